@@ -1,0 +1,6 @@
+# The platform layer: every outside library and system service sits behind it.
+tw_sources(TW_PLATFORM_SOURCES platform)
+add_library(tw_platform STATIC ${TW_PLATFORM_SOURCES})
+target_link_libraries(tw_platform
+  PUBLIC tw_flags Qt6::Core Qt6::Network
+  PRIVATE PkgConfig::SODIUM)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace tw {
+
+// Turns SIGINT and SIGTERM into a Qt signal on the thread that created the watcher (the
+// self-pipe pattern: the handler only writes a byte), so a headless station can run its
+// close and destroy steps like a window that is closed.
+class SignalWatcher : public QObject {
+  Q_OBJECT
+ public:
+  explicit SignalWatcher(QObject* parent = nullptr);
+  ~SignalWatcher() override;
+
+ signals:
+  void TerminationRequested(int signalNumber);
+
+ private:
+  void OnReadable();
+  QSocketNotifier* notifier_ = nullptr;
+};
+
+}  // namespace tw

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+namespace tw {
+
+// The entry texts of the event report, exactly as the operator reads them; the time prefix
+// is added by EventReport. Each builder names the event it reports.
+class ReportText {
+ public:
+  // Gated by a category switch.
+  static QString TrackAdded(const QString& path);
+  static QString PlaylistSorted();
+  static QString FileNotFound(const QString& path);
+  static QString FileMissingInCheck(const QString& path);
+  static QString PlaylistLoaded();
+  static QString ClientConnected(const QString& address);
+  static QString ClientIdentified(const QString& nick, const QString& address,
+                                  const QString& firstField);
+  static QString ClientDisconnected(const QString& address);
+  static QString ClientError(const QString& address, int errorCode);
+  static QString RefusedMessage(const QString& nick, const QString& address,
+                                const QString& text);
+  static QString ListenersChanged();
+  static QString TrackRated(const QString& address, const QString& path, const QString& rating);
+  static QString NextTrackRequest(const QString& address);
+  static QString QualityRequest(const QString& address);
+  static QString RadioStarted();
+  static QString RadioStopped();
+  static QString AddressUpdated(const QString& address);
+  static QString FtpUpload(const QString& address, const QString& radioPort);
+  static QString TrackRemoved();
+  static QString PlaylistCleared();
+  static QString PlaylistShuffled();
+  static QString ClientVersion(const QString& version);
+  static QString AddedToBanList(const QString& address);
+  static QString PingTimeout(const QString& nick);
+  static QString PollVote(const QString& address, int option, const QString& caption);
+  static QString FileCheckStarted();
+  static QString FileCheckFinished();
+
+  // Always appended.
+  static QString ForcedStart(int count);
+  static QString InvalidAudioFile();
+  static QString StreamError(const QString& message);
+  static QString SocketError(const QString& address);
+  static QString IcqConnected();
+  static QString IcqDisconnected();
+  static QString IcqError(const QString& message);
+  static QString IcqConnectFailed();
+};
+
+}  // namespace tw

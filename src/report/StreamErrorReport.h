@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include "platform/Result.h"
+
+namespace tw {
+
+// The error report a failure of the stream thread leaves on disk: four lines, saved as
+// Errors/<short date>.txt (so a day keeps only its last report) and as LastError.txt in the
+// station folder, both replaced, not appended.
+class StreamErrorReport {
+ public:
+  static QStringList Text(const QString& message, const QString& currentFile,
+                          const QDateTime& at);
+  static Result Write(const QString& stationFolder, const QString& message,
+                      const QString& currentFile, const QDateTime& at);
+};
+
+}  // namespace tw

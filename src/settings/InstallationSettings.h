@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tw {
+
+// What an installation supplies rather than the operator: the community and maker addresses
+// and the like. Looked up in installation.ini in the station folder, then
+// /etc/tonwell-station/installation.ini, then the built-in defaults below. Nothing secret has
+// a built-in value.
+class InstallationSettings {
+ public:
+  // Built-in defaults.
+  static constexpr const char16_t* kDefaultRadioLink = u"http://www.sonvale.ru/";
+  static constexpr const char16_t* kDefaultMakerSite = u"http://www.ostrelsoft.ru";
+
+  InstallationSettings() = default;
+  // Reads the first file found among the candidates; missing keys keep the defaults.
+  static InstallationSettings Load(const QString& stationFolder);
+  static InstallationSettings LoadFrom(const QStringList& candidates);
+
+  QString RadioLink = QString::fromUtf16(kDefaultRadioLink);
+  QString MakerSite = QString::fromUtf16(kDefaultMakerSite);
+  QString HelpPath = QStringLiteral("/station_help.html");
+  QString ProductPath = QStringLiteral("/products/28-sonvale-station-04.html");
+  QString PlayerProductPath = QStringLiteral("/products/22-sonvale.html");
+
+  QString HelpUrl() const { return MakerSite + HelpPath; }
+  QString ProductUrl() const { return MakerSite + ProductPath; }
+  QString PlayerProductUrl() const { return MakerSite + PlayerProductPath; }
+};
+
+}  // namespace tw

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <memory>
+
+#include "report/EventReport.h"
+#include "settings/InstallationSettings.h"
+#include "settings/StationSettings.h"
+#include "station/Observable.h"
+#include "station/OperatorPrompt.h"
+#include "station/StationOptions.h"
+#include "station/Statistics.h"
+#include "station/WindowState.h"
+
+namespace tw {
+
+class SecretStore;
+
+// The station: owner of every facet and of the state the facets share, the start-up sequence,
+// the close and destroy steps, and the main window's timers. Everything here runs on the main
+// thread. The shell shows this state and calls these operations; headless, main() drives the
+// same object without a window.
+class Station : public QObject {
+  Q_OBJECT
+ public:
+  // The default ports of the two listener servers (not stored in options.ini).
+  static constexpr int kDefaultChatPort = 1621;
+  static constexpr int kDefaultServicePort = 1622;
+
+  Station(StationOptions options, OperatorPrompt& prompt, QObject* parent = nullptr);
+  ~Station() override;
+
+  // The start-up sequence, run once when the station (or its window) is created.
+  void Start();
+  // The close step: stops the broadcast and the local players, stops Timer2.
+  void Close();
+  // The destroy step: writes options.ini, the stored lists and report.txt.
+  void Destroy();
+
+  // The exit command ("Выйти"): asks the application to terminate; the window (or main(),
+  // headless) then runs Close and Destroy.
+  void RequestExit();
+
+  // A file of the station folder by its fixed name.
+  QString FilePath(const QString& name) const;
+  const QString& Folder() const { return options_.folder; }
+  const StationOptions& Options() const { return options_; }
+
+  StationSettings& Settings() { return settings_; }
+  EventReport& Report() { return report_; }
+  Statistics& Stats() { return stats_; }
+  WindowState& State() { return state_; }
+  OperatorPrompt& Prompt() { return prompt_; }
+  const InstallationSettings& Installation() const { return installation_; }
+  const SecretStore& Secrets() const { return *secrets_; }
+
+  // The statistics command "Обнулить статистику" (and start-up step 4).
+  void ResetStatistics();
+
+  // A failure of the stream thread: status bar, report line, ErrorCount, error report files.
+  void ReportStreamFailure(const QString& message, const QString& currentFile);
+
+  // Shown state that is not a setting.
+  Observable<QString> StationId;         // Label24 "Мой ID"
+  Observable<QString> StationAddress;    // Label11, the address panel
+  Observable<QString> GenreShown;        // Label23, the genre panel
+  Observable<QString> StatusMessage;     // StatusBar1, first section (350 px)
+  Observable<QString> StatusChat;        // StatusBar1, second section (50 px)
+  Observable<QString> ChatTabCaption{QStringLiteral("Чат")};
+  Observable<QString> RadioTabCaption{QStringLiteral("Радио")};
+
+  // Unstored settings of the listener servers; --chat-port and --service-port set them.
+  Observable<int> ChatPort{kDefaultChatPort};
+  Observable<int> ServicePort{kDefaultServicePort};
+
+  // Listener counts, kept by the listener servers: rows of the listener list, and stream
+  // clients of the radio port. Nothing is connected until those servers run.
+  Observable<int> ListenerRows{0};
+  Observable<int> StreamListeners{0};
+
+  // The main window's timers (intervals and start states as the station defines them).
+  QTimer Timer2;        // 100 ms: tab captions
+  QTimer Timer3;        // 60 s: dial-up publication
+  QTimer TimerCheckIP;  // 10 s: public address check (off)
+  QTimer TimerPlay;     // 1 s: track clock
+  QTimer TimerRadio;    // 1 s: radio and microphone time (off until the radio starts)
+  QTimer TimerPing;     // 1 s: listener ping (off)
+
+ signals:
+  void StatisticsChanged();
+  void ExitRequested();
+  // Emitted when the start-up sequence wants the page set to show a page ("Плейлист",
+  // "Содержимое трансляции", "Радио", "Система"); the shell follows, headless ignores it.
+  void ShowPage(const QString& caption);
+
+ private:
+  void OnTimer2();
+  void OnTimerRadio();
+
+  // Start-up steps.
+  void ReadSettings();
+  void LoadGenre();
+
+  // Seams: call sites of facets that later plug in here. Each is an empty call until its
+  // facet exists; none returns a made-up result.
+  void LoadBanListAtStart();     // Banlist.dat
+  void LoadNewsAtStart();        // LastNews.txt into the news editor
+  void LoadPlaylistAtStart();    // playlist.txt when LoadPLOnStart
+  void EnumerateAudioDevices();  // capture and playback device choices
+  void SetPlayerVolume();        // embedded player volume from its slider
+  void AutoStartBroadcast();     // ARPlayOnStart: load playlist.txt, start the radio
+  void StopRadio();              // close step 1
+  void StopPreviewPlayer();      // close step 3
+  void StopMediaPlayer();        // close step 4
+  void SaveBanListAtExit();      // destroy step 2
+  void SaveNewsAtExit();         // destroy step 3
+  void SavePlaylistAtExit();     // destroy step 4, when SavePLonExit
+  void ReleaseFileSearch();      // destroy step 6
+
+  void WriteSettings();
+  void WriteReport();
+
+  StationOptions options_;
+  OperatorPrompt& prompt_;
+  InstallationSettings installation_;
+  std::unique_ptr<SecretStore> secrets_;
+  StationSettings settings_;
+  EventReport report_;
+  Statistics stats_;
+  WindowState state_;
+  bool destroyed_ = false;
+};
+
+}  // namespace tw

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace tw {
+
+// What the command line says about this run.
+struct StationOptions {
+  QString folder;  // the resolved station folder (absolute)
+  bool headless = false;
+  bool demo = false;
+  std::optional<int> chatPort;
+  std::optional<int> servicePort;
+};
+
+}  // namespace tw

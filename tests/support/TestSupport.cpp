@@ -1,0 +1,71 @@
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+namespace tw::test {
+
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!pred()) {
+    if (deadline.hasExpired()) {
+      return pred();
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+QString FixturePath(const QString& name) {
+  return QStringLiteral(TW_FIXTURES_DIR) + u'/' + name;
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    return {};
+  }
+  return f.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    f.write(bytes);
+  }
+}
+
+void RecordingPrompt::Error(const QString& message, int kind) {
+  calls.push_back({QStringLiteral("Error"), message, kind});
+}
+void RecordingPrompt::Message(const QString& text) {
+  calls.push_back({QStringLiteral("Message"), text});
+}
+void RecordingPrompt::FailureBox(const QString& text) {
+  calls.push_back({QStringLiteral("FailureBox"), text});
+}
+bool RecordingPrompt::Question(const QString& text, const QString&) {
+  calls.push_back({QStringLiteral("Question"), text});
+  return answer;
+}
+QString RecordingPrompt::OpenFileName(const QString& caption, const QString&) {
+  calls.push_back({QStringLiteral("OpenFileName"), caption});
+  return nextFile;
+}
+QStringList RecordingPrompt::OpenFileNames(const QString& caption, const QString&) {
+  calls.push_back({QStringLiteral("OpenFileNames"), caption});
+  return nextFiles;
+}
+QString RecordingPrompt::SaveFileName(const QString& caption, const QString&, const QString&) {
+  calls.push_back({QStringLiteral("SaveFileName"), caption});
+  return nextFile;
+}
+QString RecordingPrompt::ExistingFolder(const QString& caption) {
+  calls.push_back({QStringLiteral("ExistingFolder"), caption});
+  return nextFile;
+}
+
+}  // namespace tw::test
