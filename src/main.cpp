@@ -1,1 +1,121 @@
-int main() { return 0; }
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+#include <memory>
+
+#include "platform/system/SignalWatcher.h"
+#include "platform/system/StationFolder.h"
+#include "platform/text/TextToInt.h"
+#include "shell/MainWindow.h"
+#include "shell/ShellPrompt.h"
+#include "station/HeadlessPrompt.h"
+#include "station/Station.h"
+
+namespace {
+
+bool WantsHeadless(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (qstrcmp(argv[i], "--headless") == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int Fail(const QString& text) {
+  QTextStream(stderr) << text << Qt::endl;
+  return 1;
+}
+
+int RunHeadless(QCoreApplication& app, const tw::StationOptions& options) {
+  tw::HeadlessPrompt prompt;
+  tw::Station station(options, prompt);
+  tw::SignalWatcher signals;
+  auto stop = [&] {
+    station.Close();
+    app.quit();
+  };
+  QObject::connect(&signals, &tw::SignalWatcher::TerminationRequested, &app, stop);
+  QObject::connect(&station, &tw::Station::ExitRequested, &app, stop);
+  station.Start();
+  // One line on standard output tells a supervisor (or a test) that the station is up.
+  QTextStream(stdout) << QStringLiteral("Ostrel Tonwell Station %1 running in %2")
+                             .arg(QStringLiteral(TW_VERSION), options.folder)
+                      << Qt::endl;
+  const int rc = app.exec();
+  station.Close();
+  station.Destroy();
+  return rc;
+}
+
+int RunWindow(QApplication& app, const tw::StationOptions& options) {
+  tw::ShellPrompt prompt;
+  tw::Station station(options, prompt);
+  tw::MainWindow window(station);
+  tw::SignalWatcher signals;
+  QObject::connect(&signals, &tw::SignalWatcher::TerminationRequested, &window,
+                   [&] { window.close(); });
+  station.Start();
+  window.show();
+  const int rc = app.exec();
+  station.Close();
+  station.Destroy();
+  return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool headless = WantsHeadless(argc, argv);
+  std::unique_ptr<QCoreApplication> app;
+  if (headless) {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QApplication>(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Ostrel Tonwell Station"));
+  }
+  QCoreApplication::setApplicationName(QStringLiteral("tonwell-station"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(TW_VERSION));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Ostrel Tonwell Station"));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption home(QStringLiteral("home"),
+                                QStringLiteral("The station folder (settings, lists, report)."),
+                                QStringLiteral("DIR"));
+  const QCommandLineOption headlessOption(QStringLiteral("headless"),
+                                          QStringLiteral("Run without a window."));
+  const QCommandLineOption chatPort(QStringLiteral("chat-port"),
+                                    QStringLiteral("Port of the chat server."),
+                                    QStringLiteral("N"));
+  const QCommandLineOption servicePort(QStringLiteral("service-port"),
+                                       QStringLiteral("Port of the service server."),
+                                       QStringLiteral("N"));
+  const QCommandLineOption demo(QStringLiteral("demo"),
+                                QStringLiteral("Fill an empty station with sample tracks and "
+                                               "start the broadcast."));
+  parser.addOptions({home, headlessOption, chatPort, servicePort, demo});
+  parser.process(*app);
+
+  tw::StationOptions options;
+  options.headless = headless;
+  options.demo = parser.isSet(demo);
+  if (parser.isSet(chatPort)) {
+    options.chatPort = tw::TextToInt(parser.value(chatPort));
+  }
+  if (parser.isSet(servicePort)) {
+    options.servicePort = tw::TextToInt(parser.value(servicePort));
+  }
+  const tw::Result folder = tw::StationFolder::Resolve(
+      parser.value(home), QCoreApplication::applicationDirPath(), &options.folder);
+  if (!folder) {
+    return Fail(folder.error());
+  }
+
+  if (headless) {
+    return RunHeadless(*app, options);
+  }
+  return RunWindow(static_cast<QApplication&>(*app), options);
+}

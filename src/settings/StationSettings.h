@@ -22,7 +22,8 @@ class StationSettings {
   // One key of options.ini, in reading order, with the state it fills.
   struct Key {
     const char16_t* section;
-    const char16_t* name;  // as written on save
+    const char16_t* name;       // as read (matched without case)
+    const char16_t* writeName;  // as written on save
     Type type;
     Observable<QString>* text = nullptr;
     Observable<int>* number = nullptr;

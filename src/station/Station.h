@@ -68,6 +68,7 @@ class Station : public QObject {
   Observable<QString> GenreShown;        // Label23, the genre panel
   Observable<QString> StatusMessage;     // StatusBar1, first section (350 px)
   Observable<QString> StatusChat;        // StatusBar1, second section (50 px)
+  Observable<QString> RadioTime;         // Panel29, the radio's running time
   Observable<QString> ChatTabCaption{QStringLiteral("Чат")};
   Observable<QString> RadioTabCaption{QStringLiteral("Радио")};
 
@@ -130,6 +131,7 @@ class Station : public QObject {
   EventReport report_;
   Statistics stats_;
   WindowState state_;
+  bool closed_ = false;
   bool destroyed_ = false;
 };
 

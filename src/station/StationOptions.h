@@ -12,6 +12,8 @@ struct StationOptions {
   bool demo = false;
   std::optional<int> chatPort;
   std::optional<int> servicePort;
+  // Where the per-user key that protects stored secrets lives; empty: the user's config folder.
+  QString keyFolder;
 };
 
 }  // namespace tw

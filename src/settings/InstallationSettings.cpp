@@ -1,0 +1,35 @@
+#include "settings/InstallationSettings.h"
+
+#include <QFileInfo>
+
+#include "platform/ini/IniFile.h"
+
+namespace tw {
+
+InstallationSettings InstallationSettings::Load(const QString& stationFolder) {
+  return LoadFrom({stationFolder + QStringLiteral("/installation.ini"),
+                   QStringLiteral("/etc/tonwell-station/installation.ini")});
+}
+
+InstallationSettings InstallationSettings::LoadFrom(const QStringList& candidates) {
+  InstallationSettings s;
+  for (const QString& path : candidates) {
+    if (!QFileInfo(path).isFile()) {
+      continue;
+    }
+    IniFile ini(path);
+    if (!ini.Load()) {
+      continue;
+    }
+    const QString section = QStringLiteral("Station");
+    s.RadioLink = ini.ReadString(section, u"RadioLink", s.RadioLink);
+    s.MakerSite = ini.ReadString(section, u"MakerSite", s.MakerSite);
+    s.HelpPath = ini.ReadString(section, u"HelpPath", s.HelpPath);
+    s.ProductPath = ini.ReadString(section, u"ProductPath", s.ProductPath);
+    s.PlayerProductPath = ini.ReadString(section, u"PlayerProductPath", s.PlayerProductPath);
+    break;
+  }
+  return s;
+}
+
+}  // namespace tw

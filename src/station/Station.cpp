@@ -1,0 +1,197 @@
+#include "station/Station.h"
+
+#include <QDateTime>
+
+#include "platform/ini/IniFile.h"
+#include "platform/system/LocalAddress.h"
+#include "platform/system/SecretStore.h"
+#include "platform/system/StationIdentity.h"
+#include "report/ReportText.h"
+#include "report/StreamErrorReport.h"
+#include "report/TimeText.h"
+#include "settings/GenreFile.h"
+
+namespace tw {
+namespace {
+
+// Intervals of the main window's timers.
+constexpr int kTabCaptionMs = 100;
+constexpr int kDialUpPublishMs = 60000;
+constexpr int kCheckIpMs = 10000;
+constexpr int kSecondMs = 1000;
+
+}  // namespace
+
+Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent)
+    : QObject(parent),
+      options_(std::move(options)),
+      prompt_(prompt),
+      installation_(InstallationSettings::Load(options_.folder)),
+      secrets_(std::make_unique<SecretStore>(options_.keyFolder)),
+      settings_(installation_.RadioLink) {
+  Timer2.setInterval(kTabCaptionMs);
+  Timer3.setInterval(kDialUpPublishMs);
+  TimerCheckIP.setInterval(kCheckIpMs);
+  TimerPlay.setInterval(kSecondMs);
+  TimerRadio.setInterval(kSecondMs);
+  TimerPing.setInterval(kSecondMs);
+  connect(&Timer2, &QTimer::timeout, this, &Station::OnTimer2);
+  connect(&TimerRadio, &QTimer::timeout, this, &Station::OnTimerRadio);
+
+  if (options_.chatPort) {
+    ChatPort.Set(*options_.chatPort);
+  }
+  if (options_.servicePort) {
+    ServicePort.Set(*options_.servicePort);
+  }
+}
+
+Station::~Station() = default;
+
+QString Station::FilePath(const QString& name) const { return options_.folder + u'/' + name; }
+
+void Station::Start() {
+  // The timers that run from the window's creation.
+  Timer2.start();
+  Timer3.start();
+  TimerPlay.start();
+
+  state_.NowPlayingTag = QStringLiteral("#ID3");  // 1
+  ReadSettings();                                 // 2
+  StationId.Set(StationIdentity::StationId());   // 3 (shown in Label24, step 11)
+  ResetStatistics();                              // 4
+  LoadBanListAtStart();                           // 5
+  LoadNewsAtStart();                              // 6
+  emit ShowPage(QStringLiteral("Плейлист"));      // 7
+  emit ShowPage(QStringLiteral("Содержимое трансляции"));
+  emit ShowPage(QStringLiteral("Радио"));
+  LoadPlaylistAtStart();  // 8
+  LoadGenre();            // 10 (the tray icon of step 9 is the shell's)
+  state_.NextTrackRequests = 0;  // 12
+  state_.QualityRequests = 0;
+  state_.PublishedIP = QStringLiteral("127.0.0.1");
+  EnumerateAudioDevices();  // 13
+  emit ShowPage(QStringLiteral("Содержимое трансляции"));  // 14
+  emit ShowPage(QStringLiteral("Система"));
+  StationAddress.Set(LocalAddress::LocalIPAddress());  // 15
+  report_.Add(ReportCategory::AddressUpdated, ReportText::AddressUpdated(StationAddress.Get()));
+  state_.MicrophoneOn = false;  // 16 (the settings tree is expanded by the shell)
+  SetPlayerVolume();
+  // "Сворачивать в трей" is only stored and restored: it takes no action at start.
+  if (settings_.General.ARPlayOnStart.Get()) {  // 17
+    AutoStartBroadcast();
+  }
+}
+
+void Station::ReadSettings() {
+  IniFile ini(FilePath(QStringLiteral("options.ini")));
+  ini.Load();  // a missing file leaves every default
+  settings_.Load(ini, *secrets_);
+}
+
+void Station::LoadGenre() {
+  const std::optional<QString> genre = GenreFile::Read(FilePath(QStringLiteral("genre.txt")));
+  if (!genre) {
+    return;
+  }
+  state_.GenreName = *genre;
+  GenreShown.Set(*genre);
+  settings_.Radio.Genre.Set(*genre);  // the genre editor shows the file, not options.ini
+}
+
+void Station::Close() {
+  if (closed_) {
+    return;
+  }
+  closed_ = true;
+  StopRadio();  // 1
+  Timer2.stop();  // 2
+  StopPreviewPlayer();  // 3
+  StopMediaPlayer();    // 4
+}
+
+void Station::Destroy() {
+  if (destroyed_) {
+    return;
+  }
+  destroyed_ = true;
+  WriteSettings();       // 1
+  SaveBanListAtExit();   // 2
+  SaveNewsAtExit();      // 3
+  if (settings_.General.SavePLonExit.Get()) {
+    SavePlaylistAtExit();  // 4
+  }
+  WriteReport();         // 5
+  ReleaseFileSearch();   // 6
+}
+
+void Station::RequestExit() { emit ExitRequested(); }
+
+void Station::WriteSettings() {
+  const QString path = FilePath(QStringLiteral("options.ini"));
+  IniFile ini(path);
+  ini.Load();  // keys written by no one else stay
+  const Result protect = settings_.Save(ini, *secrets_);
+  if (!protect) {
+    prompt_.FailureBox(protect.error());
+  }
+  const Result saved = ini.Save();
+  if (!saved) {
+    prompt_.FailureBox(QStringLiteral("Unable to write to %1").arg(path));
+  }
+}
+
+void Station::WriteReport() {
+  const QString path = FilePath(QStringLiteral("report.txt"));
+  const Result saved = report_.SaveTo(path);
+  if (!saved) {
+    prompt_.FailureBox(QStringLiteral("Unable to write to %1").arg(path));
+  }
+}
+
+void Station::ResetStatistics() {
+  stats_.Reset();
+  emit StatisticsChanged();
+}
+
+void Station::ReportStreamFailure(const QString& message, const QString& currentFile) {
+  StatusMessage.Set(message);
+  report_.AddAlways(ReportText::StreamError(message));
+  ++stats_.ErrorCount;
+  emit StatisticsChanged();
+  const Result written = StreamErrorReport::Write(options_.folder, message, currentFile,
+                                                  QDateTime::currentDateTime());
+  if (!written) {
+    prompt_.FailureBox(written.error());
+  }
+}
+
+void Station::OnTimer2() {
+  ChatTabCaption.Set(QStringLiteral("Чат (%1)").arg(ListenerRows.Get()));
+  RadioTabCaption.Set(QStringLiteral("Радио (%1)").arg(StreamListeners.Get()));
+}
+
+void Station::OnTimerRadio() {
+  ++stats_.RadioSeconds;
+  if (state_.MicrophoneOn) {
+    ++stats_.MicrophoneSeconds;
+  }
+  RadioTime.Set(TimeText::GetTime(stats_.RadioSeconds));
+}
+
+// Seams. Each facet fills its own when it lands; until then the call sites stand empty.
+void Station::LoadBanListAtStart() {}
+void Station::LoadNewsAtStart() {}
+void Station::LoadPlaylistAtStart() {}
+void Station::EnumerateAudioDevices() {}
+void Station::SetPlayerVolume() {}
+void Station::AutoStartBroadcast() {}
+void Station::StopRadio() {}
+void Station::StopPreviewPlayer() {}
+void Station::StopMediaPlayer() {}
+void Station::SaveBanListAtExit() {}
+void Station::SaveNewsAtExit() {}
+void Station::SavePlaylistAtExit() {}
+void Station::ReleaseFileSearch() {}
+
+}  // namespace tw
