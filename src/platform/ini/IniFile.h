@@ -17,7 +17,10 @@ namespace tw {
 // - integers are decimal or "0x" hexadecimal; a word where a number is expected gives the
 //   default; a boolean is an integer, non-zero meaning true;
 // - a write updates the key's line in place, appends a missing key at the end of its section
-//   and a missing section at the end of the file; lines of others (keys, comments) are kept.
+//   and a missing section at the end of the file; lines of others (keys, comments) are kept;
+//   a written value ends at its first line break (a break would plant lines of its own);
+// - lines before the first section, comments (";") and lines without "=" are kept as they
+//   are and never match a key.
 // The file is read by Load and written as a whole, atomically, by Save.
 class IniFile {
  public:
@@ -44,8 +47,8 @@ class IniFile {
   void WriteBool(QStringView section, QStringView key, bool value);
 
   // The strict integer rule of ReadInteger, exposed for the few callers that need it:
-  // optional blanks and sign, then decimal digits or "0x"/"$" and hexadecimal digits, and
-  // nothing else. Returns false for anything else, or a value beyond int.
+  // optional blanks and sign, then decimal digits or "0x"/"$" and hexadecimal digits, then
+  // optional blanks, and nothing else. Returns false for anything else, or a value beyond int.
   static bool ParseInteger(QStringView text, int* value);
 
  private:
