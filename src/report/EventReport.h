@@ -29,10 +29,11 @@ class EventReport : public QObject {
   // The category switches and prefix settings, in their start states.
   Observable<bool>& Switch(ReportCategory category);
   const Observable<bool>& Switch(ReportCategory category) const;
-  Observable<bool> AddDate{true};              // CheckBox17 "Добавлять дату в отчет"
-  Observable<int> Format{kDateAndTime};        // ComboBox4
+  Observable<bool> AddDate{true};        // CheckBox17 "Добавлять дату в отчет"
+  Observable<int> Format{kDateAndTime};  // ComboBox4
 
-  // Appends prefix + text when the category's switch is on.
+  // Appends prefix + text when the category's switch is on. Line breaks inside the text
+  // become blanks, so one entry is always one line.
   void Add(ReportCategory category, const QString& text);
   // Appends prefix + text whatever the switches say.
   void AddAlways(const QString& text);
@@ -42,9 +43,11 @@ class EventReport : public QObject {
 
   const QStringList& Lines() const { return lines_; }
   void Clear();
-  // Writes the lines (Windows-1251, CR LF), replacing the file.
+  // Writes the lines (Windows-1251, CR LF), replacing the file; the error names the path.
   Result SaveTo(const QString& path) const;
 
+  // The clock CurTime reads; the system's local time unless a test sets another. An empty
+  // clock restores the system's.
   void SetClock(Clock clock);
 
  signals:

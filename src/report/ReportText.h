@@ -19,8 +19,7 @@ class ReportText {
                                   const QString& firstField);
   static QString ClientDisconnected(const QString& address);
   static QString ClientError(const QString& address, int errorCode);
-  static QString RefusedMessage(const QString& nick, const QString& address,
-                                const QString& text);
+  static QString RefusedMessage(const QString& nick, const QString& address, const QString& text);
   static QString ListenersChanged();
   static QString TrackRated(const QString& address, const QString& path, const QString& rating);
   static QString NextTrackRequest(const QString& address);
@@ -48,6 +47,10 @@ class ReportText {
   static QString IcqDisconnected();
   static QString IcqError(const QString& message);
   static QString IcqConnectFailed();
+
+  // The text with every line break (CR LF, CR, LF and the Unicode line and paragraph
+  // separators) replaced by one blank: outside input must not split one entry into several.
+  static QString OneLine(const QString& text);
 };
 
 }  // namespace tw

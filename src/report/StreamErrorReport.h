@@ -13,8 +13,11 @@ namespace tw {
 // station folder, both replaced, not appended.
 class StreamErrorReport {
  public:
-  static QStringList Text(const QString& message, const QString& currentFile,
-                          const QDateTime& at);
+  // "Error Report", "Time: ...", "Error: ...", "File: ..."; line breaks in the message or the
+  // path become blanks so the text stays four lines.
+  static QStringList Text(const QString& message, const QString& currentFile, const QDateTime& at);
+  // Creates <stationFolder>/Errors when missing, then writes the dated file and LastError.txt,
+  // stopping at the first failure; the error names the path that failed.
   static Result Write(const QString& stationFolder, const QString& message,
                       const QString& currentFile, const QDateTime& at);
 };

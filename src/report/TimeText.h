@@ -13,8 +13,8 @@ class TimeText {
   // Seconds as minutes:seconds, minutes never folded into hours: 0 -> "0:00", 65 -> "1:05",
   // 3600 -> "60:00". A negative count is shown as 0:00.
   static QString GetTime(int seconds);
-  static QString ShortDate(const QDate& date);  // dd.MM.yyyy
-  static QString LongTime(const QTime& time);   // HH:mm:ss
+  static QString ShortDate(const QDate& date);   // dd.MM.yyyy
+  static QString LongTime(const QTime& time);    // HH:mm:ss
   static QString DateTime(const QDateTime& at);  // short date, blank, long time
 };
 

@@ -1,0 +1,85 @@
+#include "report/EventReport.h"
+
+#include "platform/text/LineFile.h"
+#include "report/ReportText.h"
+#include "report/TimeText.h"
+
+namespace tw {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QDateTime SystemClock() {
+  return QDateTime::currentDateTime();
+}
+
+}  // namespace
+
+EventReport::EventReport(QObject* parent) : QObject(parent), clock_(SystemClock) {
+  for (const ReportCategoryInfo& info : ReportCategories()) {
+    switches_[static_cast<std::size_t>(info.category)] =
+        std::make_unique<Observable<bool>>(info.onAtStart);
+  }
+}
+
+EventReport::~EventReport() = default;
+
+Observable<bool>& EventReport::Switch(ReportCategory category) {
+  return *switches_[static_cast<std::size_t>(category)];
+}
+
+const Observable<bool>& EventReport::Switch(ReportCategory category) const {
+  return *switches_[static_cast<std::size_t>(category)];
+}
+
+void EventReport::Add(ReportCategory category, const QString& text) {
+  if (Switch(category).Get()) {
+    AddAlways(text);
+  }
+}
+
+void EventReport::AddAlways(const QString& text) {
+  const QString line = CurTime() + ReportText::OneLine(text);
+  lines_.append(line);
+  emit LineAdded(line);
+}
+
+QString EventReport::CurTime() const {
+  if (!AddDate.Get()) {
+    return QString();
+  }
+  const QDateTime now = clock_();
+  QString stamp;
+  switch (Format.Get()) {
+    case kTimeOnly:
+      stamp = TimeText::LongTime(now.time());
+      break;
+    case kDateOnly:
+      stamp = TimeText::ShortDate(now.date());
+      break;
+    default:  // kDateAndTime, and any index the box cannot hold
+      stamp = TimeText::DateTime(now);
+      break;
+  }
+  return u'[' + stamp + u"] "_s;
+}
+
+void EventReport::Clear() {
+  lines_.clear();
+  emit Cleared();
+}
+
+Result EventReport::SaveTo(const QString& path) const {
+  const Result written = LineFile::Write(path, lines_);
+  if (!written) {
+    return Result::Fail(path + u": "_s + written.error());
+  }
+  return written;
+}
+
+void EventReport::SetClock(Clock clock) {
+  clock_ = clock ? std::move(clock) : Clock(SystemClock);
+}
+
+}  // namespace tw

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "platform/text/Cp1251.h"
+#include "platform/text/LineFile.h"
+#include "report/EventReport.h"
+#include "report/ReportText.h"
+#include "support/TestSupport.h"
+
+namespace tw {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// A report with a fixed clock that records what it announces.
+class EventReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    report.SetClock([] { return QDateTime(QDate(2026, 12, 20), QTime(11, 51, 56)); });
+    QObject::connect(&report, &EventReport::LineAdded,
+                     [this](const QString& line) { announced.append(line); });
+    QObject::connect(&report, &EventReport::Cleared, [this] { ++cleared; });
+  }
+
+  EventReport report;
+  QStringList announced;
+  int cleared = 0;
+};
+
+TEST_F(EventReportTest, PrefixFollowsDateSwitchAndFormat) {
+  const struct {
+    bool addDate;
+    int format;
+    QString prefix;
+  } cases[] = {
+      {true, EventReport::kDateAndTime, u"[20.12.2026 11:51:56] "_s},
+      {true, EventReport::kTimeOnly, u"[11:51:56] "_s},
+      {true, EventReport::kDateOnly, u"[20.12.2026] "_s},
+      {false, EventReport::kDateAndTime, QString()},
+      {false, EventReport::kTimeOnly, QString()},
+  };
+  for (const auto& c : cases) {
+    report.AddDate.Set(c.addDate);
+    report.Format.Set(c.format);
+    EXPECT_EQ(report.CurTime(), c.prefix) << c.addDate << " " << c.format;
+    report.AddAlways(ReportText::RadioStarted());
+    EXPECT_EQ(report.Lines().constLast(), c.prefix + u"Запуск радио"_s);
+  }
+  EXPECT_EQ(announced, report.Lines());
+}
+
+TEST_F(EventReportTest, StartsWithDateAndTime) {
+  EventReport fresh;
+  EXPECT_TRUE(fresh.AddDate.Get());
+  EXPECT_EQ(fresh.Format.Get(), EventReport::kDateAndTime);
+  EXPECT_TRUE(fresh.Lines().isEmpty());
+}
+
+TEST_F(EventReportTest, SwitchGatesAddButNotAddAlways) {
+  const QString text = ReportText::ClientDisconnected(u"10.0.0.2"_s);
+  report.Add(ReportCategory::UserDisconnected, text);  // off at start
+  EXPECT_TRUE(report.Lines().isEmpty());
+  EXPECT_TRUE(announced.isEmpty());
+
+  report.Switch(ReportCategory::UserDisconnected).Set(true);
+  report.Add(ReportCategory::UserDisconnected, text);
+  ASSERT_EQ(report.Lines().size(), 1);
+  EXPECT_EQ(report.Lines().at(0), u"[20.12.2026 11:51:56] Отключение клиента (10.0.0.2)"_s);
+
+  report.Switch(ReportCategory::RadioStopped).Set(false);
+  report.Add(ReportCategory::RadioStopped, ReportText::RadioStopped());
+  EXPECT_EQ(report.Lines().size(), 1);
+  report.AddAlways(ReportText::InvalidAudioFile());
+  ASSERT_EQ(report.Lines().size(), 2);
+  EXPECT_EQ(report.Lines().at(1), u"[20.12.2026 11:51:56] Некорректный аудиофайл"_s);
+  EXPECT_EQ(announced, report.Lines());
+}
+
+TEST_F(EventReportTest, CategoryTableMatchesSwitches) {
+  const auto& table = ReportCategories();
+  QSet<QString> names;
+  int offAtStart = 0;
+  int left = 0;
+  for (int i = 0; i < kReportCategoryCount; ++i) {
+    const ReportCategoryInfo& info = table[std::size_t(i)];
+    EXPECT_EQ(int(info.category), i);
+    names.insert(QString::fromLatin1(info.objectName));
+    EXPECT_FALSE(QStringView(info.caption).isEmpty()) << info.objectName;
+    EXPECT_EQ(report.Switch(info.category).Get(), info.onAtStart) << info.objectName;
+    if (!info.onAtStart) {
+      ++offAtStart;
+      EXPECT_STREQ(info.objectName, "CheckBox29");
+      EXPECT_EQ(QStringView(info.caption), u"Отключение пользователя");
+    }
+    left += info.column == 0 ? 1 : 0;
+    // The left column is filled first, so no left row follows a right one.
+    if (i > 0) {
+      EXPECT_GE(info.column, table[std::size_t(i - 1)].column) << info.objectName;
+    }
+  }
+  EXPECT_EQ(names.size(), kReportCategoryCount);
+  EXPECT_EQ(offAtStart, 1);
+  EXPECT_EQ(left, 13);
+  EXPECT_STREQ(table.front().objectName, "CheckBox27");
+  EXPECT_STREQ(table.back().objectName, "CheckBox48");
+}
+
+TEST_F(EventReportTest, OutsideLineBreaksStayInOneLine) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  report.AddDate.Set(false);
+  report.Add(ReportCategory::IncomingMessage,
+             ReportText::RefusedMessage(u"ник\r\nзлой"_s, u"1.2.3.4"_s, u"раз\nдва\rтри"_s));
+  ASSERT_EQ(report.Lines().size(), 1);
+  EXPECT_EQ(report.Lines().at(0), u"MSG(!) (ник злой) [1.2.3.4] раз два три"_s);
+
+  const QString path = dir.filePath(u"report.txt"_s);
+  ASSERT_TRUE(report.SaveTo(path).ok());
+  EXPECT_EQ(LineFile::Read(path), report.Lines());
+}
+
+TEST_F(EventReportTest, SaveToWritesWindows1251WithCrLf) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  report.AddAlways(ReportText::IcqConnected());
+  report.Format.Set(EventReport::kTimeOnly);
+  report.AddAlways(ReportText::FileNotFound(u"/музыка/ёж.mp3"_s));
+
+  const QString path = dir.filePath(u"report.txt"_s);
+  test::WriteBytes(path, "old contents that must go\r\n\r\n\r\n");
+  ASSERT_TRUE(report.SaveTo(path).ok());
+  EXPECT_EQ(test::ReadBytes(path),
+            Cp1251::Encode(u"[20.12.2026 11:51:56] ICQ: Подключено"_s) + "\r\n" +
+                Cp1251::Encode(u"[11:51:56] Файл не найден \"/музыка/ёж.mp3\""_s) + "\r\n");
+  EXPECT_EQ(LineFile::Read(path), report.Lines());
+
+  const QString missing = dir.filePath(u"no/such/folder/report.txt"_s);
+  const Result failed = report.SaveTo(missing);
+  EXPECT_FALSE(failed.ok());
+  EXPECT_TRUE(failed.error().contains(missing)) << failed.error().toStdString();
+}
+
+TEST_F(EventReportTest, ClearEmptiesAndTells) {
+  report.AddAlways(ReportText::RadioStarted());
+  report.Clear();
+  EXPECT_TRUE(report.Lines().isEmpty());
+  EXPECT_EQ(cleared, 1);
+  report.AddAlways(ReportText::RadioStopped());
+  EXPECT_EQ(report.Lines(), QStringList{u"[20.12.2026 11:51:56] Остановка радио"_s});
+}
+
+}  // namespace
+}  // namespace tw
