@@ -4,3 +4,7 @@ add_library(tw_platform STATIC ${TW_PLATFORM_SOURCES})
 target_link_libraries(tw_platform
   PUBLIC tw_flags Qt6::Core Qt6::Network
   PRIVATE PkgConfig::SODIUM)
+
+# Tags and audio properties of the playlist's files (TagLib's C++ API, kept inside platform/tags).
+pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
+target_link_libraries(tw_platform PRIVATE PkgConfig::TAGLIB)
