@@ -66,16 +66,20 @@ QString Playlist::name(const QString& path) {
 
 bool Playlist::AddFile(const QString& path) {
   lastAppended_ = -1;
-  if (!IsFile(path)) {
+  const StationSettings::ContentSection& content = station_.Settings().Content;
+  // With titles on, the tag read answers the existence test too: one look at the file, not two.
+  std::optional<Id3v2Frames> frames;
+  if (content.Title.Get()) {
+    frames = TagReader::ReadId3v2(path);
+  }
+  if (!(frames ? frames->isFile : IsFile(path))) {
     station_.Report().Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
     Refresh();
     return false;
   }
-  const StationSettings::ContentSection& content = station_.Settings().Content;
   PlaylistEntry entry{u"-"_s, path, u"0"_s, u"-"_s, u"-"_s};
-  if (content.Title.Get()) {
-    entry.Title =
-        TrackTitle::ForAdd(TagReader::ReadId3v2(path), path, Options.FileNameForMissingTags.Get());
+  if (frames) {
+    entry.Title = TrackTitle::ForAdd(*frames, path, Options.FileNameForMissingTags.Get());
   }
   if (content.Time.Get() || content.Bitrate.Get()) {
     const AudioTags tags = TagReader::Read(path);

@@ -55,7 +55,8 @@ QString FirstLeadArtist(TagLib::ID3v2::Tag& tag) {
 
 Id3v2Frames TagReader::ReadId3v2(const QString& path) {
   Id3v2Frames out;
-  if (!QFileInfo(path).isFile()) {
+  out.isFile = !path.isEmpty() && QFileInfo(path).isFile();
+  if (!out.isFile) {
     return out;
   }
   Id3v1Cp1251::Install();

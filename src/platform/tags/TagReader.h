@@ -6,6 +6,9 @@ namespace tw {
 
 // What the ID3v2 frame reader gives: the frames the playlist titles and the tag panel show.
 struct Id3v2Frames {
+  // The path names a regular file. The reader checks this before it opens anything (a FIFO
+  // would block the open), so a caller that needs the same answer can take it from here.
+  bool isFile = false;
   bool found = false;  // the file holds an ID3v2 tag
   // The first value of the lead-artist frame: values are separated by "/" in ID3v2.3 (and
   // older) tags and by a zero character in ID3v2.4 tags.
