@@ -6,6 +6,7 @@
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
 
+#include <time.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -82,11 +83,26 @@ QStringList MakeFiles(const QString& folder) {
   return paths;
 }
 
+// The time this thread spent on the processor: on a shared machine the neighbours' load moves
+// wall-clock figures by tens of per cent, this one hardly.
+class CpuTimer {
+ public:
+  CpuTimer() : start_(Now()) {}
+  qint64 nsecsElapsed() const { return Now() - start_; }
+
+ private:
+  static qint64 Now() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<qint64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+  }
+  qint64 start_;
+};
+
 // The bare loop: the reads AddFile makes with the default columns (the ID3v2 frames of the
 // title), straight on TagLib.
 qint64 BareLoop(const QStringList& paths, int& checksum) {
-  QElapsedTimer timer;
-  timer.start();
+  CpuTimer timer;
   for (const QString& path : paths) {
     const QByteArray name = QFile::encodeName(path);
     TagLib::MPEG::File file(name.constData(), false);
@@ -107,8 +123,7 @@ qint64 AddLoop(tw::Station& station, const QStringList& paths) {
   tw::Playlist& playlist = station.Playlist();
   playlist.Table().Clear();
   station.Report().Clear();
-  QElapsedTimer timer;
-  timer.start();
+  CpuTimer timer;
   for (const QString& path : paths) {
     playlist.AddFile(path);
   }
@@ -155,6 +170,7 @@ int main(int argc, char** argv) {
     ratios.push_back(static_cast<double>(add) / static_cast<double>(bare));
   }
   std::sort(ratios.begin(), ratios.end());
+  Out() << "processor time of this thread, best of " << kRounds << " rounds each:\n";
   Out() << "bare TagLib loop: " << Ms(bestBare) << " ms (" << Ms(bestBare) * 1000.0 / kFiles
         << " us per file)\n";
   Out() << "AddFile loop:     " << Ms(bestAdd) << " ms (" << Ms(bestAdd) * 1000.0 / kFiles

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 
@@ -56,9 +57,13 @@ TEST_F(PlaylistFilesTest, TitlesFollowTheTagsAndTheColumnSwitches) {
 TEST_F(PlaylistFilesTest, AFileThatIsNotThereIsReportedAndNotAdded) {
   EXPECT_FALSE(List().AddFile(Path(u"missing.mp3"_s)));
   EXPECT_FALSE(List().AddFile(dir.path()));  // a folder is no file
+  // Nor a FIFO, and looking at one must not wait for a writer.
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path(u"fifo.mp3"_s)).constData(), 0600), 0);
+  EXPECT_FALSE(List().AddFile(Path(u"fifo.mp3"_s)));
   EXPECT_EQ(Table().Count(), 0);
   EXPECT_EQ(ReportTexts(), (QStringList{u"Файл не найден \""_s + Path(u"missing.mp3"_s) + u"\""_s,
-                                        u"Файл не найден \""_s + dir.path() + u"\""_s}));
+                                        u"Файл не найден \""_s + dir.path() + u"\""_s,
+                                        u"Файл не найден \""_s + Path(u"fifo.mp3"_s) + u"\""_s}));
 }
 
 TEST_F(PlaylistFilesTest, SavedPlaylistLoadsBackWithOrWithoutRatings) {

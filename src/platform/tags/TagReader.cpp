@@ -1,13 +1,19 @@
 #include "platform/tags/TagReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
 #include <taglib/id3v2frame.h>
+#include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tag.h>
 #include <taglib/textidentificationframe.h>
+#include <taglib/tfilestream.h>
+#include <unistd.h>
+#include <cerrno>
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,16 +61,32 @@ QString FirstLeadArtist(TagLib::ID3v2::Tag& tag) {
 
 Id3v2Frames TagReader::ReadId3v2(const QString& path) {
   Id3v2Frames out;
-  out.isFile = !path.isEmpty() && QFileInfo(path).isFile();
-  if (!out.isFile) {
+  if (path.isEmpty()) {
     return out;
   }
-  Id3v1Cp1251::Install();
+  // One open answers both questions, is it a regular file and what does it hold; it does not
+  // wait for a writer when the path names a FIFO.
   const QByteArray name = QFile::encodeName(path);
-  TagLib::MPEG::File file(name.constData(), false);
-  if (!file.isOpen()) {
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    // A file the user may not read is still a file; only its tags stay unknown.
+    struct stat info {};
+    out.isFile = errno == EACCES && ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode);
     return out;
   }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return out;
+  }
+  out.isFile = true;
+  Id3v1Cp1251::Install();
+  TagLib::FileStream stream(fd, true);  // takes the descriptor over once it is open
+  if (!stream.isOpen()) {
+    ::close(fd);
+    return out;
+  }
+  TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
   // TagLib hands out an empty tag object when the file has none.
   TagLib::ID3v2::Tag* tag = file.hasID3v2Tag() ? file.ID3v2Tag(false) : nullptr;
   if (tag == nullptr) {
