@@ -420,7 +420,7 @@ void PlaylistPage::BuildContextMenu() {
   file->addAction(u"Свойства файла..."_s, this, [this] {
     const QString path = SelectedPath();
     if (!path.isEmpty()) {
-      ShowProperties(path);
+      ShowFileProperties(this, path);
     }
   });
   connect(view_, &QWidget::customContextMenuRequested, this,
@@ -609,7 +609,7 @@ void PlaylistPage::OpenSelectedFolder() {
   }
 }
 
-void PlaylistPage::ShowProperties(const QString& path) {
+void PlaylistPage::ShowFileProperties(QWidget* parent, const QString& path) {
   const QFileInfo info(path);
   const AudioTags tags = TagReader::Read(path);
   const QString text = path + u"\n\n"_s + u"Размер: "_s + QString::number(info.size()) +
@@ -618,7 +618,7 @@ void PlaylistPage::ShowProperties(const QString& path) {
                        tags.title + u"\n"_s + u"Альбом: "_s + tags.album + u"\n"_s + u"Время: "_s +
                        TimeText::GetTime(tags.seconds) + u"\n"_s + u"Битрейт: "_s +
                        QString::number(tags.bitrate);
-  QMessageBox::information(this, u"Свойства файла"_s, text);
+  QMessageBox::information(parent, u"Свойства файла"_s, text);
 }
 
 void PlaylistPage::RenameSelected() {

@@ -27,6 +27,10 @@ class PlaylistPage : public QWidget {
   // page to place; its switches are the facet's.
   static QGroupBox* CreateSettingsGroup(Playlist& playlist, QWidget* parent);
 
+  // The station's own file-properties dialog: path, size, date, tags ("Свойства файла...", and
+  // "Открыть свойства файла..." for the track on air).
+  static void ShowFileProperties(QWidget* parent, const QString& path);
+
   QTableView* Table() const { return view_; }
   QMenu* ContextMenu() const { return contextMenu_; }
 
@@ -56,7 +60,6 @@ class PlaylistPage : public QWidget {
   void CopyFileName();
   void OpenSelected();
   void OpenSelectedFolder();
-  void ShowProperties(const QString& path);
   void RenameSelected();
   void SyncSelectionToCore();
   void SyncSelectionFromCore();
