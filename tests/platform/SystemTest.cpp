@@ -185,9 +185,10 @@ TEST(SecretStoreTest, PlainValuesPassAndDamagedValuesFail) {
 
   QString sealed;
   ASSERT_TRUE(store.Protect(u"secret"_s, &sealed).ok());
-  QString flipped = sealed;
-  const qsizetype last = flipped.size() - 3;
-  flipped[last] = flipped[last] == u'A' ? u'B' : u'A';
+  // One bit of the box flipped (in the bytes: a base64 digit can carry padding bits only).
+  QByteArray box = QByteArray::fromBase64(sealed.sliced(4).toLatin1());
+  box[box.size() - 1] = char(box[box.size() - 1] ^ 0x01);
+  const QString flipped = u"tw1:"_s + QString::fromLatin1(box.toBase64());
   const QString damaged[] = {flipped, u"tw1:"_s, u"tw1:!!!not base64"_s, u"tw1:AAAA"_s,
                              sealed.left(sealed.size() - 8)};
   for (const QString& value : damaged) {
