@@ -31,12 +31,12 @@ int Fail(const QString& text) {
 int RunHeadless(QCoreApplication& app, const tw::StationOptions& options) {
   tw::HeadlessPrompt prompt;
   tw::Station station(options, prompt);
-  tw::SignalWatcher signals;
+  tw::SignalWatcher watcher;
   auto stop = [&] {
     station.Close();
     app.quit();
   };
-  QObject::connect(&signals, &tw::SignalWatcher::TerminationRequested, &app, stop);
+  QObject::connect(&watcher, &tw::SignalWatcher::TerminationRequested, &app, stop);
   QObject::connect(&station, &tw::Station::ExitRequested, &app, stop);
   station.Start();
   // One line on standard output tells a supervisor (or a test) that the station is up.
@@ -53,8 +53,8 @@ int RunWindow(QApplication& app, const tw::StationOptions& options) {
   tw::ShellPrompt prompt;
   tw::Station station(options, prompt);
   tw::MainWindow window(station);
-  tw::SignalWatcher signals;
-  QObject::connect(&signals, &tw::SignalWatcher::TerminationRequested, &window,
+  tw::SignalWatcher watcher;
+  QObject::connect(&watcher, &tw::SignalWatcher::TerminationRequested, &window,
                    [&] { window.close(); });
   station.Start();
   window.show();
