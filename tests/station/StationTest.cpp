@@ -185,8 +185,8 @@ TEST_F(StationTest, CommandLinePortsSetTheServerPorts) {
 
 // The whole program, headless: SIGTERM must run the exit steps.
 TEST_F(StationTest, HeadlessStationSavesOnSigterm) {
-  const QString exe = qEnvironmentVariable("TW_STATION_EXE");
-  ASSERT_FALSE(exe.isEmpty());
+  const QString exe = QStringLiteral(TW_BINARY_DIR "/tonwell-station");
+  ASSERT_TRUE(QFile::exists(exe)) << "build the station first";
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path() + QStringLiteral("/config"));
