@@ -145,12 +145,9 @@ QWidget* InfoPage::BuildVersions() {
 void InfoPage::Refresh() {
   const Statistics& stats = station_.Stats();
   const std::array<QString, kStatisticCount> texts{
-      QString::number(stats.PeakListeners),
-      QString::number(stats.BannedAddressCount),
-      QString::number(stats.ChatMessageCount),
-      QString::number(stats.ErrorCount),
-      QString::number(stats.ForcedStartCount),
-      TimeText::GetTime(stats.MicrophoneSeconds),
+      QString::number(stats.PeakListeners),    QString::number(stats.BannedAddressCount),
+      QString::number(stats.ChatMessageCount), QString::number(stats.ErrorCount),
+      QString::number(stats.ForcedStartCount), TimeText::GetTime(stats.MicrophoneSeconds),
       TimeText::GetTime(stats.RadioSeconds),
   };
   for (std::size_t i = 0; i < texts.size(); ++i) {
