@@ -30,6 +30,7 @@ TEST_F(ShellTest, FreshStartShowsTheDefaults) {
   EXPECT_EQ(Find<QComboBox>("sComboBox5")->currentText(), QStringLiteral("Средний"));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Ostrel Tonwell Station 0.7"));
   EXPECT_EQ(window->objectName(), QStringLiteral("TForm1"));
+  EXPECT_EQ(window->size(), QSize(MainWindow::kWidth, MainWindow::kHeight));  // content fits
 }
 
 TEST_F(ShellTest, SettingsControlsAreTheSettings) {
