@@ -87,9 +87,8 @@ int main(int argc, char** argv) {
                                 QStringLiteral("DIR"));
   const QCommandLineOption headlessOption(QStringLiteral("headless"),
                                           QStringLiteral("Run without a window."));
-  const QCommandLineOption chatPort(QStringLiteral("chat-port"),
-                                    QStringLiteral("Port of the chat server."),
-                                    QStringLiteral("N"));
+  const QCommandLineOption chatPort(
+      QStringLiteral("chat-port"), QStringLiteral("Port of the chat server."), QStringLiteral("N"));
   const QCommandLineOption servicePort(QStringLiteral("service-port"),
                                        QStringLiteral("Port of the service server."),
                                        QStringLiteral("N"));

@@ -84,8 +84,8 @@ QLineEdit* FormBuilder::Line(const char* name, const QString& label, Observable<
   return edit;
 }
 
-QSpinBox* FormBuilder::Spin(const char* name, const QString& label, Observable<int>& state,
-                            int min, int max) {
+QSpinBox* FormBuilder::Spin(const char* name, const QString& label, Observable<int>& state, int min,
+                            int max) {
   auto* spin = new QSpinBox;
   spin->setObjectName(QString::fromLatin1(name));
   spin->setRange(min, max);
@@ -104,8 +104,8 @@ QSlider* FormBuilder::Slider(const char* name, const QString& label, Observable<
   return slider;
 }
 
-QComboBox* FormBuilder::EditCombo(const char* name, const QString& label,
-                                  const QStringList& items, Observable<QString>& state) {
+QComboBox* FormBuilder::EditCombo(const char* name, const QString& label, const QStringList& items,
+                                  Observable<QString>& state) {
   auto* combo = new QComboBox;
   combo->setObjectName(QString::fromLatin1(name));
   combo->setEditable(true);
@@ -116,8 +116,8 @@ QComboBox* FormBuilder::EditCombo(const char* name, const QString& label,
   return combo;
 }
 
-QComboBox* FormBuilder::IndexCombo(const char* name, const QString& label,
-                                   const QStringList& items, Observable<int>& state) {
+QComboBox* FormBuilder::IndexCombo(const char* name, const QString& label, const QStringList& items,
+                                   Observable<int>& state) {
   QComboBox* combo = Combo(name, label, items, state.Get());
   BindIndex(combo, state);
   return combo;
@@ -144,6 +144,8 @@ QLabel* FormBuilder::Note(const QString& text) {
   return label;
 }
 
-void FormBuilder::Finish() { column_->addStretch(1); }
+void FormBuilder::Finish() {
+  column_->addStretch(1);
+}
 
 }  // namespace tw

@@ -33,10 +33,8 @@ class FormBuilder {
   QRadioButton* Radio(const char* name, const QString& caption, Observable<bool>& state);
   QRadioButton* Radio(const char* name, const QString& caption);
   QLineEdit* Line(const char* name, const QString& label, Observable<QString>& state);
-  QSpinBox* Spin(const char* name, const QString& label, Observable<int>& state, int min,
-                 int max);
-  QSlider* Slider(const char* name, const QString& label, Observable<int>& state, int min,
-                  int max);
+  QSpinBox* Spin(const char* name, const QString& label, Observable<int>& state, int min, int max);
+  QSlider* Slider(const char* name, const QString& label, Observable<int>& state, int min, int max);
   // An editable box whose text is the state, offering items.
   QComboBox* EditCombo(const char* name, const QString& label, const QStringList& items,
                        Observable<QString>& state);
@@ -44,8 +42,7 @@ class FormBuilder {
   QComboBox* IndexCombo(const char* name, const QString& label, const QStringList& items,
                         Observable<int>& state);
   // A list of fixed entries bound to nothing (yet), showing entry `current`.
-  QComboBox* Combo(const char* name, const QString& label, const QStringList& items,
-                   int current);
+  QComboBox* Combo(const char* name, const QString& label, const QStringList& items, int current);
   QLabel* Note(const QString& text);
   // Pushes the rows to the top of the page.
   void Finish();

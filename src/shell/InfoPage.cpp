@@ -117,11 +117,11 @@ QWidget* InfoPage::BuildProblems() {
   text->setText(
       u"<span style=\"font-size:9pt\">Причины неудачных подключений пользователей к Вашему "
       u"радио:</span><br>"
-      u" - Неверные данные в файле <B>sonvale.ini</B><br>"
-      u" - <font color=\"red\">Сервер разработчика недоступен</font><br>"
+      u"&nbsp;- Неверные данные в файле <B>sonvale.ini</B><br>"
+      u"&nbsp;- <font color=\"red\">Сервер разработчика недоступен</font><br>"
       u"<span style=\"font-size:9pt\">Причины быстрого или медленного проигрывания "
       u"файлов:</span><br>"
-      u" - Плохой формат файла (рекомендуемые параметры: <B>44 KHz</B>, <B>выше 64 kbps</B>)"_s);
+      u"&nbsp;- Плохой формат файла (рекомендуемые параметры: <B>44 KHz</B>, <B>выше 64 kbps</B>)"_s);
   auto* column = new QVBoxLayout(group);
   column->addWidget(text);
   return group;
@@ -145,12 +145,9 @@ QWidget* InfoPage::BuildVersions() {
 void InfoPage::Refresh() {
   const Statistics& stats = station_.Stats();
   const std::array<QString, kStatisticCount> texts{
-      QString::number(stats.PeakListeners),
-      QString::number(stats.BannedAddressCount),
-      QString::number(stats.ChatMessageCount),
-      QString::number(stats.ErrorCount),
-      QString::number(stats.ForcedStartCount),
-      TimeText::GetTime(stats.MicrophoneSeconds),
+      QString::number(stats.PeakListeners),    QString::number(stats.BannedAddressCount),
+      QString::number(stats.ChatMessageCount), QString::number(stats.ErrorCount),
+      QString::number(stats.ForcedStartCount), TimeText::GetTime(stats.MicrophoneSeconds),
       TimeText::GetTime(stats.RadioSeconds),
   };
   for (std::size_t i = 0; i < texts.size(); ++i) {

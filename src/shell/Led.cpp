@@ -20,7 +20,9 @@ void Led::SetOn(bool on) {
   }
 }
 
-QSize Led::sizeHint() const { return {kDiameter, kDiameter}; }
+QSize Led::sizeHint() const {
+  return {kDiameter, kDiameter};
+}
 
 void Led::paintEvent(QPaintEvent*) {
   QPainter painter(this);

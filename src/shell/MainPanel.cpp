@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 
 #include "shell/Binding.h"
@@ -23,6 +24,15 @@ QToolButton* Button(QWidget* parent, const char* name, const QString& caption, b
   return button;
 }
 
+// A picture button: the caption is its hint, so the panel fits the window's width.
+QToolButton* Button(QWidget* parent, const char* name, const QString& caption, bool enabled,
+                    QStyle::StandardPixmap picture) {
+  QToolButton* button = Button(parent, name, caption, enabled);
+  button->setIcon(parent->style()->standardIcon(picture));
+  button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  return button;
+}
+
 // A small read-only panel named by its hint.
 QLabel* Panel(QWidget* parent, const char* name, const QString& text, const QString& hint) {
   auto* panel = new QLabel(text, parent);
@@ -39,11 +49,12 @@ QLabel* Panel(QWidget* parent, const char* name, const QString& text, const QStr
 MainPanel::MainPanel(Station& station, QMenu* mainMenu, QWidget* parent) : QWidget(parent) {
   setObjectName(u"Panel1"_s);
   auto* row = new QHBoxLayout(this);
-  row->addWidget(Button(this, "Button1", u"Старт радио"_s, false));
-  row->addWidget(Button(this, "Button2", u"Остановить радио"_s, false));
-  row->addWidget(Button(this, "Button16", u"Предыдущий"_s, false));
-  row->addWidget(Button(this, "Button17", u"Следующий"_s, false));
-  QToolButton* microphone = Button(this, "ButtonRecordMode", u"Включить микрофон"_s, false);
+  row->addWidget(Button(this, "Button1", u"Старт радио"_s, false, QStyle::SP_MediaPlay));
+  row->addWidget(Button(this, "Button2", u"Остановить радио"_s, false, QStyle::SP_MediaStop));
+  row->addWidget(Button(this, "Button16", u"Предыдущий"_s, false, QStyle::SP_MediaSkipBackward));
+  row->addWidget(Button(this, "Button17", u"Следующий"_s, false, QStyle::SP_MediaSkipForward));
+  QToolButton* microphone =
+      Button(this, "ButtonRecordMode", u"Включить микрофон"_s, false, QStyle::SP_MediaVolume);
   microphone->setCheckable(true);
   row->addWidget(microphone);
 
@@ -51,8 +62,9 @@ MainPanel::MainPanel(Station& station, QMenu* mainMenu, QWidget* parent) : QWidg
   menu->setMenu(mainMenu);
   menu->setPopupMode(QToolButton::InstantPopup);
   row->addWidget(menu);
-  row->addWidget(Button(this, "sSpeedButton1", u"Отправить на FTP"_s, false));
-  QToolButton* tray = Button(this, "sSpeedButton2", u"Свернуть в трей"_s, true);
+  row->addWidget(Button(this, "sSpeedButton1", u"Отправить на FTP"_s, false, QStyle::SP_ArrowUp));
+  QToolButton* tray =
+      Button(this, "sSpeedButton2", u"Свернуть в трей"_s, true, QStyle::SP_TitleBarMinButton);
   connect(tray, &QToolButton::clicked, this, &MainPanel::TrayRequested);
   row->addWidget(tray);
 

@@ -36,8 +36,7 @@ bool CaptionMatches(const QString& tabText, const QString& caption) {
 
 }  // namespace
 
-MainWindow::MainWindow(Station& station, QWidget* parent)
-    : QMainWindow(parent), station_(station) {
+MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent), station_(station) {
   setObjectName(u"TForm1"_s);
   setWindowTitle(QString::fromUtf16(kMainCaption));
   resize(kWidth, kHeight);
@@ -119,9 +118,13 @@ void MainWindow::ShowPage(const QString& caption) {
   settings_->ShowPage(caption);
 }
 
-void MainWindow::HideToTray() { tray_->HideToTray(); }
+void MainWindow::HideToTray() {
+  tray_->HideToTray();
+}
 
-void MainWindow::ShowAbout() { about_->ShowCentred(); }
+void MainWindow::ShowAbout() {
+  about_->ShowCentred();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!closed_) {

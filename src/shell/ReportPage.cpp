@@ -65,8 +65,7 @@ ReportPage::ReportPage(EventReport& report, OperatorPrompt& prompt, QWidget* par
 }
 
 void ReportPage::Save() {
-  const QString path =
-      prompt_.SaveFileName(QString(), u"Текстовый документ (*.txt)"_s, u"txt"_s);
+  const QString path = prompt_.SaveFileName(QString(), u"Текстовый документ (*.txt)"_s, u"txt"_s);
   if (path.isEmpty()) {
     return;
   }

@@ -45,15 +45,14 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
   AddNode(radio, u"Данные радиостанции"_s, new StationDataSettingsPage(settings),
           "SettingsStationData");
   AddNode(radio, u"Параметры звука"_s, new SoundSettingsPage(settings), "SettingsSound");
-  QTreeWidgetItem* connection = AddNode(nullptr, u"Соединение"_s,
-                                        new ConnectionSettingsPage(settings), "SettingsConnection");
+  QTreeWidgetItem* connection =
+      AddNode(nullptr, u"Соединение"_s, new ConnectionSettingsPage(settings), "SettingsConnection");
   AddNode(connection, u"FTP"_s, new FtpSettingsPage(settings), "SettingsFtp");
   view_ = new ViewSettingsPage;
   AddNode(nullptr, u"Вид"_s, view_, "SettingsView");
   AddNode(nullptr, u"Чат"_s, new ChatSettingsPage(settings), "SettingsChat");
   AddNode(nullptr, u"Система"_s, new SystemSettingsPage(settings), "SettingsSystem");
-  AddNode(nullptr, u"Удаленное управление"_s, new RemoteSettingsPage(settings),
-          "SettingsRemote");
+  AddNode(nullptr, u"Удаленное управление"_s, new RemoteSettingsPage(settings), "SettingsRemote");
   AddNode(nullptr, u"Текст уведомлений"_s, new PlaceholderPage(QString()), "SettingsNotices");
   AddNode(nullptr, u"Бан-лист"_s, new PlaceholderPage(QString()), "SettingsBanList");
   AddNode(nullptr, u"Отчет"_s, new ReportSettingsPage(station.Report()), "SettingsReport");

@@ -75,6 +75,8 @@ void Tray::Restore() {
   icon_->hide();
 }
 
-bool Tray::IconVisible() const { return icon_->isVisible(); }
+bool Tray::IconVisible() const {
+  return icon_->isVisible();
+}
 
 }  // namespace tw

@@ -10,8 +10,7 @@ namespace tw {
 // Upper bound of the request thresholds: far above any audience, so no count is cut.
 constexpr int kMaxThreshold = 1000000;
 
-RadioSettingsPage::RadioSettingsPage(StationSettings& settings, QWidget* parent)
-    : QWidget(parent) {
+RadioSettingsPage::RadioSettingsPage(StationSettings& settings, QWidget* parent) : QWidget(parent) {
   auto& radio = settings.Radio;
   auto& general = settings.General;
   FormBuilder form(this);

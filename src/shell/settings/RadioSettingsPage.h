@@ -6,7 +6,8 @@ namespace tw {
 
 class StationSettings;
 
-// Settings page "Радио": the radio port, the broadcast switches, the listener limits and thresholds, the forced restart.
+// Settings page "Радио": the radio port, the broadcast switches, the listener limits and
+// thresholds, the forced restart.
 class RadioSettingsPage : public QWidget {
   Q_OBJECT
  public:

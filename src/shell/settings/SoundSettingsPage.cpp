@@ -7,8 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 
-SoundSettingsPage::SoundSettingsPage(StationSettings& settings, QWidget* parent)
-    : QWidget(parent) {
+SoundSettingsPage::SoundSettingsPage(StationSettings& settings, QWidget* parent) : QWidget(parent) {
   const QStringList bitrates = {u"32"_s,  u"64"_s,  u"80"_s,  u"96"_s,  u"112"_s, u"128"_s,
                                 u"160"_s, u"192"_s, u"224"_s, u"256"_s, u"320"_s};
   FormBuilder form(this);
