@@ -53,6 +53,7 @@ int RunWindow(QApplication& app, const tw::StationOptions& options) {
   tw::ShellPrompt prompt;
   tw::Station station(options, prompt);
   tw::MainWindow window(station);
+  prompt.SetParent(&window);
   tw::SignalWatcher watcher;
   QObject::connect(&watcher, &tw::SignalWatcher::TerminationRequested, &window,
                    [&] { window.close(); });
@@ -72,8 +73,8 @@ int main(int argc, char** argv) {
   if (headless) {
     app = std::make_unique<QCoreApplication>(argc, argv);
   } else {
+    // No display name: Qt would append it to every window caption.
     app = std::make_unique<QApplication>(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Ostrel Tonwell Station"));
   }
   QCoreApplication::setApplicationName(QStringLiteral("tonwell-station"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TW_VERSION));
