@@ -4,3 +4,9 @@ add_library(tw_platform STATIC ${TW_PLATFORM_SOURCES})
 target_link_libraries(tw_platform
   PUBLIC tw_flags Qt6::Core Qt6::Network
   PRIVATE PkgConfig::SODIUM)
+
+# LAME ships no pkg-config file.
+find_library(TW_LAME_LIBRARY mp3lame REQUIRED)
+find_path(TW_LAME_INCLUDE lame/lame.h REQUIRED)
+target_include_directories(tw_platform PRIVATE ${TW_LAME_INCLUDE})
+target_link_libraries(tw_platform PRIVATE ${TW_LAME_LIBRARY})
