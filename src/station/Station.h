@@ -65,12 +65,12 @@ class Station : public QObject {
   void ReportStreamFailure(const QString& message, const QString& currentFile);
 
   // Shown state that is not a setting.
-  Observable<QString> StationId;         // Label24 "Мой ID"
-  Observable<QString> StationAddress;    // Label11, the address panel
-  Observable<QString> GenreShown;        // Label23, the genre panel
-  Observable<QString> StatusMessage;     // StatusBar1, first section (350 px)
-  Observable<QString> StatusChat;        // StatusBar1, second section (50 px)
-  Observable<QString> RadioTime;         // Panel29, the radio's running time
+  Observable<QString> StationId;       // Label24 "Мой ID"
+  Observable<QString> StationAddress;  // Label11, the address panel
+  Observable<QString> GenreShown;      // Label23, the genre panel
+  Observable<QString> StatusMessage;   // StatusBar1, first section (350 px)
+  Observable<QString> StatusChat;      // StatusBar1, second section (50 px)
+  Observable<QString> RadioTime;       // Panel29, the radio's running time
   Observable<QString> ChatTabCaption{QStringLiteral("Чат")};
   Observable<QString> RadioTabCaption{QStringLiteral("Радио")};
 
