@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "banlist/BanList.h"
 #include "report/EventReport.h"
 #include "settings/InstallationSettings.h"
 #include "settings/StationSettings.h"
@@ -55,6 +56,7 @@ class Station : public QObject {
   OperatorPrompt& Prompt() { return prompt_; }
   const InstallationSettings& Installation() const { return installation_; }
   const SecretStore& Secrets() const { return *secrets_; }
+  BanList& Bans() { return banList_; }
 
   // The statistics command "Обнулить статистику" (and start-up step 4).
   void ResetStatistics();
@@ -63,12 +65,12 @@ class Station : public QObject {
   void ReportStreamFailure(const QString& message, const QString& currentFile);
 
   // Shown state that is not a setting.
-  Observable<QString> StationId;         // Label24 "Мой ID"
-  Observable<QString> StationAddress;    // Label11, the address panel
-  Observable<QString> GenreShown;        // Label23, the genre panel
-  Observable<QString> StatusMessage;     // StatusBar1, first section (350 px)
-  Observable<QString> StatusChat;        // StatusBar1, second section (50 px)
-  Observable<QString> RadioTime;         // Panel29, the radio's running time
+  Observable<QString> StationId;       // Label24 "Мой ID"
+  Observable<QString> StationAddress;  // Label11, the address panel
+  Observable<QString> GenreShown;      // Label23, the genre panel
+  Observable<QString> StatusMessage;   // StatusBar1, first section (350 px)
+  Observable<QString> StatusChat;      // StatusBar1, second section (50 px)
+  Observable<QString> RadioTime;       // Panel29, the radio's running time
   Observable<QString> ChatTabCaption{QStringLiteral("Чат")};
   Observable<QString> RadioTabCaption{QStringLiteral("Радио")};
 
@@ -131,6 +133,7 @@ class Station : public QObject {
   EventReport report_;
   Statistics stats_;
   WindowState state_;
+  BanList banList_;
   bool closed_ = false;
   bool destroyed_ = false;
 };
