@@ -17,7 +17,9 @@ using namespace Qt::StringLiterals;
 ChatServer::ChatServer(ListenerServers& listeners, QObject* parent)
     : PeerServer(parent), listeners_(listeners) {}
 
-QString ChatServer::ContactList() const { return Arcp::ContactList(listeners_.List().Nicks()); }
+QString ChatServer::ContactList() const {
+  return Arcp::ContactList(listeners_.List().Nicks());
+}
 
 void ChatServer::OnOpened(PeerConnection& c) {
   Station& station = listeners_.Owner();
@@ -37,8 +39,8 @@ void ChatServer::OnOpened(PeerConnection& c) {
   // ARCP1: the greeting (sends on a refused connection do nothing), then the report line.
   const StationSettings& settings = station.Settings();
   if (settings.General.UpdateID3Tags.Get()) {
-    SendTo(c, Arcp::NowPlayingRecord(station.State().NowPlayingTag, listeners_.CurrentTrack(),
-                                     false));
+    SendTo(c,
+           Arcp::NowPlayingRecord(station.State().NowPlayingTag, listeners_.CurrentTrack(), false));
   }
   if (settings.General.SendInfoRadio.Get()) {
     SendTo(c, Arcp::StationInfoHtml(listeners_.StationData()));
@@ -49,7 +51,9 @@ void ChatServer::OnOpened(PeerConnection& c) {
   station.Report().Add(ReportCategory::UserConnected, ReportText::ClientConnected(c.Address()));
 }
 
-void ChatServer::OnReceived(PeerConnection& c, const QByteArray& bytes) { ReceiveMessage(c, bytes); }
+void ChatServer::OnReceived(PeerConnection& c, const QByteArray& bytes) {
+  ReceiveMessage(c, bytes);
+}
 
 void ChatServer::ReceiveMessage(PeerConnection& c, const QByteArray& bytes) {
   Dispatch(c, Cp1251::Decode(bytes));

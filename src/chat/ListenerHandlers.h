@@ -18,12 +18,12 @@ class ListenerHandlers {
   // Chat port, ARCP2 (only while ReceiveClientInfo is on). ChatMessage returns true when it
   // refused an empty message, which ends the dispatch of the text.
   virtual bool ChatMessage(PeerConnection&, QString&) { return false; }  // "#M"
-  virtual void PrivateMessage(PeerConnection&, QString&) {}               // "#P"
+  virtual void PrivateMessage(PeerConnection&, QString&) {}              // "#P"
 
   // Chat port, ARCP1.
   virtual bool ChatMessageArcp1(PeerConnection&, QString&) { return false; }  // "#M"
-  virtual void PollVoteArcp1(PeerConnection&, QString&) {}                     // "#POLL"
-  virtual void ClientConfig(PeerConnection&, QString&) {}                      // "#CFG"
+  virtual void PollVoteArcp1(PeerConnection&, QString&) {}                    // "#POLL"
+  virtual void ClientConfig(PeerConnection&, QString&) {}                     // "#CFG"
 
   // Chat port, both dialects.
   virtual void Crash(PeerConnection&, QString&) {}             // "#CRASH"

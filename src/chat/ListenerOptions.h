@@ -24,7 +24,7 @@ struct ListenerOptions {
   Observable<bool> AlwaysSendContactList{false};        // CheckBox66
   Observable<bool> CheckUserList{false};                // CheckBox67
   Observable<bool> SendListOnError{false};              // CheckBox68
-  Observable<BanKind> Ban{BanKind::Normal};              // sRadioButton5 / 7 / 6
+  Observable<BanKind> Ban{BanKind::Normal};             // sRadioButton5 / 7 / 6
   Observable<CountSource> CountFrom{CountSource::RadioListeners};
   Observable<QString> CountBoost{QStringLiteral("0")};  // Edit12 "Минимум:"
   Observable<bool> PingEnabled{true};                   // CheckBox73 "Использовать"

@@ -12,7 +12,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The library's refusal of a port or service change while its socket is listening.
-QString CantChangeWhileOpen() { return u"Cannot change value while socket is active"_s; }
+QString CantChangeWhileOpen() {
+  return u"Cannot change value while socket is active"_s;
+}
 
 }  // namespace
 
@@ -22,9 +24,8 @@ ListenerServers::ListenerServers(Station& station, QObject* parent)
           [this] { station_.ListenerRows.Set(list_.Count()); });
   connect(&station_.TimerPing, &QTimer::timeout, this, &ListenerServers::PingTick);
 
-  Options.Dialect.Observe([this](ChatDialect dialect) {
-    station_.State().NowPlayingTag = NowPlayingTagFor(dialect);
-  });
+  Options.Dialect.Observe(
+      [this](ChatDialect dialect) { station_.State().NowPlayingTag = NowPlayingTagFor(dialect); });
   Options.PingEnabled.Observe([this](bool on) {
     if (on) {
       station_.TimerPing.start();
@@ -35,8 +36,7 @@ ListenerServers::ListenerServers(Station& station, QObject* parent)
   Options.ChatMenu.Observe([this](bool checked) {
     if (!checked) {
       chat_.Close();
-    } else if (const Result r = OpenServer(chat_, station_.ChatPort, Options.ChatServiceName);
-               !r) {
+    } else if (const Result r = OpenServer(chat_, station_.ChatPort, Options.ChatServiceName); !r) {
       station_.Prompt().FailureBox(r.error());
     }
   });

@@ -36,7 +36,7 @@ class ListenerServers : public QObject {
   ListenerOptions Options;
 
   // Shown state.
-  Observable<QStringList> StreamClientList;                       // Memo1
+  Observable<QStringList> StreamClientList;  // Memo1
   Observable<QString> LastListener{QStringLiteral("Последний: -")};
   Observable<QString> PageCaption{QStringLiteral("Слушатели (0)")};
 

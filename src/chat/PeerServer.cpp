@@ -67,6 +67,7 @@ void PeerServer::Adopt(PeerConnection* connection) {
   connect(connection, &PeerConnection::Failed, this,
           [this, connection](int code) { OnFailed(*connection, code); });
   OnOpened(*connection);
+  emit Accepted(connection);
 }
 
 bool PeerServer::SendTo(PeerConnection& connection, const QString& text) {

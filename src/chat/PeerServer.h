@@ -42,6 +42,10 @@ class PeerServer : public QObject {
   const std::vector<PeerConnection*>& Connections() const { return connections_; }
   int ConnectionCount() const { return static_cast<int>(connections_.size()); }
 
+ signals:
+  // After a connection's opening has run (it may be closed again already, as a banned one).
+  void Accepted(PeerConnection* connection);
+
  protected:
   virtual void OnOpened(PeerConnection& connection) = 0;
   virtual void OnReceived(PeerConnection& connection, const QByteArray& bytes) = 0;

@@ -1,6 +1,7 @@
 #include "chat/TcpPeer.h"
 
 #include <QHostAddress>
+#include <QTimer>
 
 namespace tw {
 
@@ -39,8 +40,23 @@ void TcpPeer::Close() {
     return;
   }
   closed_ = true;
-  if (socket_) {
-    socket_->disconnectFromHost();  // pending sends go out first
+  if (!socket_) {
+    return;
+  }
+  // The server forgets this connection now, but the socket lives on (under the server) until
+  // its pending sends are out, or the grace time ends for a peer that never reads them.
+  QTcpSocket* socket = socket_;
+  socket->disconnect(this);
+  socket->setParent(parent());
+  socket_ = nullptr;
+  connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+  QTimer::singleShot(kCloseGraceMs, socket, [socket] {
+    socket->abort();
+    socket->deleteLater();
+  });
+  socket->disconnectFromHost();
+  if (socket->state() == QAbstractSocket::UnconnectedState) {
+    socket->deleteLater();
   }
 }
 

@@ -18,6 +18,8 @@ class TcpPeer : public PeerConnection {
   static constexpr qint64 kReceiveLimit = 16 * 1024;
   // Unsent bytes that make a peer too slow to keep: hundreds of chat lines it never read.
   static constexpr qint64 kSendBacklogLimit = 256 * 1024;
+  // How long a connection closed by the station may take to deliver its last sends.
+  static constexpr int kCloseGraceMs = 5000;
 
   // Takes ownership of an accepted socket.
   TcpPeer(QTcpSocket* socket, QObject* parent);

@@ -20,8 +20,7 @@ void ServiceServer::OnOpened(PeerConnection& c) {
   if (sendCount) {
     listeners_.AnnounceCount();
   }
-  SendTo(c, Arcp::NowPlayingRecord(station.State().NowPlayingTag, listeners_.CurrentTrack(),
-                                   true));
+  SendTo(c, Arcp::NowPlayingRecord(station.State().NowPlayingTag, listeners_.CurrentTrack(), true));
   if (sendCount) {
     listeners_.AnnounceCount();
   }

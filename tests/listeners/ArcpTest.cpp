@@ -15,10 +15,13 @@ TEST(ArcpSplitField, TakesTheTextBeforeTheFirstBar) {
     QString left;
   };
   const Case cases[] = {
-      {u"a|b|c"_s, u"a"_s, u"b|c"_s}, {u"|b"_s, u""_s, u"b"_s},  // bar at position 1: empty field,
-                                                                 // bar removed
+      {u"a|b|c"_s, u"a"_s, u"b|c"_s},
+      {u"|b"_s, u""_s, u"b"_s},     // bar at position 1: empty field,
+                                    // bar removed
       {u"abc"_s, u""_s, u"abc"_s},  // no bar: empty field, rest unchanged
-      {u""_s, u""_s, u""_s},          {u"x|"_s, u"x"_s, u""_s}, {u"||"_s, u""_s, u"|"_s},
+      {u""_s, u""_s, u""_s},
+      {u"x|"_s, u"x"_s, u""_s},
+      {u"||"_s, u""_s, u"|"_s},
   };
   for (const Case& c : cases) {
     QString rest = c.rest;
