@@ -125,8 +125,10 @@ QString BanList::NoReason() {
 }
 
 QString BanList::Now() const {
+  // The system's short date and a time of hours, minutes and seconds.
   const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTime();
-  return QLocale::system().toString(now, QLocale::ShortFormat);
+  return QLocale::system().toString(now.date(), QLocale::ShortFormat) + u' ' +
+         now.time().toString(u"HH:mm:ss"_s);
 }
 
 }  // namespace tw
