@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include "chat/ListenerServers.h"
 #include "shell/BanListPage.h"
+#include "shell/ListenerSettingsPage.h"
 #include "shell/ListenersPage.h"
+#include "shell/NoticeTextsPage.h"
 #include "station/Station.h"
 #include "support/TestSupport.h"
 
@@ -100,6 +105,48 @@ TEST_F(ListenerPagesTest, BanPageEditorAddsAndEditsThroughTheCore) {
   EXPECT_EQ(prompt.calls.back().what, u"FailureBox"_s);
   page.RemoveClicked();
   EXPECT_EQ(list->topLevelItemCount(), 0);
+}
+
+TEST_F(ListenerPagesTest, SettingsControlsAreTheCoreState) {
+  ListenerSettingsPage page(*station);
+  ListenerOptions& o = station->Listeners().Options;
+  auto* dialect = page.findChild<QComboBox*>(u"ComboBoxPROTO"_s);
+  ASSERT_TRUE(dialect);
+  EXPECT_EQ(dialect->currentText(), u"ARCP2 (версии: 0.5 - 0.6.4)"_s);
+  dialect->setCurrentIndex(0);
+  EXPECT_EQ(o.Dialect.Get(), ChatDialect::Arcp1);
+  EXPECT_EQ(station->State().NowPlayingTag, u"ID3"_s);
+
+  auto* unique = page.findChild<QCheckBox*>(u"CheckBox63"_s);
+  ASSERT_TRUE(unique && unique->isChecked());
+  unique->setChecked(false);
+  EXPECT_FALSE(o.UniqueNicks.Get());
+  o.PingTimeout.Set(12);
+  EXPECT_EQ(page.findChild<QSpinBox*>(u"SpinEdit9"_s)->value(), 12);
+  EXPECT_TRUE(page.findChild<QRadioButton*>(u"sRadioButton5"_s)->isChecked());
+  page.findChild<QRadioButton*>(u"sRadioButton6"_s)->click();
+  EXPECT_EQ(o.Ban.Get(), BanKind::Forever);
+  EXPECT_TRUE(page.findChild<QRadioButton*>(u"RadioButton17"_s)->isChecked());
+
+  // A port change while the server is open is refused, and the field shows the old port.
+  station->ServicePort.Set(0);
+  ASSERT_TRUE(station->OpenListenerServers());
+  auto* port = page.findChild<QSpinBox*>(u"sSpinEdit2"_s);
+  port->setValue(4321);
+  EXPECT_EQ(port->value(), 0);
+  EXPECT_EQ(station->ServicePort.Get(), 0);
+}
+
+TEST_F(ListenerPagesTest, NoticeTextsAreEditedInPlace) {
+  NoticeTexts& notices = station->Listeners().Options.Notices;
+  NoticeTextsPage page(notices);
+  auto* list = page.findChild<QTreeWidget*>(u"NoticeList"_s);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->topLevelItemCount(), 4);
+  EXPECT_EQ(list->topLevelItem(2)->text(0), u"Вы заблокированы!"_s);
+  EXPECT_EQ(list->topLevelItem(2)->text(1), u"Бан по IP адресу"_s);
+  list->topLevelItem(2)->setText(0, u"Нет"_s);
+  EXPECT_EQ(notices.NoticeBanned.Get(), u"Нет"_s);
 }
 
 }  // namespace
