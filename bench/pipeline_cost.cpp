@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
@@ -66,8 +67,8 @@ int main(int argc, char** argv) {
   tw::EngineSettings settings;
   settings.encoder.desiredBitrate = 128;
   settings.paced = false;
-  bool done = false;
-  QObject::connect(&engine, &tw::AudioEngine::Finished, [&] { done = true; });
+  QEventLoop loop;
+  QObject::connect(&engine, &tw::AudioEngine::Finished, &loop, &QEventLoop::quit);
   QObject::connect(&engine, &tw::AudioEngine::ThreadError, [](const QString& m) {
     std::fprintf(stderr, "engine: %s\n", m.toUtf8().constData());
   });
@@ -77,9 +78,7 @@ int main(int argc, char** argv) {
   if (!engine.Start(settings, sink, std::make_unique<tw::NullCapture>()).ok()) {
     return 1;
   }
-  while (!done) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
+  loop.exec();
   const double ours = CpuSeconds(RUSAGE_SELF) - selfBefore;
   const double oursWall = double(wall.elapsed()) / 1000;
 

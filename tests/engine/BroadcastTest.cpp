@@ -56,7 +56,8 @@ class BroadcastTest : public ::testing::Test {
 
 TEST_F(BroadcastTest, PlaysTheListAsOneStreamThatCarriesEachTone) {
   const auto& t = test::SharedTones();
-  list_.SetPaths({t.a440, t.b660, t.mono22k});  // the last at 22050 Hz mono
+  // 2 s of MP3, 1.5 s of WAV, then 1 s at 22050 Hz mono.
+  list_.SetPaths({t.tagged, t.b660, t.mono22k});
   broadcast_.Settings().attributes.artist = u"Станция"_s;
   ASSERT_TRUE(broadcast_.Run().ok());
   EXPECT_EQ(broadcast_.CurrentStatus(), Broadcast::Status::Playing);
@@ -68,16 +69,16 @@ TEST_F(BroadcastTest, PlaysTheListAsOneStreamThatCarriesEachTone) {
   EXPECT_EQ(output_.startedMaxClients, 7);
   EXPECT_EQ(output_.stops, 1);
   EXPECT_GE(progress_, 1);
-  // One level report per 100 ms of audio: 3.5 s.
-  EXPECT_NEAR(double(musicLevels_.size()), 35, 1);
+  // One level report per 100 ms of audio: 4.5 s (and the MP3's encoder delay).
+  EXPECT_NEAR(double(musicLevels_.size()), 45, 1.5);
   EXPECT_EQ(micLevels_.size(), musicLevels_.size());
 
   const std::vector<float> heard = Heard(u"list.asf"_s);
-  EXPECT_NEAR(double(heard.size()) / 44100, 3.5, 0.3);
-  EXPECT_NEAR(test::ToneFrequency(heard, 44100, 0.2, 0.8), 440, 4.4);
-  EXPECT_NEAR(test::ToneFrequency(heard, 44100, 1.2, 2.3), 660, 6.6);
+  EXPECT_NEAR(double(heard.size()) / 44100, 4.5, 0.3);
+  EXPECT_NEAR(test::ToneFrequency(heard, 44100, 0.3, 1.7), 440, 4.4);
+  EXPECT_NEAR(test::ToneFrequency(heard, 44100, 2.3, 3.3), 660, 6.6);
   // Resampled to the stream's rate, the 22050 Hz track keeps its pitch.
-  EXPECT_NEAR(test::ToneFrequency(heard, 44100, 2.7, 3.3), 660, 6.6);
+  EXPECT_NEAR(test::ToneFrequency(heard, 44100, 3.7, 4.3), 660, 6.6);
   const QString path = test::SharedTones().dir + u"/list.asf"_s;
   const QJsonObject probe = test::Probe(path);
   EXPECT_EQ(probe[u"streams"_s].toArray().at(0).toObject()[u"codec_name"_s].toString(), u"wmav2"_s);
@@ -156,6 +157,16 @@ TEST_F(BroadcastTest, FailuresReportTheirTextThenDone) {
   }
   output_.failStart = false;
   broadcast_.Settings().lossless = false;
+
+  // The server failing while the stream runs ends the run the same way.
+  events_.clear();
+  list_.SetPaths({t.a440});
+  broadcast_.SetRealTime(true);
+  ASSERT_TRUE(broadcast_.Run().ok());
+  ASSERT_TRUE(test::WaitUntil([this] { return events_.contains(u"item 0"_s); }));
+  emit output_.Failed(u"Windows Media output error."_s);
+  ASSERT_TRUE(WaitDone(5000));
+  EXPECT_EQ(events_, (QStringList{u"item 0"_s, u"error Windows Media output error."_s, u"done"_s}));
 }
 
 TEST_F(BroadcastTest, RealTimeStopAndListeners) {
