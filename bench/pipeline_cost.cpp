@@ -61,40 +61,57 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  tw::LockedPlayerList list({mp3});
-  tw::AudioEngine engine(list);
-  CountingSink sink;
-  tw::EngineSettings settings;
-  settings.encoder.desiredBitrate = 128;
-  settings.paced = false;
-  QEventLoop loop;
-  QObject::connect(&engine, &tw::AudioEngine::Finished, &loop, &QEventLoop::quit);
-  QObject::connect(&engine, &tw::AudioEngine::ThreadError, [](const QString& m) {
-    std::fprintf(stderr, "engine: %s\n", m.toUtf8().constData());
-  });
-  const double selfBefore = CpuSeconds(RUSAGE_SELF);
-  QElapsedTimer wall;
-  wall.start();
-  if (!engine.Start(settings, sink, std::make_unique<tw::NullCapture>()).ok()) {
-    return 1;
-  }
-  loop.exec();
-  const double ours = CpuSeconds(RUSAGE_SELF) - selfBefore;
-  const double oursWall = double(wall.elapsed()) / 1000;
+  // Each side runs five times, alternating; the least CPU time of each counts, so a busy
+  // machine disturbs the figures as little as it can.
+  constexpr int kRounds = 5;
+  double ours = 1e9, oursWall = 0, peer = 1e9, peerWall = 0;
+  long long bytes = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    tw::LockedPlayerList list({mp3});
+    tw::AudioEngine engine(list);
+    CountingSink sink;
+    tw::EngineSettings settings;
+    settings.encoder.desiredBitrate = 128;
+    settings.paced = false;
+    QEventLoop loop;
+    QObject::connect(&engine, &tw::AudioEngine::Finished, &loop, &QEventLoop::quit);
+    QObject::connect(&engine, &tw::AudioEngine::ThreadError, [](const QString& m) {
+      std::fprintf(stderr, "engine: %s\n", m.toUtf8().constData());
+    });
+    const double selfBefore = CpuSeconds(RUSAGE_SELF);
+    QElapsedTimer wall;
+    wall.start();
+    if (!engine.Start(settings, sink, std::make_unique<tw::NullCapture>()).ok()) {
+      return 1;
+    }
+    loop.exec();
+    const double cpu = CpuSeconds(RUSAGE_SELF) - selfBefore;
+    if (cpu < ours) {
+      ours = cpu;
+      oursWall = double(wall.elapsed()) / 1000;
+    }
+    bytes = sink.bytes.load();
 
-  const double childBefore = CpuSeconds(RUSAGE_CHILDREN);
-  wall.restart();
-  if (!Run({u"-v"_s, u"error"_s, u"-i"_s, mp3, u"-c:a"_s, u"wmav2"_s, u"-b:a"_s, u"128k"_s, u"-f"_s,
-            u"asf_stream"_s, u"-y"_s, u"/dev/null"_s})) {
-    std::fprintf(stderr, "the ffmpeg peer failed\n");
-    return 1;
+    const double childBefore = CpuSeconds(RUSAGE_CHILDREN);
+    wall.restart();
+    if (!Run({u"-v"_s, u"error"_s, u"-i"_s, mp3, u"-c:a"_s, u"wmav2"_s, u"-b:a"_s, u"128k"_s,
+              u"-f"_s, u"asf_stream"_s, u"-y"_s, u"/dev/null"_s})) {
+      std::fprintf(stderr, "the ffmpeg peer failed\n");
+      return 1;
+    }
+    const double peerCpu = CpuSeconds(RUSAGE_CHILDREN) - childBefore;
+    if (peerCpu < peer) {
+      peer = peerCpu;
+      peerWall = double(wall.elapsed()) / 1000;
+    }
   }
-  const double peer = CpuSeconds(RUSAGE_CHILDREN) - childBefore;
-  const double peerWall = double(wall.elapsed()) / 1000;
 
-  std::printf("pipeline_cost: %d s of MP3 (44.1 kHz stereo) -> wmav2 128k ASF, unpaced\n", seconds);
+  std::printf(
+      "pipeline_cost: %d s of MP3 (44.1 kHz stereo) -> wmav2 128k ASF, unpaced, "
+      "least of %d runs\n",
+      seconds, kRounds);
   std::printf("  station: %.3f CPU s (%.3f s wall), %.5f CPU s per audio s, %lld bytes\n", ours,
-              oursWall, ours / seconds, sink.bytes.load());
+              oursWall, ours / seconds, bytes);
   std::printf("  ffmpeg : %.3f CPU s (%.3f s wall), %.5f CPU s per audio s\n", peer, peerWall,
               peer / seconds);
   std::printf("  ratio station/ffmpeg: %.2f\n", peer > 0 ? ours / peer : 0.0);

@@ -17,6 +17,16 @@ namespace {
 
 const QByteArray kAsfHeaderGuid = QByteArray::fromHex("3026B2758E66CF11A6D900AA0062CE6C");
 
+const QByteArray kFilePropertiesGuid = QByteArray::fromHex("A1DCAB8C47A9CF118EE400C00C205365");
+
+quint32 Le32(const QByteArray& b, qsizetype at) {
+  quint32 v = 0;
+  for (int i = 3; i >= 0; --i) {
+    v = (v << 8) | quint8(b[at + i]);
+  }
+  return v;
+}
+
 // Encodes `seconds` of a stereo sine at hz in blocks of 100 ms.
 Result EncodeTone(WmaEncoder& e, int hz, double seconds, int rate = 44100) {
   const int block = rate / 10;
@@ -63,6 +73,12 @@ TEST(WmaEncoder, WritesOneFixedHeaderAndWholePacketsThatPlayersRead) {
       EXPECT_GE(s.sendTimes[i], last) << i;
       last = s.sendTimes[i];
     }
+    // A live stream: the broadcast flag is set and every packet has the session's size.
+    const qsizetype props = s.header.indexOf(kFilePropertiesGuid);
+    ASSERT_GT(props, 0);
+    EXPECT_EQ(Le32(s.header, props + 88) & 1, 1u);
+    EXPECT_EQ(Le32(s.header, props + 92), quint32(s.packetSize));
+    EXPECT_EQ(Le32(s.header, props + 96), quint32(s.packetSize));
     // The data object's 50 bytes close the header: its size field says 50, no packets yet.
     const QByteArray dataStart = s.header.right(AsfPacketSplitter::kDataObjectStart);
     EXPECT_EQ(quint8(dataStart[16]), 50);

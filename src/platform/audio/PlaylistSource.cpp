@@ -74,6 +74,9 @@ int PlaylistSource::Read(float* out, int frames) {
     if (got > 0) {
       continue;
     }
+    if (jump_) {
+      continue;  // the main thread chose the next file just now
+    }
     const int index = list_.CurrentIndex();
     if (index >= list_.Count() - 1) {
       ended_ = true;
