@@ -65,6 +65,84 @@ bool AudioEngine::WaitUntil(std::chrono::steady_clock::time_point at) {
   return !stop_;
 }
 
+Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
+                           std::unique_ptr<CaptureSource>& capture) {
+  const AudioFormat format = source_.Format();
+  formatRate_ = format.sampleRate;
+  formatChannels_ = format.channels;
+  const auto chosen = WmaFormatTable::Choose(format, settings.encoder);
+  if (!chosen) {
+    return Result::Fail(QString::fromUtf16(WmaEncoder::kInitFailed));
+  }
+  auto encoder = std::make_unique<WmaEncoder>();
+  if (Result r = encoder->Open(format, *chosen, settings.attributes, sink); !r) {
+    return r;
+  }
+  if (Result r = capture->Open(format); !r) {
+    // The stream goes on without a microphone rather than not at all.
+    qCWarning(lcEngine) << "capture:" << r.error();
+    capture = std::make_unique<NullCapture>();
+    capture->Open(format);
+  }
+  const int block = std::max(format.sampleRate / kBlocksPerSecond, 1);
+  const size_t samples = size_t(block) * size_t(format.channels);
+  const long long sessionFrames = settings.sessionSeconds * format.sampleRate;
+  std::vector<float> music(samples), mic(samples), mix(samples);
+  const auto start = std::chrono::steady_clock::now();
+  long long produced = 0;   // frames since the start
+  long long inSession = 0;  // frames of the encoder session
+  long long nextProgress = 0;
+  Result result = Result::Ok();
+  while (!stop_) {
+    const int n = source_.Read(music.data(), block);
+    if (n < 0) {
+      result = Result::Fail(source_.Error());
+      break;
+    }
+    if (n == 0) {
+      break;  // the list has ended
+    }
+    const size_t count = size_t(n) * size_t(format.channels);
+    capture->Read(mic.data(), n);
+    const int musicLevel = LevelMeter::Level(music.data(), count);
+    const int micLevel = LevelMeter::Level(mic.data(), count);
+    Post([this, musicLevel, micLevel] {
+      emit PlaylistLevel(musicLevel);
+      emit MicrophoneLevel(micLevel);
+    });
+    mixer_.Mix(mic.data(), music.data(), mix.data(), count);
+    if (inSession >= sessionFrames) {
+      // A new session before the packets' 32-bit millisecond clock runs out.
+      result = encoder->Finish();
+      encoder = std::make_unique<WmaEncoder>();
+      if (result) {
+        result = encoder->Open(format, *chosen, settings.attributes, sink);
+      }
+      if (!result) {
+        return result;
+      }
+      inSession = 0;
+    }
+    if (result = encoder->Write(mix.data(), n); !result) {
+      break;
+    }
+    if (produced >= nextProgress) {
+      Post([this] { emit Progress(); });
+      nextProgress += format.sampleRate;
+    }
+    produced += n;
+    inSession += n;
+    if (settings.paced) {
+      const auto due = start + std::chrono::microseconds(produced * 1000000 / format.sampleRate);
+      if (!WaitUntil(due)) {
+        break;
+      }
+    }
+  }
+  Result finished = encoder->Finish();
+  return result ? finished : result;
+}
+
 void AudioEngine::Run(EngineSettings settings, AsfStreamSink* sink,
                       std::unique_ptr<CaptureSource> capture) {
   auto fail = [this](const QString& message) {
@@ -77,75 +155,10 @@ void AudioEngine::Run(EngineSettings settings, AsfStreamSink* sink,
     });
   });
 
-  WmaEncoder encoder;
-  bool encoderOpen = false;
-  Result started = source_.Start();
-  if (!started) {
-    fail(started.error());
-  } else {
-    const AudioFormat format = source_.Format();
-    formatRate_ = format.sampleRate;
-    formatChannels_ = format.channels;
-    const auto chosen = WmaFormatTable::Choose(format, settings.encoder);
-    Result opened = chosen ? encoder.Open(format, *chosen, settings.attributes, *sink)
-                           : Result::Fail(QString::fromUtf16(WmaEncoder::kInitFailed));
-    if (!opened) {
-      fail(opened.error());
-    } else {
-      encoderOpen = true;
-      if (Result r = capture->Open(format); !r) {
-        // The stream goes on without a microphone rather than not at all.
-        qCWarning(lcEngine) << "capture:" << r.error();
-        capture = std::make_unique<NullCapture>();
-        capture->Open(format);
-      }
-      const int block = std::max(format.sampleRate / kBlocksPerSecond, 1);
-      const size_t samples = size_t(block) * size_t(format.channels);
-      std::vector<float> music(samples), mic(samples), mix(samples);
-      const auto start = std::chrono::steady_clock::now();
-      long long produced = 0;  // frames
-      long long nextProgress = 0;
-      while (!stop_) {
-        const int n = source_.Read(music.data(), block);
-        if (n < 0) {
-          fail(source_.Error());
-          break;
-        }
-        if (n == 0) {
-          break;  // the list has ended
-        }
-        const size_t count = size_t(n) * size_t(format.channels);
-        capture->Read(mic.data(), n);
-        const int musicLevel = LevelMeter::Level(music.data(), count);
-        const int micLevel = LevelMeter::Level(mic.data(), count);
-        Post([this, musicLevel, micLevel] {
-          emit PlaylistLevel(musicLevel);
-          emit MicrophoneLevel(micLevel);
-        });
-        mixer_.Mix(mic.data(), music.data(), mix.data(), count);
-        if (Result r = encoder.Write(mix.data(), n); !r) {
-          fail(r.error());
-          break;
-        }
-        if (produced >= nextProgress) {
-          Post([this] { emit Progress(); });
-          nextProgress += format.sampleRate;
-        }
-        produced += n;
-        if (settings.paced) {
-          const auto due =
-              start + std::chrono::microseconds(produced * 1000000 / format.sampleRate);
-          if (!WaitUntil(due)) {
-            break;
-          }
-        }
-      }
-    }
-  }
-  if (encoderOpen) {
-    if (Result r = encoder.Finish(); !r) {
-      fail(r.error());
-    }
+  if (Result r = source_.Start(); !r) {
+    fail(r.error());
+  } else if (Result r = Stream(settings, *sink, capture); !r) {
+    fail(r.error());
   }
   capture->Close();
   source_.Stop();

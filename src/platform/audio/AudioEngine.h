@@ -25,6 +25,9 @@ struct EngineSettings {
   StreamAttributes attributes;
   // Real time, as a radio runs; off only for tools that measure the pipeline's cost.
   bool paced = true;
+  // Length of one encoder session (one stream header): the packets' send times are 32-bit
+  // milliseconds and run out after 49.7 days, so a new session begins well before.
+  long long sessionSeconds = 45LL * 24 * 3600;
 };
 
 // The broadcast graph on its own thread: playlist source -> level meter -> mixer (with the
@@ -73,6 +76,9 @@ class AudioEngine : public QObject {
 
  private:
   void Run(EngineSettings settings, AsfStreamSink* sink, std::unique_ptr<CaptureSource> capture);
+  // Encodes the open source to its end or to Stop; the capture may be swapped for silence.
+  Result Stream(const EngineSettings& settings, AsfStreamSink& sink,
+                std::unique_ptr<CaptureSource>& capture);
   void Post(std::function<void()> fn);
   bool WaitUntil(std::chrono::steady_clock::time_point at);
 
