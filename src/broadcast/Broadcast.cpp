@@ -50,7 +50,11 @@ Result Broadcast::Run() {
     return Result::Fail(u"Component is Busy"_s);
   }
   status_ = Status::Playing;
-  if (Result r = output_.Start(settings_.port, settings_.maxClients); !r) {
+  constexpr int kLastPort = 65535;
+  const Result opened = settings_.port < 0 || settings_.port > kLastPort
+                            ? Result::Fail(u"Cannot create file"_s)
+                            : output_.Start(settings_.port, settings_.maxClients);
+  if (Result r = opened; !r) {
     // The run has begun and fails at once: the failure and the end come as events.
     failedStart_ = true;
     QMetaObject::invokeMethod(

@@ -43,7 +43,8 @@ class Broadcast : public QObject {
   Status CurrentStatus() const { return status_; }
 
   int ListenerCount() const { return output_.ClientCount(); }
-  QString ListenerAddress(int i) const { return output_.ClientAddress(i); }
+  // The dotted IPv4 address of listener i ("" when out of range).
+  QString ListenerAddress(int i) const { return output_.ClientAddresses().value(i); }
   static QStringList InstalledCodecs();
   static QStringList CaptureDevices();
   static QStringList PlaybackDevices();

@@ -134,9 +134,11 @@ TEST_F(BroadcastTest, FailuresReportTheirTextThenDone) {
     bool lossless;
     QString expected;
     int events;  // the item (when the file opened), the error, done
+    int port = 1620;
   };
   const Case cases[] = {
       {"port taken", {t.a440}, true, false, u"error Cannot create file"_s, 2},
+      {"port out of range", {t.a440}, false, false, u"error Cannot create file"_s, 2, 70000},
       {"no lossless format", {t.a440}, false, true, u"error Failed to init codec"_s, 3},
       {"no six-channel format", {t.six}, false, false, u"error Failed to init codec"_s, 3},
       {"first file unreadable", {t.dir + u"/gone.mp3"_s}, false, false, u"error Cannot open"_s, 2},
@@ -148,6 +150,7 @@ TEST_F(BroadcastTest, FailuresReportTheirTextThenDone) {
     list_.SetCurrentIndex(0);
     output_.failStart = c.portTaken;
     broadcast_.Settings().lossless = c.lossless;
+    broadcast_.Settings().port = c.port;
     ASSERT_TRUE(broadcast_.Run().ok());
     ASSERT_TRUE(WaitDone());
     ASSERT_EQ(events_.size(), c.events) << events_.join(u", "_s).toStdString();
@@ -157,6 +160,7 @@ TEST_F(BroadcastTest, FailuresReportTheirTextThenDone) {
   }
   output_.failStart = false;
   broadcast_.Settings().lossless = false;
+  broadcast_.Settings().port = 1620;
 
   // The server failing while the stream runs ends the run the same way.
   events_.clear();

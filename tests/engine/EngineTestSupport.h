@@ -78,9 +78,7 @@ class FakeStreamOutput : public StreamOutput {
   void Stop() override { ++stops; }
   AsfStreamSink& Sink() override { return sink; }
   int ClientCount() const override { return int(clients.size()); }
-  QString ClientAddress(int i) const override {
-    return i >= 0 && i < clients.size() ? clients.at(i) : QString();
-  }
+  QStringList ClientAddresses() const override { return clients; }
 
   void Connect(const QString& address);
   void Disconnect(const QString& address);

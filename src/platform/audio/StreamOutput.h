@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "platform/Result.h"
 #include "platform/audio/AsfStreamSink.h"
@@ -26,8 +27,8 @@ class StreamOutput : public QObject {
   virtual void Stop() = 0;
   virtual AsfStreamSink& Sink() = 0;
   virtual int ClientCount() const = 0;
-  // The dotted IPv4 address of listener i ("" when out of range).
-  virtual QString ClientAddress(int i) const = 0;
+  // The listeners' dotted IPv4 addresses, in order of connection.
+  virtual QStringList ClientAddresses() const = 0;
 
  signals:
   void ListenerConnected(const QString& address);
