@@ -54,12 +54,12 @@ Result Broadcast::Run() {
   const Result opened = settings_.port < 0 || settings_.port > kLastPort
                             ? Result::Fail(u"Cannot create file"_s)
                             : output_.Start(settings_.port, settings_.maxClients);
-  if (Result r = opened; !r) {
+  if (!opened) {
     // The run has begun and fails at once: the failure and the end come as events.
     failedStart_ = true;
     QMetaObject::invokeMethod(
         this,
-        [this, message = r.error()] {
+        [this, message = opened.error()] {
           emit ThreadError(message);
           status_ = Status::Idle;
           failedStart_ = false;

@@ -14,8 +14,7 @@ Q_LOGGING_CATEGORY(lcEngine, "tw.audio.engine")
 
 namespace tw {
 
-AudioEngine::AudioEngine(PlayerList& list, QObject* parent)
-    : QObject(parent), list_(list), source_(list) {}
+AudioEngine::AudioEngine(PlayerList& list, QObject* parent) : QObject(parent), source_(list) {}
 
 AudioEngine::~AudioEngine() {
   Stop();
@@ -143,7 +142,7 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
   return result ? finished : result;
 }
 
-void AudioEngine::Run(EngineSettings settings, AsfStreamSink* sink,
+void AudioEngine::Run(const EngineSettings& settings, AsfStreamSink* sink,
                       std::unique_ptr<CaptureSource> capture) {
   auto fail = [this](const QString& message) {
     Post([this, message] { emit ThreadError(message); });

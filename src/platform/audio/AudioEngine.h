@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -75,14 +77,14 @@ class AudioEngine : public QObject {
   void Finished();
 
  private:
-  void Run(EngineSettings settings, AsfStreamSink* sink, std::unique_ptr<CaptureSource> capture);
+  void Run(const EngineSettings& settings, AsfStreamSink* sink,
+           std::unique_ptr<CaptureSource> capture);
   // Encodes the open source to its end or to Stop; the capture may be swapped for silence.
   Result Stream(const EngineSettings& settings, AsfStreamSink& sink,
                 std::unique_ptr<CaptureSource>& capture);
   void Post(std::function<void()> fn);
   bool WaitUntil(std::chrono::steady_clock::time_point at);
 
-  PlayerList& list_;
   PlaylistSource source_;
   RealTimeMixer mixer_;
   std::thread thread_;

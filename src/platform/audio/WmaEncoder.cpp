@@ -72,10 +72,9 @@ Result WmaEncoder::Open(AudioFormat format, const WmaFormat& chosen,
   impl_.reset();
   RouteFfmpegLog();
   auto d = std::make_unique<Impl>();
-  const Result initFailed = Result::Fail(QString::fromUtf16(kInitFailed));
   auto fail = [&](const char* what, int rc) {
     qCWarning(lcEncoder) << what << AvErrorText(rc);
-    return initFailed;
+    return Result::Fail(QString::fromUtf16(kInitFailed));
   };
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_WMAV2);
   if (codec == nullptr || !d->frame || !d->packet) {
