@@ -7,3 +7,16 @@ add_library(tw_platform STATIC ${TW_PLATFORM_SOURCES})
 target_link_libraries(tw_platform
   PUBLIC tw_flags Qt6::Core Qt6::Network
   PRIVATE PkgConfig::SODIUM PkgConfig::FFMPEG PkgConfig::PORTAUDIO)
+
+# PortAudio's ALSA and JACK back ends print to standard error whenever they probe; with their
+# headers at hand the capture routes that talk into its logging category instead.
+pkg_check_modules(ALSA QUIET IMPORTED_TARGET alsa)
+pkg_check_modules(JACK QUIET IMPORTED_TARGET jack)
+if(ALSA_FOUND)
+  target_link_libraries(tw_platform PRIVATE PkgConfig::ALSA)
+  target_compile_definitions(tw_platform PRIVATE TW_HAVE_ALSA=1)
+endif()
+if(JACK_FOUND)
+  target_link_libraries(tw_platform PRIVATE PkgConfig::JACK)
+  target_compile_definitions(tw_platform PRIVATE TW_HAVE_JACK=1)
+endif()

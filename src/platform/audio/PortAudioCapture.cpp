@@ -2,17 +2,26 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <mutex>
 
 #include "platform/audio/NullCapture.h"
 
 extern "C" {
 #include <portaudio.h>
+#ifdef TW_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+#ifdef TW_HAVE_JACK
+#include <jack/jack.h>
+#endif
 }
 
 using namespace Qt::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcCapture, "tw.audio.capture")
+// The back ends' chatter is debug output, off unless QT_LOGGING_RULES asks for it.
+Q_LOGGING_CATEGORY(lcCapture, "tw.audio.capture", QtInfoMsg)
 
 namespace tw {
 namespace {
@@ -20,12 +29,42 @@ namespace {
 std::mutex gPaMutex;
 std::weak_ptr<void> gPaSession;
 
+#ifdef TW_HAVE_ALSA
+void AlsaMessage(const char* file, int line, const char*, int, const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  qCDebug(lcCapture) << "alsa:" << file << line << text;
+}
+#endif
+
+// The back ends' probing (no card, no JACK server) is no news for the operator's console.
+void QuietBackEnds() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+#ifdef TW_HAVE_ALSA
+    snd_lib_error_set_handler(&AlsaMessage);
+#endif
+#ifdef TW_HAVE_JACK
+    jack_set_error_function([](const char* m) { qCDebug(lcCapture) << "jack:" << m; });
+    jack_set_info_function([](const char* m) { qCDebug(lcCapture) << "jack:" << m; });
+#endif
+    // Probing for JACK must not start a JACK server.
+    if (qEnvironmentVariableIsEmpty("JACK_NO_START_SERVER")) {
+      qputenv("JACK_NO_START_SERVER", "1");
+    }
+  });
+}
+
 // Pa_Initialize and Pa_Terminate are counted by PortAudio; one shared session serialises them.
 std::shared_ptr<void> PortAudioSession() {
   std::lock_guard lock(gPaMutex);
   if (auto s = gPaSession.lock()) {
     return s;
   }
+  QuietBackEnds();
   const PaError rc = Pa_Initialize();
   if (rc != paNoError) {
     qCWarning(lcCapture) << "PortAudio:" << Pa_GetErrorText(rc);
