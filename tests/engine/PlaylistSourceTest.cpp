@@ -5,6 +5,7 @@
 #include "engine/EngineTestSupport.h"
 #include "platform/audio/LockedPlayerList.h"
 #include "platform/audio/PlaylistSource.h"
+#include "support/TestSupport.h"
 
 namespace tw {
 namespace {
@@ -93,6 +94,24 @@ TEST_F(PlaylistSourceTest, LaterTracksOfAnotherFormatAreConverted) {
   ASSERT_TRUE(source_.Start().ok());
   EXPECT_NEAR(double(Drain()), 44100.0 * 2, 64);  // 1 s + 1 s, at the stream's rate
   EXPECT_EQ(source_.Format(), (AudioFormat{44100, 2}));
+}
+
+// A damaged file plays what can be decoded and the list goes on, as a player would.
+TEST_F(PlaylistSourceTest, ADamagedFilePlaysWhatItCanAndTheListGoesOn) {
+  QByteArray mp3 = test::ReadBytes(test::SharedTones().tagged);  // 2 s
+  ASSERT_GT(mp3.size(), 20000);
+  for (qsizetype i = mp3.size() / 3; i < mp3.size() / 3 + 3000; ++i) {
+    mp3[i] = char((i * 7919) & 0xFF);  // noise in the middle
+  }
+  mp3.truncate(mp3.size() * 3 / 4);  // and cut short
+  const QString damaged = test::SharedTones().dir + QStringLiteral("/damaged.mp3");
+  test::WriteBytes(damaged, mp3);
+  list_.SetPaths({damaged, test::SharedTones().c880});
+  ASSERT_TRUE(source_.Start().ok());
+  const long long frames = Drain();
+  EXPECT_EQ(items_, (std::vector<int>{0, 1}));
+  EXPECT_GT(frames, 44100 * 1.0 + 22050);
+  EXPECT_LT(frames, 44100 * 1.6 + 22050);
 }
 
 TEST_F(PlaylistSourceTest, AFileThatCannotBeReadStopsTheSource) {
