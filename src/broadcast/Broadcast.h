@@ -21,7 +21,8 @@ namespace tw {
 //
 // Thread contract: main thread only. Nothing here blocks: the engine and the stream server
 // run on their own threads, and every signal arrives on the main thread. A run that fails
-// (port, codec, file) emits ThreadError with the failure's text, then Done.
+// (port, codec, file) emits ThreadError with the failure's text, then Done. The player list
+// and the stream output must outlive the broadcast (the engine thread uses both until it ends).
 class Broadcast : public QObject {
   Q_OBJECT
  public:
@@ -54,8 +55,8 @@ class Broadcast : public QObject {
   // Mixer volumes 0..65535: input 1 the microphone, input 2 the playlist.
   void SetMicrophoneVolume(int v) { engine_.Mixer().SetVolume1(v); }
   void SetMusicVolume(int v) { engine_.Mixer().SetVolume2(v); }
-  int MicrophoneVolume() { return engine_.Mixer().Volume1(); }
-  int MusicVolume() { return engine_.Mixer().Volume2(); }
+  int MicrophoneVolume() const { return engine_.Mixer().Volume1(); }
+  int MusicVolume() const { return engine_.Mixer().Volume2(); }
   void SetChannels(OutputChannels choice) { engine_.SetChannels(choice); }
   // The file now playing (the last announced item).
   const QString& CurrentPath() const { return engine_.CurrentPath(); }

@@ -63,6 +63,7 @@ class AudioEngine : public QObject {
   // Decoder channel choice for the next file opened at the start of a run.
   void SetChannels(OutputChannels choice) { source_.SetChannels(choice); }
   RealTimeMixer& Mixer() { return mixer_; }
+  const RealTimeMixer& Mixer() const { return mixer_; }
   // The stream format of the current run (invalid before the first file is open).
   AudioFormat StreamFormat() const;
   // The file the engine plays (main thread: the path of the last announced item).
