@@ -217,5 +217,24 @@ TEST_F(BroadcastTest, RealTimeStopAndListeners) {
   EXPECT_EQ(events_.count(u"done"_s), 1);
 }
 
+TEST_F(BroadcastTest, ChoosingARowWhilePlayingSwitchesAtOnce) {
+  const auto& t = test::SharedTones();
+  list_.SetPaths({t.b660, t.c880, t.a440});
+  broadcast_.SetRealTime(true);
+  ASSERT_TRUE(broadcast_.Run().ok());
+  ASSERT_TRUE(test::WaitUntil([this] { return events_.contains(u"item 0"_s); }));
+  broadcast_.SetCurrentIndex(5);  // above the last row: ignored
+  broadcast_.SetCurrentIndex(2);
+  ASSERT_TRUE(WaitDone(10000));
+  EXPECT_EQ(events_, (QStringList{u"item 0"_s, u"item 2"_s, u"done"_s}));
+  EXPECT_EQ(broadcast_.CurrentPath(), t.a440);
+  // What was heard: a moment of the first track, then all of the third.
+  const std::vector<float> heard = Heard(u"switch.asf"_s);
+  EXPECT_LT(double(heard.size()) / 44100, 2.4);  // the whole list would be 3 s
+  EXPECT_NEAR(test::ToneFrequency(heard, 44100, double(heard.size()) / 44100 - 0.8,
+                                  double(heard.size()) / 44100 - 0.2),
+              440, 4.4);
+}
+
 }  // namespace
 }  // namespace tw
