@@ -77,26 +77,32 @@ TEST(PortAudioCapture, RecordsWhatTheSoundServerPlays) {
   EXPECT_NE(devices.at(0), QString::fromUtf16(PortAudioCapture::kNullDeviceName));
   EXPECT_FALSE(PortAudioCapture::PlaybackDevices().isEmpty());
 
-  pulse.Play(1000, 8);
-  PortAudioCapture capture(0, 44100, 100);
-  ASSERT_TRUE(capture.Open({44100, 2}).ok());
-  // Read as the engine does, a block every 100 ms, keeping the left channel from the moment
-  // the tone arrives (the player may take a while to start on a busy machine).
-  std::vector<float> left, block(4410 * 2);
-  for (int i = 0; i < 80 && left.size() < 44100 * 3 / 2; ++i) {
-    QThread::msleep(100);
-    capture.Read(block.data(), 4410);
-    if (left.empty() &&
-        test::Rms(std::vector<float>(block.begin(), block.end()), 44100, 0, 1) < 0.01) {
-      continue;
+  pulse.Play(1000, 12);
+  // At the device's own rate, and converted to a stream of 22050 Hz mono.
+  for (const AudioFormat format : {AudioFormat{44100, 2}, AudioFormat{22050, 1}}) {
+    SCOPED_TRACE(format.sampleRate);
+    PortAudioCapture capture(0, 44100, 100);
+    ASSERT_TRUE(capture.Open(format).ok());
+    // Read as the engine does, a block of 100 ms every 100 ms, keeping the first channel from
+    // the moment the tone arrives (the player may take a while to start on a busy machine).
+    const int block = format.sampleRate / 10;
+    std::vector<float> first, samples(size_t(block) * size_t(format.channels));
+    for (int i = 0; i < 80 && first.size() < size_t(format.sampleRate) * 3 / 2; ++i) {
+      QThread::msleep(100);
+      capture.Read(samples.data(), block);
+      std::vector<float> channel;
+      for (int f = 0; f < block; ++f) {
+        channel.push_back(samples[size_t(f) * size_t(format.channels)]);
+      }
+      if (first.empty() && test::Rms(channel, format.sampleRate, 0, 1) < 0.01) {
+        continue;
+      }
+      first.insert(first.end(), channel.begin(), channel.end());
     }
-    for (int f = 0; f < 4410; ++f) {
-      left.push_back(block[size_t(f) * 2]);
-    }
+    capture.Close();
+    ASSERT_FALSE(first.empty()) << "nothing was captured";
+    EXPECT_NEAR(test::ToneFrequency(first, format.sampleRate, 0.2, 1.4), 1000, 50);
   }
-  capture.Close();
-  ASSERT_FALSE(left.empty()) << "nothing was captured";
-  EXPECT_NEAR(test::ToneFrequency(left, 44100, 0.2, 1.5), 1000, 50);
 }
 
 }  // namespace

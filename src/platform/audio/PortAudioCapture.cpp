@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/audio/AvHandles.h"
 #include "platform/audio/NullCapture.h"
 
 extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
 #include <portaudio.h>
 #ifdef TW_HAVE_ALSA
 #include <alsa/asoundlib.h>
@@ -151,7 +154,25 @@ Result PortAudioCapture::Open(AudioFormat format) {
   }
   const PaDeviceInfo* info = Pa_GetDeviceInfo(devices[size_t(device_)]);
   deviceChannels_ = std::min(format.channels, info->maxInputChannels);
-  ring_ = std::make_unique<SpscRing<float>>(size_t(std::max(framesInBuffer_, 1024)) *
+  // The device runs at its own rate (hardware often knows only 44.1 or 48 kHz); the stream's
+  // rate is reached by our resampler, not by the driver's.
+  deviceRate_ = info->defaultSampleRate > 0 ? int(info->defaultSampleRate) : format.sampleRate;
+  if (deviceRate_ != format.sampleRate) {
+    AVChannelLayout layout{};
+    av_channel_layout_default(&layout, deviceChannels_);
+    SwrContext* swr = nullptr;
+    int rc = swr_alloc_set_opts2(&swr, &layout, AV_SAMPLE_FMT_FLT, format.sampleRate, &layout,
+                                 AV_SAMPLE_FMT_FLT, deviceRate_, 0, nullptr);
+    av_channel_layout_uninit(&layout);
+    resampler_.reset(swr);
+    if (rc < 0 || swr_init(swr) < 0) {
+      return Result::Fail(
+          u"Cannot convert %1 Hz capture to %2 Hz"_s.arg(deviceRate_).arg(format.sampleRate));
+    }
+  }
+  const size_t ringFrames =
+      size_t(std::max(framesInBuffer_, 1024)) * size_t(deviceRate_) / size_t(format.sampleRate);
+  ring_ = std::make_unique<SpscRing<float>>(std::max<size_t>(ringFrames, 1024) *
                                             size_t(deviceChannels_));
   PaStreamParameters in{};
   in.device = devices[size_t(device_)];
@@ -159,12 +180,14 @@ Result PortAudioCapture::Open(AudioFormat format) {
   in.sampleFormat = paFloat32;
   in.suggestedLatency = latencyMs_ / 1000.0;
   PaStream* stream = nullptr;
-  PaError rc = Pa_OpenStream(&stream, &in, nullptr, format.sampleRate, paFramesPerBufferUnspecified,
+  PaError rc = Pa_OpenStream(&stream, &in, nullptr, deviceRate_, paFramesPerBufferUnspecified,
                              paNoFlag, &PortAudioCapture::Callback, this);
   if (rc != paNoError) {
     return Result::Fail(QString::fromUtf8(Pa_GetErrorText(rc)));
   }
   stream_.reset(stream);
+  qCDebug(lcCapture) << "capturing" << info->name << deviceChannels_ << "ch at" << deviceRate_
+                     << "Hz for a stream at" << format.sampleRate << "Hz";
   rc = Pa_StartStream(stream);
   if (rc != paNoError) {
     stream_.reset();
@@ -195,19 +218,43 @@ void PortAudioCapture::Read(float* out, int frames) {
     return;
   }
   const size_t dc = size_t(deviceChannels_);
-  scratch_.resize(want * dc);
-  const size_t got = ring_->Pop(scratch_.data(), want * dc) / dc;
-  for (size_t f = 0; f < got; ++f) {
+  // Frames at the stream's rate, still in the device's channels, gathered in converted_.
+  while (converted_.size() / dc < want) {
+    const size_t need = want - converted_.size() / dc;
+    const size_t deviceFrames =
+        resampler_ ? need * size_t(deviceRate_) / size_t(format_.sampleRate) + 1 : need;
+    scratch_.resize(deviceFrames * dc);
+    const size_t got = ring_->Pop(scratch_.data(), deviceFrames * dc) / dc;
+    if (got == 0) {
+      break;
+    }
+    if (!resampler_) {
+      converted_.insert(converted_.end(), scratch_.begin(), scratch_.begin() + ptrdiff_t(got * dc));
+      continue;
+    }
+    const int room = swr_get_out_samples(resampler_.get(), int(got));
+    const size_t base = converted_.size();
+    converted_.resize(base + size_t(std::max(room, 0)) * dc);
+    uint8_t* dst = reinterpret_cast<uint8_t*>(converted_.data() + base);
+    const uint8_t* src = reinterpret_cast<const uint8_t*>(scratch_.data());
+    const int made = swr_convert(resampler_.get(), &dst, room, &src, int(got));
+    converted_.resize(base + size_t(std::max(made, 0)) * dc);
+  }
+  const size_t take = std::min(want, converted_.size() / dc);
+  for (size_t f = 0; f < take; ++f) {
     for (size_t c = 0; c < channels; ++c) {
       // A device with fewer channels than the stream repeats its last channel.
-      out[f * channels + c] = scratch_[f * dc + std::min(c, dc - 1)];
+      out[f * channels + c] = converted_[f * dc + std::min(c, dc - 1)];
     }
   }
+  converted_.erase(converted_.begin(), converted_.begin() + ptrdiff_t(take * dc));
 }
 
 void PortAudioCapture::Close() {
-  stream_.reset();
+  stream_.reset();  // stops the callback before the ring goes
   ring_.reset();
+  resampler_.reset();
+  converted_.clear();
   session_.reset();
 }
 

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
+#include "platform/audio/AvHandles.h"
 #include "platform/audio/CaptureSource.h"
 #include "platform/audio/SpscRing.h"
 
@@ -11,9 +13,10 @@ struct PaStreamCallbackTimeInfo;
 
 namespace tw {
 
-// Capture from a PortAudio input device. The device callback pushes into a lock-free ring
-// that Read drains; what the callback could not store is counted as overrun, and Read fills
-// what the ring lacks with silence.
+// Capture from a PortAudio input device at the device's own rate. The device callback pushes
+// into a lock-free ring that Read drains, converting to the stream's rate and channel count;
+// what the callback could not store is counted as overrun, and Read fills what the ring
+// lacks with silence.
 //
 // Thread contract: Open, Read and Close are called by the audio engine thread; the private
 // callback runs on PortAudio's thread and touches only the ring. The static device queries
@@ -57,10 +60,13 @@ class PortAudioCapture : public CaptureSource {
   int latencyMs_;
   AudioFormat format_;
   int deviceChannels_ = 0;
+  int deviceRate_ = 0;
+  SwrPtr resampler_;  // device rate -> stream rate, when they differ
   std::unique_ptr<SpscRing<float>> ring_;
   std::shared_ptr<void> session_;  // keeps PortAudio initialised while the stream lives
   std::unique_ptr<void, StreamCloser> stream_;
   std::vector<float> scratch_;
+  std::vector<float> converted_;  // at the stream's rate, not yet read
 };
 
 }  // namespace tw
