@@ -19,7 +19,9 @@
 
 namespace tw {
 
-Q_LOGGING_CATEGORY(lcStreamServer, "tw.audio.streamserver")
+// Per-client debug lines are off unless asked for: at thousands of listeners they would cost
+// more than serving.
+Q_LOGGING_CATEGORY(lcStreamServer, "tw.audio.streamserver", QtInfoMsg)
 
 namespace {
 
