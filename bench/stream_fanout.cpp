@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCommandLineParser parser;
   const QCommandLineOption portOption(u"port"_s, u"Port to serve on."_s, u"port"_s, u"18620"_s);
-  const QCommandLineOption maxOption(u"max-clients"_s, u"Listener limit (0 = default)."_s,
-                                     u"n"_s, u"0"_s);
+  const QCommandLineOption maxOption(u"max-clients"_s, u"Listener limit (0 = default)."_s, u"n"_s,
+                                     u"0"_s);
   const QCommandLineOption secondsOption(u"seconds"_s, u"Stop after this long (0 = on signal)."_s,
                                          u"s"_s, u"0"_s);
   const QCommandLineOption asfOption(u"asf"_s, u"ASF file to serve (else made by ffmpeg)."_s,
@@ -125,8 +125,7 @@ int main(int argc, char** argv) {
   {
     RealTimeFeeder feeder(server, asf);
     tw::SignalWatcher watcher;
-    QObject::connect(&watcher, &tw::SignalWatcher::TerminationRequested, &app,
-                     [&] { app.quit(); });
+    QObject::connect(&watcher, &tw::SignalWatcher::TerminationRequested, &app, [&] { app.quit(); });
     if (const int seconds = parser.value(secondsOption).toInt(); seconds > 0) {
       QTimer::singleShot(seconds * 1000, &app, [&] { app.quit(); });
     }

@@ -10,6 +10,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -69,6 +70,11 @@ constexpr auto kRequestTimeout = 10s;
 constexpr auto kLingerTimeout = 3s;
 // How often request and linger time-outs are checked.
 constexpr int kSweepIntervalMs = 500;
+// New packets are written out to the listeners at most this often. Players buffer seconds
+// (3.1 s of preroll in the encoder's header), so holding half a second costs nothing audible,
+// and writing each listener two or three packets at once instead of one halves the system
+// calls, which are nearly all of a fan-out's CPU time.
+constexpr auto kFlushInterval = 500ms;
 constexpr int kMaxEvents = 512;
 
 QString DottedAddress(const sockaddr_storage& addr) {
@@ -147,7 +153,14 @@ void StreamServerWorker::Run(int listenFd, int maxListeners) {
   auto nextSweep = Clock::now() + std::chrono::milliseconds(kSweepIntervalMs);
   epoll_event events[kMaxEvents];
   while (!failed_ && !stopRequested_.load(std::memory_order_acquire)) {
-    const int n = ::epoll_wait(epollFd_, events, kMaxEvents, ready_.empty() ? kSweepIntervalMs : 0);
+    int timeoutMs = kSweepIntervalMs;
+    if (!ready_.empty()) {
+      timeoutMs = 0;
+    } else if (flushPending_) {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextFlush_ - Clock::now());
+      timeoutMs = int(std::clamp<qint64>(wait.count(), 0, kSweepIntervalMs));
+    }
+    const int n = ::epoll_wait(epollFd_, events, kMaxEvents, timeoutMs);
     if (n < 0) {
       if (errno == EINTR) {
         continue;
@@ -168,6 +181,11 @@ void StreamServerWorker::Run(int listenFd, int maxListeners) {
       } else {
         OnClientEvent(tag, events[i].events);
       }
+    }
+    if (flushPending_ && Clock::now() >= nextFlush_) {
+      flushPending_ = false;
+      nextFlush_ = Clock::now() + kFlushInterval;
+      FlushAll();
     }
     ServeReady();
     if (Clock::now() >= nextSweep) {
@@ -226,7 +244,7 @@ void StreamServerWorker::ProcessInbox() {
   if (packets && epollFd_ >= 0) {
     DropLaggards();
     TrimRing();
-    FlushAll();
+    flushPending_ = true;  // written out by the loop, at most every kFlushInterval
   }
 }
 

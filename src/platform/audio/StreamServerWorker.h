@@ -136,6 +136,8 @@ class StreamServerWorker {
   std::unordered_map<quint64, std::unique_ptr<Client>> clients_;
   std::vector<quint64> ready_;
   std::vector<quint64> dead_;
+  bool flushPending_ = false;  // packets in the ring that the listeners have not been offered
+  Clock::time_point nextFlush_;
   quint64 slowDropped_ = 0;
 };
 
