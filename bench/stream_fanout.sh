@@ -34,6 +34,7 @@ fi
 # The load client, built outside shared/ (read-only in CI).
 "$LOADGEN/build.sh" "$ROOT/build/loadgen" >/dev/null || exit 1
 HTTPFAN=$ROOT/build/loadgen/httpfan
+ln -sf "$HTTPFAN" "$WORK/httpfan"   # where icecast_fanout.sh looks for it
 
 # Our server, optimised and without sanitizers.
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF >/dev/null || exit 1

@@ -283,6 +283,21 @@ TEST_F(StreamServerTest, DescribeGetsOneHeaderChunkThenClose) {
   EXPECT_TRUE(connected_.isEmpty()) << "a describe is not a listener";
 }
 
+TEST_F(StreamServerTest, SessionStartedBeforeTheServerRunsSurvivesRestarts) {
+  feeder_.Start(server_, *asf_, 1);
+  ASSERT_TRUE(WaitUntil([this] { return feeder_.PacketsSent() > 0; }));
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_TRUE(server_.Start(0, 0).ok());
+    RawClient client(port(), kDescribeRequest);
+    ASSERT_TRUE(WaitUntil([&] { return client.closed(); }));
+    const std::vector<MmshChunk> chunks = ParseChunks(client.Body());
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_EQ(chunks[0].payload, asf_->LiveHeader());
+    server_.Stop();
+  }
+}
+
 TEST_F(StreamServerTest, PlainHttpClientGetsBareAsf) {
   StartServing(10);
   RawClient client(port(), kBrowserRequest);

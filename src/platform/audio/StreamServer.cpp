@@ -132,6 +132,7 @@ Result StreamServer::Start(quint16 port, int maxClients) {
   }
   port_ = BoundPort(listenFd_);
   acceptingPackets_.store(true, std::memory_order_release);
+  worker_->PrepareRun();
   thread_ = std::thread([this, limit] {
     ::pthread_setname_np(::pthread_self(), "tw-stream");
     worker_->Run(listenFd_, limit);

@@ -26,7 +26,8 @@ class StreamServerWorker;
 // Thread contract:
 // - Start, Stop, the destructor and Port: the thread the server lives on (the main thread).
 //   Start binds synchronously and returns at once; Stop joins the server thread, which closes
-//   every client first (a few milliseconds).
+//   every client first (a few milliseconds) and reports each closed listener as disconnected
+//   (those signals arrive after Stop returns).
 // - StartSession, Packet, EndSession (AsfStreamSink): the audio engine thread, one thread only.
 //   They never block: each hands its bytes to a lock-free inbox and wakes the server thread.
 //   Packets arriving while the server is stopped are dropped; a session started before Start

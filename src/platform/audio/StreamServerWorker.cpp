@@ -123,6 +123,12 @@ void StreamServerWorker::RequestStop() {
   [[maybe_unused]] const ssize_t written = ::write(stopFd_, &one, sizeof one);
 }
 
+void StreamServerWorker::PrepareRun() {
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t got = ::read(stopFd_, &count, sizeof count);
+  stopRequested_.store(false, std::memory_order_release);
+}
+
 void StreamServerWorker::Run(int listenFd, int maxListeners) {
   maxListeners_ = maxListeners;
   failed_ = false;
@@ -197,9 +203,6 @@ void StreamServerWorker::Run(int listenFd, int maxListeners) {
 
   CloseAll();
   BuryDead();
-  std::uint64_t count = 0;
-  [[maybe_unused]] const ssize_t got = ::read(stopFd_, &count, sizeof count);
-  stopRequested_.store(false, std::memory_order_release);
   ::close(epollFd_);
   epollFd_ = -1;
   if (spareFd_ >= 0) {

@@ -30,8 +30,9 @@ class StreamServerInbox;
 //
 // Thread contract: Run() executes on the stream server thread, and while it runs nothing else of
 // the worker is touched from other threads except RequestStop() (any thread, never blocks). The
-// callbacks are invoked on the server thread. Between runs the owner may call Run() again from a
-// new thread; the session (header and recent packets) survives, the clients do not.
+// callbacks are invoked on the server thread. Between runs the owner calls PrepareRun() and then
+// Run() again on a new thread; the session (header and recent packets) survives, the clients do
+// not.
 class StreamServerWorker {
  public:
   struct Callbacks {
@@ -45,6 +46,9 @@ class StreamServerWorker {
   StreamServerWorker(const StreamServerWorker&) = delete;
   StreamServerWorker& operator=(const StreamServerWorker&) = delete;
 
+  // Owner's thread, while no Run() executes: forgets a stop request left from the last run, so
+  // that a stop requested right after the next thread starts is never lost.
+  void PrepareRun();
   // Serves on listenFd (listening, non-blocking, owned by the caller) until RequestStop() or a
   // fatal error (reported through `failed`). At most maxListeners play clients at once.
   void Run(int listenFd, int maxListeners);
