@@ -84,23 +84,27 @@ if [ "${SKIP_ICECAST:-0}" != 1 ]; then
 fi
 
 # One row per N: the figures httpfan printed for each server.
-table() {  # file -> "N cpu rss_MB ok95% admit_s" per run
+table() {  # file -> "N cpu% rss_MB ok95% admitted admit_s" per run
   awk '
-    /^N=/ { n = $1; sub("N=", "", n); for (i = 1; i <= NF; i++) if ($i ~ /^connect_s=/) { c = $i; sub("connect_s=", "", c) } }
-    /^expected_Bps=/ { for (i = 1; i <= NF; i++) if ($i ~ /^frac_ok95=/) { f = $i; sub("frac_ok95=", "", f) } }
-    /^pid0=/ { for (i = 1; i <= NF; i++) { if ($i ~ /^cpu_pct=/) { u = $i; sub("cpu_pct=", "", u) }
-                                           if ($i ~ /^rss_max_kB=/) { r = $i; sub("rss_max_kB=", "", r) } }
-               printf "%s %s %.1f %.1f %s\n", n, u, r / 1024, f * 100, c }' "$1"
+    /^N=/ { for (i = 1; i <= NF; i++) { split($i, kv, "=")
+              if (kv[1] == "N") n = kv[2]; if (kv[1] == "connect_s") c = kv[2]
+              if (kv[1] == "streaming_at_connect") a = kv[2] } }
+    /^expected_Bps=/ { for (i = 1; i <= NF; i++) { split($i, kv, "="); if (kv[1] == "frac_ok95") f = kv[2] } }
+    /^pid0=/ { for (i = 1; i <= NF; i++) { split($i, kv, "=")
+                 if (kv[1] == "cpu_pct") u = kv[2]; if (kv[1] == "rss_max_kB") r = kv[2] }
+               printf "%s %s %.1f %.1f %s %s\n", n, u, r / 1024, f * 100, a, c }' "$1"
 }
 table "$OURS.txt" > "$WORK/ours.rows"
 table "$ICE.txt" > "$WORK/icecast.rows"
 echo
-printf "%-7s | %-36s | %-36s\n" "" "ours (MMSH, wmav2 128k)" "Icecast 2 (HTTP, mp3 128k)"
-printf "%-7s | %8s %9s %8s %8s | %8s %9s %8s %8s\n" N "CPU %" "RSS MB" ">=95%" "admit s" \
-  "CPU %" "RSS MB" ">=95%" "admit s"
+echo "CPU: % of one core over the window; >=95%: share of listeners that got 95% of the rate;"
+echo "admitted: listeners streaming when the connect phase ended; admit: its length (bound ${CTIMEOUT} s)"
+printf "%-6s| %-44s| %-44s\n" "" "ours (MMSH, wmav2 128k)" "Icecast 2 (HTTP, mp3 128k)"
+printf "%-6s|%7s %7s %7s %9s %9s |%7s %7s %7s %9s %9s\n" N "CPU %" "RSS MB" ">=95%" admitted \
+  "admit s" "CPU %" "RSS MB" ">=95%" admitted "admit s"
 for N in $NS; do
-  o=$(awk -v n="$N" '$1 == n { print $2, $3, $4, $5 }' "$WORK/ours.rows")
-  i=$(awk -v n="$N" '$1 == n { print $2, $3, $4, $5 }' "$WORK/icecast.rows")
+  o=$(awk -v n="$N" '$1 == n { print $2, $3, $4, $5, $6 }' "$WORK/ours.rows")
+  i=$(awk -v n="$N" '$1 == n { print $2, $3, $4, $5, $6 }' "$WORK/icecast.rows")
   # shellcheck disable=SC2086
-  printf "%-7s | %8s %9s %8s %8s | %8s %9s %8s %8s\n" "$N" ${o:-- - - -} ${i:-- - - -}
+  printf "%-6s|%7s %7s %7s %9s %9s |%7s %7s %7s %9s %9s\n" "$N" ${o:-- - - - -} ${i:-- - - - -}
 done

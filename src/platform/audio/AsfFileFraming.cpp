@@ -98,7 +98,7 @@ Result AsfFileFraming::Parse(const QByteArray& bytes) {
   qsizetype at = 30;
   while (at + 24 <= headerObjectSize_) {
     const quint64 size = Read<quint64>(bytes, at + kGuidBytes);
-    if (size < 24 || at + qint64(size) > headerObjectSize_) {
+    if (size < 24 || size > quint64(headerObjectSize_ - at)) {
       return Result::Fail(u"bad header object"_s);
     }
     if (bytes.mid(at, kGuidBytes) == QByteArray(kFilePropertiesGuid, kGuidBytes) &&
