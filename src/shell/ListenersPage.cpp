@@ -58,10 +58,12 @@ ListenersPage::ListenersPage(Station& station, QWidget* parent)
   layout->addLayout(top);
 
   tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(u"PageControlListeners"_s);
   layout->addWidget(tabs_, 1);
 
   // "Чат (0)": the toggles, ClientList and its footnote.
   auto* chatTab = new QWidget(tabs_);
+  chatTab->setObjectName(u"PageChat"_s);
   auto* chatLayout = new QVBoxLayout(chatTab);
   auto* toggles = new QHBoxLayout;
   clientList_ = new QTreeWidget(chatTab);
@@ -99,6 +101,7 @@ ListenersPage::ListenersPage(Station& station, QWidget* parent)
 
   // "Радио (0)": the stream's clients.
   auto* radioTab = new QWidget(tabs_);
+  radioTab->setObjectName(u"PageRadioListeners"_s);
   auto* radioLayout = new QVBoxLayout(radioTab);
   memo_ = new QListWidget(radioTab);
   memo_->setObjectName(u"Memo1"_s);
