@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include "shell/ErrorDialog.h"
@@ -55,6 +57,16 @@ QString ShellPrompt::SaveFileName(const QString& caption, const QString& filter,
 
 QString ShellPrompt::ExistingFolder(const QString& caption) {
   return QFileDialog::getExistingDirectory(parent_, caption);
+}
+
+bool ShellPrompt::InputText(const QString& caption, const QString& label, QString& text) {
+  bool ok = false;
+  const QString entered =
+      QInputDialog::getText(parent_, caption, label, QLineEdit::Normal, text, &ok);
+  if (ok) {
+    text = entered;
+  }
+  return ok;
 }
 
 }  // namespace tw

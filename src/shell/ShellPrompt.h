@@ -29,6 +29,7 @@ class ShellPrompt : public OperatorPrompt {
   QString SaveFileName(const QString& caption, const QString& filter,
                        const QString& defaultSuffix) override;
   QString ExistingFolder(const QString& caption) override;
+  bool InputText(const QString& caption, const QString& label, QString& text) override;
 
  private:
   QWidget* parent_ = nullptr;

@@ -27,6 +27,11 @@ class OperatorPrompt {
   virtual QString SaveFileName(const QString& caption, const QString& filter,
                                const QString& defaultSuffix) = 0;
   virtual QString ExistingFolder(const QString& caption) = 0;
+  // A one-line input dialog showing text at first; true and the entered text in text when
+  // confirmed. Headless, and by default: cancelled.
+  virtual bool InputText(const QString& /*caption*/, const QString& /*label*/, QString& /*text*/) {
+    return false;
+  }
 };
 
 }  // namespace tw

@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 
+#include "chat/ChatRelay.h"
 #include "chat/ListenerServers.h"
+#include "chat/OperatorActions.h"
 #include "platform/ini/IniFile.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/system/SecretStore.h"
@@ -51,6 +53,8 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
     ServicePort.Set(*options_.servicePort);
   }
   listeners_ = std::make_unique<ListenerServers>(*this);
+  relay_ = std::make_unique<ChatRelay>(*this, *listeners_);
+  actions_ = std::make_unique<OperatorActions>(*this, *listeners_);
 }
 
 Station::~Station() = default;
@@ -141,6 +145,10 @@ void Station::RequestExit() {
 Result Station::OpenListenerServers() { return listeners_->OpenListenerServers(); }
 void Station::ReleaseListeners() { listeners_->ReleaseListeners(); }
 void Station::CloseListenerServers() { listeners_->CloseListenerServers(); }
+void Station::UpdateStationData() {
+  // The stream's bitrate from the bitrate field comes first here once the broadcast lands.
+  actions_->UpdateStationData();
+}
 void Station::StreamListenersChanged(const QStringList& clients) {
   listeners_->StreamListenersChanged(clients);
 }

@@ -20,7 +20,9 @@
 
 namespace tw {
 
+class ChatRelay;
 class ListenerServers;
+class OperatorActions;
 class SecretStore;
 
 // The station: owner of every facet and of the state the facets share, the start-up sequence,
@@ -63,6 +65,8 @@ class Station : public QObject {
   tw::Playlist& Playlist() { return playlist_; }
   BanList& Bans() { return banList_; }
   ListenerServers& Listeners() { return *listeners_; }
+  ChatRelay& Relay() { return *relay_; }
+  OperatorActions& Actions() { return *actions_; }
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
   // servers (start; a failure is shown to the operator and returned), release the listeners
@@ -71,6 +75,9 @@ class Station : public QObject {
   Result OpenListenerServers();
   void ReleaseListeners();
   void CloseListenerServers();
+  // "Обновить данные", also run at every start of the broadcast: the station information to
+  // every player and StationInfoLine rebuilt.
+  void UpdateStationData();
   // The stream engine's event: a stream client came or went; clients are their addresses.
   void StreamListenersChanged(const QStringList& clients);
 
@@ -152,6 +159,8 @@ class Station : public QObject {
   tw::Playlist playlist_;  // after the state it reads
   BanList banList_;
   std::unique_ptr<ListenerServers> listeners_;
+  std::unique_ptr<ChatRelay> relay_;  // after the servers whose dispatch it joins
+  std::unique_ptr<OperatorActions> actions_;
   bool closed_ = false;
   bool destroyed_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace tw {
 
@@ -14,7 +15,7 @@ struct WindowState {
   QString LastChatMessage;
   int NextTrackRequests = 0;
   int QualityRequests = 0;
-  int SelectedClient = 0;
+  quint64 SelectedClient = 0;  // the listener row (its Id) of the private message panel
   int ListenerCount = 0;
   bool OperationRunning = false;
   QString PublishedIP = QStringLiteral("127.0.0.1");

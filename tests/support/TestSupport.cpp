@@ -68,4 +68,15 @@ QString RecordingPrompt::ExistingFolder(const QString& caption) {
   return nextFile;
 }
 
+bool RecordingPrompt::InputText(const QString& caption, const QString& label, QString& text) {
+  calls.push_back({QStringLiteral("InputText"), caption + u'|' + label + u'|' + text});
+  if (whileOpen) {
+    whileOpen();
+  }
+  if (inputAnswer) {
+    text = nextInput;
+  }
+  return inputAnswer;
+}
+
 }  // namespace tw::test

@@ -37,11 +37,17 @@ class RecordingPrompt : public OperatorPrompt {
   QString SaveFileName(const QString& caption, const QString& filter,
                        const QString& defaultSuffix) override;
   QString ExistingFolder(const QString& caption) override;
+  // Records the dialog, runs whileOpen (the network events a modal dialog serves), then
+  // answers with inputAnswer and, when confirmed, nextInput.
+  bool InputText(const QString& caption, const QString& label, QString& text) override;
 
   std::vector<Call> calls;
   bool answer = false;
   QString nextFile;
   QStringList nextFiles;
+  bool inputAnswer = false;
+  QString nextInput;
+  std::function<void()> whileOpen;
 };
 
 }  // namespace tw::test

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "chat/ChatOptions.h"
+#include "chat/ForwardingHandlers.h"
+#include "platform/Result.h"
+#include "station/Observable.h"
+
+namespace tw {
+
+class ListenerServers;
+class Station;
+
+// The station as the hub of the listeners' chat: relays the players' public and private
+// messages to every chat connection, shows them and the personal messages to the operator
+// (ChatView, LastMessageLabel, the status bar), and sends the operator's own lines. It stands
+// in the chat server's dispatch for "#M", "#P" and "#FDJ" and passes every other message on
+// to the handlers installed before it. Main thread only; nothing here waits for a peer.
+class ChatRelay : public QObject, public ForwardingHandlers {
+  Q_OBJECT
+ public:
+  // Installs itself in the listener servers' dispatch; the destructor puts the previous
+  // handlers back.
+  ChatRelay(Station& station, ListenerServers& listeners, QObject* parent = nullptr);
+  ~ChatRelay() override;
+
+  ChatOptions Options;
+
+  // HTMLabel1: the last incoming message, before smiley replacement.
+  Observable<QString> LastMessageLabel{
+      QStringLiteral("Тут отображается <B>последнее</B> входящее сообщение")};
+  // The private message panel (Panel12) is shown.
+  Observable<bool> PrivatePanelVisible{false};
+
+  // HTMListBox1: one mini-HTML line per chat event, newest last.
+  const QStringList& ChatView() const { return view_; }
+
+  // The dispatch's calls.
+  bool ChatMessage(PeerConnection& c, QString& t) override;
+  void PrivateMessage(PeerConnection& c, QString& t) override;
+  bool ChatMessageArcp1(PeerConnection& c, QString& t) override;
+  void OperatorMessage(PeerConnection& c, QString& t) override;
+
+  // The operator's commands; text is the input box's text. The shell empties the box.
+  void SendOperatorMessage(const QString& text);  // "Отправить", Enter
+  void SendStationLine(const QString& text);      // "STATION"
+  // "Отправить с ником": colour is ColorConvert's six digits (ARCP2 only uses them).
+  void SendWithNick(const QString& nick, const QString& colour, const QString& text);
+  // Opens the private message panel for a listener row; false (nothing happens) without one.
+  bool OpenPrivateMessage(quint64 rowId);
+  // The panel's send button, with the text of its field.
+  void SendPrivateMessage(const QString& text);
+
+  // "Очистить" of the chat view (local only).
+  void ClearView();
+  // "Сохранить чат": asks for a file and writes every line as mini-HTML text. Cancelled: ok.
+  Result SaveChat();
+  // "Скопировать сообщение" and "(HTML)": a line's text for the clipboard; empty for no line.
+  QString CopyMessage(int line, bool html) const;
+  // "#DEL" + the number field + "|" and "#CLRCH", to every service connection.
+  void DeleteLineInPlayersChat();
+  void ClearPlayersChat();
+
+  // The colour list's choice as six upper-case hexadecimal digits, red, green, blue.
+  static QString ColorConvert(int red, int green, int blue);
+
+ signals:
+  void LineAdded(const QString& line);
+  void ViewCleared();
+
+ private:
+  void AddLine(const QString& line);
+  void RefuseWhileChatOff(PeerConnection& c, const QString& sender, const QString& message);
+  void ShowInStatusBar(const QString& text);
+
+  Station& station_;
+  ListenerServers& listeners_;
+  ListenerHandlers& previous_;
+  QStringList view_;
+};
+
+}  // namespace tw
