@@ -27,7 +27,7 @@ constexpr int kFiles = 10000;
 // Each timed loop runs this often, the two interleaved so that both meet the same machine
 // (page cache, clock, neighbours); the best run of each counts, and the median of the
 // round-by-round ratios is printed beside it.
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 
 QTextStream& Out() {
   static QTextStream out(stdout);
