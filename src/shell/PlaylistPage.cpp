@@ -426,6 +426,8 @@ QWidget* PlaylistPage::BuildSearchPanel() {
 
 QWidget* PlaylistPage::BuildProgress() {
   auto* row = new QWidget(this);
+  row->setObjectName(u"PanelProgress"_s);
+  progressPanel_ = row;
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   progress_ = new QProgressBar(row);
@@ -529,7 +531,6 @@ QGroupBox* PlaylistPage::CreateSettingsGroup(Playlist& playlist, QWidget* parent
       {u"Загружать рейтинг песен"_s, &playlist.Options.LoadRatings},
       {u"Заменять именем файла отсутсвующие теги Artist и Title"_s,
        &playlist.Options.FileNameForMissingTags},
-      {u"Значки в таблице"_s, &playlist.Options.ShowIcons},
       {u"После удаления файла из плейлиста останавливать прослушивание"_s,
        &playlist.Options.StopListeningAfterDelete},
   };
@@ -538,7 +539,6 @@ QGroupBox* PlaylistPage::CreateSettingsGroup(Playlist& playlist, QWidget* parent
     Bind(box, *state);
     layout->addWidget(box);
   }
-  layout->itemAt(2)->widget()->setObjectName(u"CheckBox5"_s);
   return group;
 }
 
