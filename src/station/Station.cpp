@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "chat/ListenerServers.h"
 #include "platform/ini/IniFile.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/system/SecretStore.h"
@@ -38,6 +39,10 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   TimerPing.setInterval(kSecondMs);
   connect(&Timer2, &QTimer::timeout, this, &Station::OnTimer2);
   connect(&TimerRadio, &QTimer::timeout, this, &Station::OnTimerRadio);
+  connect(&banList_, &BanList::Changed, this, [this] {
+    stats_.BannedAddressCount = banList_.Count();
+    emit StatisticsChanged();
+  });
 
   if (options_.chatPort) {
     ChatPort.Set(*options_.chatPort);
@@ -45,6 +50,7 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   if (options_.servicePort) {
     ServicePort.Set(*options_.servicePort);
   }
+  listeners_ = std::make_unique<ListenerServers>(*this);
 }
 
 Station::~Station() = default;
@@ -132,6 +138,13 @@ void Station::RequestExit() {
   emit ExitRequested();
 }
 
+Result Station::OpenListenerServers() { return listeners_->OpenListenerServers(); }
+void Station::ReleaseListeners() { listeners_->ReleaseListeners(); }
+void Station::CloseListenerServers() { listeners_->CloseListenerServers(); }
+void Station::StreamListenersChanged(const QStringList& clients) {
+  listeners_->StreamListenersChanged(clients);
+}
+
 void Station::WriteSettings() {
   const QString path = FilePath(QStringLiteral("options.ini"));
   IniFile ini(path);
@@ -184,8 +197,18 @@ void Station::OnTimerRadio() {
   RadioTime.Set(TimeText::GetTime(stats_.RadioSeconds));
 }
 
+void Station::LoadBanListAtStart() {
+  banList_.LoadBanList(FilePath(QStringLiteral("Banlist.dat")));  // a missing file: no rows
+}
+
+void Station::SaveBanListAtExit() {
+  const Result saved = banList_.SaveBanList(FilePath(QStringLiteral("Banlist.dat")));
+  if (!saved) {
+    prompt_.FailureBox(saved.error());
+  }
+}
+
 // Seams. Each facet fills its own when it lands; until then the call sites stand empty.
-void Station::LoadBanListAtStart() {}
 void Station::LoadNewsAtStart() {}
 void Station::LoadPlaylistAtStart() { playlist_.LoadAtStart(); }
 void Station::EnumerateAudioDevices() {}
@@ -197,7 +220,6 @@ void Station::AutoStartBroadcast() {
 void Station::StopRadio() {}
 void Station::StopPreviewPlayer() {}
 void Station::StopMediaPlayer() {}
-void Station::SaveBanListAtExit() {}
 void Station::SaveNewsAtExit() {}
 void Station::SavePlaylistAtExit() { playlist_.SaveAtExit(); }
 void Station::ReleaseFileSearch() {}
