@@ -50,6 +50,7 @@ ListenersPage::ListenersPage(Station& station, QWidget* parent)
   auto* top = new QHBoxLayout;
   last_ = new QLabel(this);
   last_->setObjectName(u"LabelLastListener"_s);
+  last_->setTextFormat(Qt::PlainText);  // the nick is a listener's text
   record_ = new QLabel(this);
   record_->setObjectName(u"PanelRecord"_s);
   record_->setToolTip(u"Рекорд радиослушателей"_s);
@@ -145,6 +146,16 @@ void ListenersPage::RefreshRecord() {
 int ListenersPage::SelectedRow() const {
   QTreeWidgetItem* item = clientList_->currentItem();
   return item ? clientList_->indexOfTopLevelItem(item) : -1;
+}
+
+quint64 ListenersPage::SelectedRowId() const {
+  const std::vector<ListenerConnection>& rows = station_.Listeners().List().Rows();
+  const int row = SelectedRow();
+  return row >= 0 && row < static_cast<int>(rows.size()) ? rows[row].Id : 0;
+}
+
+void ListenersPage::AddAboveList(QWidget* bar) {
+  static_cast<QVBoxLayout*>(clientList_->parentWidget()->layout())->insertWidget(0, bar);
 }
 
 }  // namespace tw

@@ -23,6 +23,11 @@ class ListenersPage : public QWidget {
 
   // The listener row under the cursor of ClientList, -1 when none.
   int SelectedRow() const;
+  // The Id of that row in the listener list, 0 when none.
+  quint64 SelectedRowId() const;
+  QTreeWidget* ClientList() const { return clientList_; }
+  // Puts a bar above ClientList (the tool bar of the listener commands).
+  void AddAboveList(QWidget* bar);
 
  private:
   void RefreshClientList();

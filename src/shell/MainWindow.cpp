@@ -11,7 +11,7 @@
 #include "shell/AboutDialog.h"
 #include "shell/BroadcastPage.h"
 #include "shell/InfoPage.h"
-#include "shell/ListenersPage.h"
+#include "shell/ListenersChatPage.h"
 #include "shell/MainMenu.h"
 #include "shell/MainPanel.h"
 #include "shell/PlaceholderPage.h"
@@ -58,6 +58,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   auto* mainPanel = new MainPanel(station, menu, central);
   column->addWidget(mainPanel);
   column->addWidget(BuildPages(), 1);
+  listeners_->AttachToMainMenu(menu);
   auto* strip = new StatusStrip(station, central);
   column->addWidget(strip);
   setCentralWidget(central);
@@ -86,15 +87,14 @@ QWidget* MainWindow::BuildPages() {
   settings_->setObjectName(u"PageSettings"_s);
   auto* broadcast = new BroadcastPage;
   broadcast->setObjectName(u"PageBroadcast"_s);
-  auto* listeners = new ListenersPage(station_);
-  listeners->setObjectName(u"PageListeners"_s);
+  listeners_ = new ListenersChatPage(station_);
   auto* report = new ReportPage(station_.Report(), station_.Prompt());
   report->setObjectName(u"PageReport"_s);
   auto* info = new InfoPage(station_);
   info->setObjectName(u"PageInfo"_s);
 
   pages_->addTab(broadcast, u"Содержимое трансляции"_s);
-  pages_->addTab(listeners, u"Слушатели (0)"_s);
+  pages_->addTab(listeners_, u"Слушатели (0)"_s);
   pages_->addTab(new PlaceholderPage(u"PagePlayer"_s), u"Плеер"_s);
   pages_->addTab(new PlaceholderPage(u"PageNews"_s), u"Новости"_s);
   pages_->addTab(new PlaceholderPage(u"PagePolls"_s), u"Опросы"_s);

@@ -5,6 +5,8 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
+#include "chat/ListenerServers.h"
+#include "shell/NoticeTextsPage.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/settings/ChatSettingsPage.h"
 #include "shell/settings/ConnectionSettingsPage.h"
@@ -42,7 +44,7 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
   StationSettings& settings = station.Settings();
   QTreeWidgetItem* radio =
       AddNode(nullptr, u"Радио"_s, new RadioSettingsPage(settings), "SettingsRadio");
-  AddNode(radio, u"Данные радиостанции"_s, new StationDataSettingsPage(settings),
+  AddNode(radio, u"Данные радиостанции"_s, new StationDataSettingsPage(station),
           "SettingsStationData");
   AddNode(radio, u"Параметры звука"_s, new SoundSettingsPage(settings), "SettingsSound");
   QTreeWidgetItem* connection =
@@ -50,10 +52,11 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
   AddNode(connection, u"FTP"_s, new FtpSettingsPage(settings), "SettingsFtp");
   view_ = new ViewSettingsPage;
   AddNode(nullptr, u"Вид"_s, view_, "SettingsView");
-  AddNode(nullptr, u"Чат"_s, new ChatSettingsPage(settings), "SettingsChat");
+  AddNode(nullptr, u"Чат"_s, new ChatSettingsPage(station), "SettingsChat");
   AddNode(nullptr, u"Система"_s, new SystemSettingsPage(settings), "SettingsSystem");
   AddNode(nullptr, u"Удаленное управление"_s, new RemoteSettingsPage(settings), "SettingsRemote");
-  AddNode(nullptr, u"Текст уведомлений"_s, new PlaceholderPage(QString()), "SettingsNotices");
+  AddNode(nullptr, u"Текст уведомлений"_s, new NoticeTextsPage(station.Listeners().Options.Notices),
+          "SettingsNotices");
   AddNode(nullptr, u"Бан-лист"_s, new PlaceholderPage(QString()), "SettingsBanList");
   AddNode(nullptr, u"Отчет"_s, new ReportSettingsPage(station.Report()), "SettingsReport");
   tree_->expandAll();

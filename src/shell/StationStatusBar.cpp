@@ -14,6 +14,7 @@ QLabel* Section(QStatusBar* bar, const QString& name, int width, Observable<QStr
   auto* section = new QLabel(bar);
   section->setObjectName(name);
   section->setFixedWidth(width);
+  section->setTextFormat(Qt::PlainText);  // the chat section shows a listener's text
   BindText(section, text);
   bar->addWidget(section);
   return section;

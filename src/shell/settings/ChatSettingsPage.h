@@ -4,13 +4,14 @@
 
 namespace tw {
 
-class StationSettings;
+class Station;
 
-// Settings page "Чат": the stored chat switches and the operator's nick.
+// Settings page "Чат": the stored chat switches and the operator's nick, and the chat's
+// unstored switches (status bar, station nick, the private panel).
 class ChatSettingsPage : public QWidget {
   Q_OBJECT
  public:
-  explicit ChatSettingsPage(StationSettings& settings, QWidget* parent = nullptr);
+  explicit ChatSettingsPage(Station& station, QWidget* parent = nullptr);
 };
 
 }  // namespace tw

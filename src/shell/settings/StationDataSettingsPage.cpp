@@ -1,20 +1,31 @@
 #include "shell/settings/StationDataSettingsPage.h"
 
+#include <QLayout>
+#include <QPushButton>
+
+#include "chat/OperatorActions.h"
 #include "settings/StationSettings.h"
 #include "shell/FormBuilder.h"
+#include "station/Station.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 
-StationDataSettingsPage::StationDataSettingsPage(StationSettings& settings, QWidget* parent)
+StationDataSettingsPage::StationDataSettingsPage(Station& station, QWidget* parent)
     : QWidget(parent) {
+  StationSettings& settings = station.Settings();
   auto& radio = settings.Radio;
   FormBuilder form(this);
   form.Line("Edit3", u"Название:"_s, radio.RadioName);
   form.Line("Edit6", u"Описание:"_s, radio.RadioDisc);
   form.Line("Edit9", u"Ссылка:"_s, radio.RadioLink);
   form.Line("Edit7", u"Версия станции:"_s, radio.RadioVersion);
+  form.Check("CheckBox62", u"Доступно голосование"_s, station.Actions().Options.VotingAvailable);
+  auto* update = new QPushButton(u"Обновить данные"_s, this);
+  update->setObjectName(u"ButtonUpdateStationData"_s);
+  layout()->addWidget(update);
+  connect(update, &QPushButton::clicked, this, [&station] { station.UpdateStationData(); });
   form.Check("CheckBox13", u"Отправлять данные радиостанции слушателям"_s,
              settings.General.SendInfoRadio);
   form.Group(u"Текст в ID3 заголовках радио"_s);

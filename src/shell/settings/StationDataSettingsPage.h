@@ -4,13 +4,14 @@
 
 namespace tw {
 
-class StationSettings;
+class Station;
 
-// Settings page "Данные радиостанции": what the station tells about itself.
+// Settings page "Данные радиостанции": what the station tells about itself, "Доступно
+// голосование" and "Обновить данные", which sends it to the players at once.
 class StationDataSettingsPage : public QWidget {
   Q_OBJECT
  public:
-  explicit StationDataSettingsPage(StationSettings& settings, QWidget* parent = nullptr);
+  explicit StationDataSettingsPage(Station& station, QWidget* parent = nullptr);
 };
 
 }  // namespace tw
