@@ -10,6 +10,7 @@
 
 #include "shell/AboutDialog.h"
 #include "shell/BroadcastPage.h"
+#include "shell/PlaylistPage.h"
 #include "shell/InfoPage.h"
 #include "shell/ListenersPage.h"
 #include "shell/MainMenu.h"
@@ -63,7 +64,8 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   setCentralWidget(central);
   auto* statusBar = new StationStatusBar(station, this);
   setStatusBar(statusBar);
-  settings_->View()->Attach(strip->DateLabel(), mainPanel, statusBar, strip);
+  settings_->View()->Attach(strip->DateLabel(), mainPanel, statusBar, strip,
+                            broadcast_->Playlist()->ProgressPanel());
 
   connect(menu, &MainMenu::AboutRequested, this, &MainWindow::ShowAbout);
   connect(tray_, &Tray::AboutRequested, this, &MainWindow::ShowAbout);
@@ -84,7 +86,8 @@ QWidget* MainWindow::BuildPages() {
   pages_->setUsesScrollButtons(false);  // tabs on several lines where the style allows
   settings_ = new SettingsPage(station_);
   settings_->setObjectName(u"PageSettings"_s);
-  auto* broadcast = new BroadcastPage;
+  broadcast_ = new BroadcastPage(station_);
+  auto* broadcast = broadcast_;
   broadcast->setObjectName(u"PageBroadcast"_s);
   auto* listeners = new ListenersPage(station_);
   listeners->setObjectName(u"PageListeners"_s);

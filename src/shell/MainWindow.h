@@ -7,6 +7,7 @@ class QTabWidget;
 namespace tw {
 
 class AboutDialog;
+class BroadcastPage;
 class SettingsPage;
 class Station;
 class Tray;
@@ -38,6 +39,7 @@ class MainWindow : public QMainWindow {
   Station& station_;
   QTabWidget* pages_ = nullptr;
   SettingsPage* settings_ = nullptr;
+  BroadcastPage* broadcast_ = nullptr;
   Tray* tray_ = nullptr;
   AboutDialog* about_ = nullptr;
   bool closed_ = false;

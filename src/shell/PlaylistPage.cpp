@@ -523,25 +523,6 @@ QWidget* PlaylistPage::BuildTagPanel() {
   return panel;
 }
 
-QGroupBox* PlaylistPage::CreateSettingsGroup(Playlist& playlist, QWidget* parent) {
-  auto* group = new QGroupBox(u"Плейлист"_s, parent);
-  group->setObjectName(u"GroupPlaylist"_s);
-  auto* layout = new QVBoxLayout(group);
-  const std::pair<const QString, Observable<bool>*> items[] = {
-      {u"Загружать рейтинг песен"_s, &playlist.Options.LoadRatings},
-      {u"Заменять именем файла отсутсвующие теги Artist и Title"_s,
-       &playlist.Options.FileNameForMissingTags},
-      {u"После удаления файла из плейлиста останавливать прослушивание"_s,
-       &playlist.Options.StopListeningAfterDelete},
-  };
-  for (const auto& [caption, state] : items) {
-    auto* box = new QCheckBox(caption, group);
-    Bind(box, *state);
-    layout->addWidget(box);
-  }
-  return group;
-}
-
 QString PlaylistPage::SelectedPath() const {
   const int row = playlist_.Table().SelectedRow();
   return row < 0 ? QString() : playlist_.Table().Row(row).Path;
