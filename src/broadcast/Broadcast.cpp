@@ -12,7 +12,7 @@ namespace tw {
 Broadcast::Broadcast(PlayerList& list, StreamOutput& output, QObject* parent)
     : QObject(parent), output_(output), engine_(list) {
   captureFactory_ = [](const BroadcastSettings& s) {
-    return PortAudioCapture::Create(s.captureDevice, s.framesInBuffer, s.latencyMs);
+    return std::make_unique<PortAudioCapture>(s.captureDevice, s.framesInBuffer, s.latencyMs);
   };
   connect(&engine_, &AudioEngine::Progress, this, &Broadcast::Progress);
   connect(&engine_, &AudioEngine::PlayItemChanged, this, &Broadcast::PlayItemChanged);

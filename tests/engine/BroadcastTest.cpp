@@ -188,11 +188,13 @@ TEST_F(BroadcastTest, RealTimeStopAndListeners) {
   EXPECT_EQ(broadcast_.ListenerCount(), 1);
   EXPECT_EQ(broadcast_.ListenerAddress(0), u"10.0.0.7"_s);
   output_.Disconnect(u"10.0.0.7"_s);
-  // Live: the packets reach the sink while the stream plays, not in bursts at its end.
-  ASSERT_TRUE(test::WaitUntil([&] { return clock.elapsed() >= 1200; }));
-  ASSERT_FALSE(events_.contains(u"done"_s));
-  ASSERT_FALSE(output_.sink.Sessions().empty());
-  EXPECT_GE(output_.sink.Sessions().back().packets.size(), 3u);
+  // Live: the packets reach the sink while the stream plays, not in a burst at its end.
+  auto session = [this] {
+    const auto s = output_.sink.Sessions();
+    return s.empty() ? test::CapturingSink::Session{} : s.back();
+  };
+  ASSERT_TRUE(test::WaitUntil([&] { return session().packets.size() >= 3; }));
+  EXPECT_FALSE(session().ended);
   ASSERT_TRUE(WaitDone(10000));
   // Paced as a radio: never faster than the audio lasts (bound kept generous).
   EXPECT_GE(clock.elapsed(), 1500);
