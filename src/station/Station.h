@@ -2,9 +2,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <memory>
 
+#include "playlist/Playlist.h"
+#include "banlist/BanList.h"
+#include "platform/Result.h"
 #include "report/EventReport.h"
 #include "settings/InstallationSettings.h"
 #include "settings/StationSettings.h"
@@ -16,6 +20,7 @@
 
 namespace tw {
 
+class ListenerServers;
 class SecretStore;
 
 // The station: owner of every facet and of the state the facets share, the start-up sequence,
@@ -55,6 +60,19 @@ class Station : public QObject {
   OperatorPrompt& Prompt() { return prompt_; }
   const InstallationSettings& Installation() const { return installation_; }
   const SecretStore& Secrets() const { return *secrets_; }
+  tw::Playlist& Playlist() { return playlist_; }
+  BanList& Bans() { return banList_; }
+  ListenerServers& Listeners() { return *listeners_; }
+
+  // The listener servers' part of the broadcast's start and stop: open the chat and service
+  // servers (start; a failure is shown to the operator and returned), release the listeners
+  // ("#RSTP" when so set, the listener list emptied) and close both servers with the ping
+  // supervision (stop).
+  Result OpenListenerServers();
+  void ReleaseListeners();
+  void CloseListenerServers();
+  // The stream engine's event: a stream client came or went; clients are their addresses.
+  void StreamListenersChanged(const QStringList& clients);
 
   // The statistics command "Обнулить статистику" (and start-up step 4).
   void ResetStatistics();
@@ -63,12 +81,12 @@ class Station : public QObject {
   void ReportStreamFailure(const QString& message, const QString& currentFile);
 
   // Shown state that is not a setting.
-  Observable<QString> StationId;         // Label24 "Мой ID"
-  Observable<QString> StationAddress;    // Label11, the address panel
-  Observable<QString> GenreShown;        // Label23, the genre panel
-  Observable<QString> StatusMessage;     // StatusBar1, first section (350 px)
-  Observable<QString> StatusChat;        // StatusBar1, second section (50 px)
-  Observable<QString> RadioTime;         // Panel29, the radio's running time
+  Observable<QString> StationId;       // Label24 "Мой ID"
+  Observable<QString> StationAddress;  // Label11, the address panel
+  Observable<QString> GenreShown;      // Label23, the genre panel
+  Observable<QString> StatusMessage;   // StatusBar1, first section (350 px)
+  Observable<QString> StatusChat;      // StatusBar1, second section (50 px)
+  Observable<QString> RadioTime;       // Panel29, the radio's running time
   Observable<QString> ChatTabCaption{QStringLiteral("Чат")};
   Observable<QString> RadioTabCaption{QStringLiteral("Радио")};
 
@@ -131,6 +149,9 @@ class Station : public QObject {
   EventReport report_;
   Statistics stats_;
   WindowState state_;
+  tw::Playlist playlist_;  // after the state it reads
+  BanList banList_;
+  std::unique_ptr<ListenerServers> listeners_;
   bool closed_ = false;
   bool destroyed_ = false;
 };
