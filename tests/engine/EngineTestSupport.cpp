@@ -154,7 +154,7 @@ QByteArray CapturingSink::File() const {
 }
 
 Result FakeStreamOutput::Start(int port, int maxClients) {
-  if (failStart) {
+  if (failStart || port < 0 || port > 65535) {
     return Result::Fail(u"Cannot create file"_s);
   }
   startedPort = port;
