@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "broadcast/Broadcast.h"
+#include "broadcast/PlaylistPlayerList.h"
 #include "engine/EngineTestSupport.h"
 #include "platform/audio/FileCapture.h"
 #include "platform/audio/LockedPlayerList.h"
+#include "playlist/PlaylistTable.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -236,6 +238,30 @@ TEST_F(BroadcastTest, ChoosingARowWhilePlayingSwitchesAtOnce) {
   EXPECT_NEAR(test::ToneFrequency(heard, 44100, double(heard.size()) / 44100 - 0.8,
                                   double(heard.size()) / 44100 - 0.2),
               440, 4.4);
+}
+
+// The station's own playlist drives the engine: rows are played in table order from the
+// current row.
+TEST(BroadcastOnThePlaylist, PlaysTheTableFromItsCurrentRow) {
+  const auto& t = test::SharedTones();
+  PlaylistTable table;
+  for (const QString& path : {t.a440, t.c880, t.b660}) {
+    table.Append({u"-"_s, path, u"0"_s, u"-"_s, u"-"_s});
+  }
+  table.Player().SetCurrentIndex(1);
+  PlaylistPlayerList list(table.Player());
+  test::FakeStreamOutput output;
+  Broadcast broadcast(list, output);
+  broadcast.SetRealTime(false);
+  QList<int> items;
+  bool done = false;
+  QObject::connect(&broadcast, &Broadcast::PlayItemChanged, [&](int i) { items << i; });
+  QObject::connect(&broadcast, &Broadcast::Done, [&] { done = true; });
+  ASSERT_TRUE(broadcast.Run().ok());
+  ASSERT_TRUE(test::WaitUntil([&] { return done; }, 30000));
+  EXPECT_EQ(items, (QList<int>{1, 2}));
+  EXPECT_EQ(table.Player().CurrentIndex(), 2);
+  EXPECT_EQ(broadcast.CurrentPath(), t.b660);
 }
 
 }  // namespace
