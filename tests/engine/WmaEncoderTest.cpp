@@ -143,6 +143,25 @@ TEST(WmaEncoder, EachChannelKeepsItsTone) {
   }
 }
 
+// However long the news, the header stays small enough for a listener's client.
+TEST(WmaEncoder, LongAttributesAreCutToKeepTheHeaderSmall) {
+  StreamAttributes long_;
+  for (QString* a : {&long_.artist, &long_.title, &long_.album, &long_.genre, &long_.year,
+                     &long_.track, &long_.comment}) {
+    *a = QString(20000, u'Ж');
+  }
+  test::CapturingSink sink;
+  WmaEncoder e;
+  ASSERT_TRUE(e.Open({44100, 2}, {128000}, long_, sink).ok());
+  ASSERT_TRUE(EncodeTone(e, 440, 1.0).ok());
+  ASSERT_EQ(sink.Sessions().size(), 1u);
+  EXPECT_LE(sink.Sessions()[0].header.size(), 65527);
+  const QString path = test::SharedTones().dir + u"/long.asf"_s;
+  test::WriteBytes(path, sink.File());
+  const QJsonObject tags = test::Probe(path)[u"format"_s].toObject()[u"tags"_s].toObject();
+  EXPECT_EQ(tags[u"copyright"_s].toString(), QString(WmaEncoder::kMaxAttributeLength, u'Ж'));
+}
+
 TEST(WmaEncoder, SameSettingsGiveTheSameHeaderLength) {
   test::CapturingSink sink;
   for (int i = 0; i < 2; ++i) {
