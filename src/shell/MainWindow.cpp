@@ -8,14 +8,17 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include "shell/AboutDialog.h"
 #include "shell/BroadcastPage.h"
-#include "shell/PlaylistPage.h"
 #include "shell/InfoPage.h"
 #include "shell/ListenersPage.h"
 #include "shell/MainMenu.h"
 #include "shell/MainPanel.h"
 #include "shell/PlaceholderPage.h"
+#include "shell/PlaylistPage.h"
 #include "shell/ReportPage.h"
 #include "shell/SettingsPage.h"
 #include "shell/ShellTexts.h"
@@ -39,6 +42,7 @@ bool CaptionMatches(const QString& tabText, const QString& caption) {
 
 MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent), station_(station) {
   setObjectName(u"TForm1"_s);
+  setAcceptDrops(true);
   setWindowTitle(QString::fromUtf16(kMainCaption));
   resize(kWidth, kHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -127,6 +131,23 @@ void MainWindow::HideToTray() {
 
 void MainWindow::ShowAbout() {
   about_->ShowCentred();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  QStringList files;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      files.append(url.toLocalFile());
+    }
+  }
+  station_.Playlist().DropFiles(files);
+  event->acceptProposedAction();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -94,7 +94,6 @@ const QString kColumnCaptions[PlaylistTable::kColumnCount] = {
 PlaylistPage::PlaylistPage(Station& station, QWidget* parent)
     : QWidget(parent), station_(station), playlist_(station.Playlist()) {
   setObjectName(u"PlaylistPage"_s);
-  setAcceptDrops(true);
 
   view_ = new QTableView(this);
   view_->setObjectName(u"ListView1"_s);
@@ -578,23 +577,6 @@ void PlaylistPage::RenameSelected() {
   if (ok) {
     playlist_.Rename(name);
   }
-}
-
-void PlaylistPage::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) {
-    event->acceptProposedAction();
-  }
-}
-
-void PlaylistPage::dropEvent(QDropEvent* event) {
-  QStringList files;
-  for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) {
-      files.append(url.toLocalFile());
-    }
-  }
-  playlist_.DropFiles(files);
-  event->acceptProposedAction();
 }
 
 }  // namespace tw

@@ -39,9 +39,6 @@ class PlaylistPage : public QWidget {
   void TitleForChat(const QString& title);
 
  protected:
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-
  private:
   QWidget* BuildToolBar();
   QWidget* BuildSearchPanel();

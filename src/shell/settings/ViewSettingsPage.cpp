@@ -19,8 +19,7 @@ void ShowWith(QCheckBox* box, QWidget* region) {
 
 }  // namespace
 
-ViewSettingsPage::ViewSettingsPage(PlaylistOptions& playlist, QWidget* parent)
-    : QWidget(parent) {
+ViewSettingsPage::ViewSettingsPage(PlaylistOptions& playlist, QWidget* parent) : QWidget(parent) {
   FormBuilder form(this);
   form.Group(u"Скин"_s);
   form.Check("CheckBox83", u"Скиновое оформление"_s, true);
