@@ -249,7 +249,6 @@ void ChatPage::AddViewLine(const QString& line) {
   auto* item = new QListWidgetItem(view_);
   item->setData(MiniHtmlDelegate::kLineRole, line);
   item->setData(MiniHtmlDelegate::kSafeRole, MiniHtmlSanitizer::Sanitize(line));
-  item->setToolTip(MiniHtmlSanitizer::PlainText(line));
   view_->scrollToBottom();
 }
 

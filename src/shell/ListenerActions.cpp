@@ -5,7 +5,9 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include "chat/ListenerServers.h"
 #include "chat/OperatorActions.h"
+#include "shell/Binding.h"
 #include "station/Station.h"
 
 namespace tw {
@@ -157,6 +159,11 @@ void ListenerActions::AttachToMainMenu(QMenu* mainMenu) {
       const auto op = operation;
       connect(entry, &QAction::triggered, this, [this, op] { (station_.Actions().*op)(); });
     }
+  }
+  // The check item "Чат" opens and closes the chat server.
+  if (QAction* chat = FindEntry(mainMenu, u"Чат"_s)) {
+    chat->setEnabled(true);
+    Bind(chat, station_.Listeners().Options.ChatMenu);
   }
 }
 

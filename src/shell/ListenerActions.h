@@ -24,7 +24,7 @@ class ListenerActions : public QObject {
 
   QToolBar* MakeToolBar(QWidget* parent);
   QMenu* MakeMenu(QWidget* parent);
-  // Enables and connects the main menu's entries for every player.
+  // Enables and connects the main menu's entries for every player and the check item "Чат".
   void AttachToMainMenu(QMenu* mainMenu);
 
  private:

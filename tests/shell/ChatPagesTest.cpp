@@ -175,6 +175,12 @@ TEST_F(ChatPagesTest, ListenerMenuToolBarAndMainMenuReachTheListeners) {
   EXPECT_TRUE(ann->Got("#RSTP"));
   MenuEntry(mainMenu, u"Разослать всем уведомление о рестарте радио"_s)->trigger();
   EXPECT_TRUE(ann->Got(Cp1251::Encode(u"#RSTR180000|Обновление ПО|")));
+
+  QAction* chat = MenuEntry(mainMenu, u"Чат"_s);
+  ASSERT_TRUE(chat->isEnabled());
+  chat->trigger();  // unchecked: the chat server closes
+  EXPECT_FALSE(station->Listeners().Chat().IsOpen());
+  EXPECT_TRUE(ann->WaitClosed());
 }
 
 TEST_F(ChatPagesTest, SettingsPagesOfTheChatNoticesAndStationData) {
