@@ -312,6 +312,24 @@ TEST_F(StreamServerTest, SessionStartedBeforeTheServerRunsSurvivesRestarts) {
   }
 }
 
+TEST_F(StreamServerTest, BetweenSessionsRefusedThenTheNewHeaderIsServed) {
+  StartServing(10);
+  feeder_.Stop(true);
+  RawClient between(port(), kPlayRequest);
+  ASSERT_TRUE(WaitUntil([&] { return between.closed(); }));
+  EXPECT_TRUE(between.received().startsWith("HTTP/1.0 503")) << "no session, nothing to play";
+
+  // The next session's header differs (new attributes); a new listener gets that one.
+  QByteArray next = asf_->LiveHeader();
+  next[next.size() - 60] = char(next.at(next.size() - 60) ^ 0x5A);
+  server_.StartSession(next, asf_->packetSize(), asf_->bitsPerSecond());
+  RawClient client(port(), kDescribeRequest);
+  ASSERT_TRUE(WaitUntil([&] { return client.closed(); }));
+  const std::vector<MmshChunk> chunks = ParseChunks(client.Body());
+  ASSERT_EQ(chunks.size(), 1u);
+  EXPECT_EQ(chunks[0].payload, next);
+}
+
 TEST_F(StreamServerTest, PlainHttpClientGetsBareAsf) {
   StartServing(10);
   RawClient client(port(), kBrowserRequest);
