@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <functional>
 #include <limits>
 
 #include "audience/Poll.h"
@@ -55,21 +56,22 @@ QWidget* PollsPage::BuildToolBar() {
   auto* bar = new QToolBar(this);
   bar->setObjectName(u"ToolBarPoll"_s);
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  const auto button = [this, bar](const char* name, const QString& caption, void (Poll::*cmd)()) {
+  const auto button = [this, bar](const char* name, const QString& caption,
+                                  const std::function<void()>& command) {
     auto* b = new QToolButton(bar);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(caption);
-    connect(b, &QToolButton::clicked, this, [this, cmd] { (poll_.*cmd)(); });
+    connect(b, &QToolButton::clicked, this, command);
     bar->addWidget(b);
   };
-  button("ToolButton2", u"Добавить"_s, &Poll::AddOption);
-  button("ToolButtonEditPoll", u"Редактировать"_s, &Poll::EditOption);
-  button("ToolButton10", u"Удалить"_s, &Poll::DeleteOption);
-  button("ToolButton28", u"Очистить"_s, &Poll::DeleteAll);
+  button("ToolButton2", u"Добавить"_s, [this] { poll_.AddOption(); });
+  button("ToolButtonEditPoll", u"Редактировать"_s, [this] { poll_.EditOption(); });
+  button("ToolButton10", u"Удалить"_s, [this] { poll_.DeleteOption(); });
+  button("ToolButton28", u"Очистить"_s, [this] { poll_.DeleteAll(); });
   bar->addSeparator();
-  button("ToolButton71", u"Обнулить"_s, &Poll::ResetVotes);
-  button("ToolButtonVoteUp", u"Увеличить голоса"_s, &Poll::VoteUp);
-  button("ToolButtonVoteDown", u"Уменьшить голоса"_s, &Poll::VoteDown);
+  button("ToolButton71", u"Обнулить"_s, [this] { poll_.ResetVotes(); });
+  button("ToolButtonVoteUp", u"Увеличить голоса"_s, [this] { poll_.VoteUp(); });
+  button("ToolButtonVoteDown", u"Уменьшить голоса"_s, [this] { poll_.VoteDown(); });
   return bar;
 }
 
