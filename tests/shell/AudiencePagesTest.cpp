@@ -1,3 +1,5 @@
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -5,6 +7,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
@@ -12,6 +15,7 @@
 
 #include "audience/News.h"
 #include "audience/Poll.h"
+#include "broadcast/NowPlayingAnnouncer.h"
 #include "playlist/Playlist.h"
 #include "shell/NewsPage.h"
 #include "shell/PlaylistPage.h"
@@ -129,6 +133,30 @@ TEST_F(AudiencePagesTest, NewsPageEditsTheTextsAndShowsThePreview) {
   box->close();
   Find<QPushButton>("Button8")->click();
   EXPECT_EQ(news.StreamComment.Get(), u"Новость дня"_s);
+}
+
+TEST_F(AudiencePagesTest, NowPlayingControlsAreTheAnnouncersState) {
+  NowPlayingAnnouncer& a = station->Announcer();
+  EXPECT_TRUE(Find<QRadioButton>("RadioButton7")->isChecked());
+  Find<QRadioButton>("RadioButton8")->click();
+  EXPECT_EQ(a.Content.Get(), NowPlayingContent::OwnText);
+  EXPECT_FALSE(Find<QRadioButton>("RadioButton7")->isChecked());
+  a.Content.Set(NowPlayingContent::Mixed);
+  EXPECT_TRUE(Find<QRadioButton>("RadioButton13")->isChecked());
+  EXPECT_FALSE(Find<QRadioButton>("RadioButton8")->isChecked());
+
+  EXPECT_EQ(Find<QLineEdit>("Edit19")->text(), u"0:00"_s);
+  auto* artist = Find<QLineEdit>("Edit14");
+  artist->setText(u"Группа"_s);
+  emit artist->textEdited(artist->text());
+  EXPECT_EQ(a.OwnArtist.Get(), u"Группа"_s);
+  auto* rating = Find<QComboBox>("ComboBox1");
+  EXPECT_EQ(rating->currentText(), u"0"_s);
+  rating->setCurrentIndex(0);
+  EXPECT_EQ(a.OwnRating.Get(), u"5"_s);
+  Find<QCheckBox>("CheckBox58")->click();
+  EXPECT_FALSE(a.UseOwnAlbum.Get());
+  EXPECT_EQ(Find<QPushButton>("Button30")->text(), u"Отправить всем"_s);
 }
 
 }  // namespace
