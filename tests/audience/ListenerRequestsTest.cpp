@@ -171,6 +171,10 @@ TEST_F(ListenerRequestsTest, CrashFromAnAdminAddressSavesEveryFileAndEnds) {
   auto admin = ChatPlayer();
   admin->Send("#CRASH");
   ASSERT_TRUE(WaitUntil([&] { return exits == 1; }));
+  // An application quit: the close step (which stops Timer2) does not run, not even when the
+  // exit path calls it afterwards.
+  station->Close();
+  EXPECT_TRUE(station->Timer2.isActive());
   for (const char* name : {"options.ini", "Banlist.dat", "LastNews.txt", "report.txt"}) {
     EXPECT_TRUE(QFile::exists(station->FilePath(QString::fromLatin1(name)))) << name;
   }
