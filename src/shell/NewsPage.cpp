@@ -92,11 +92,15 @@ void NewsPage::ShowNewsLine() {
 QWidget* NewsPage::BuildLastNews() {
   auto* group = new QGroupBox(u"Последние новости \"Last News\""_s, this);
   auto* v = new QVBoxLayout(group);
-  auto* bar = new QToolBar(group);
-  bar->setObjectName(u"ToolBarLastNews"_s);
-  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  const auto button = [this, bar](const char* name, const QString& text, const QString& hint,
-                                  auto action) {
+  // Two rows: the commands with the build field, then the formatting buttons.
+  auto* commands = new QToolBar(group);
+  commands->setObjectName(u"ToolBarLastNews"_s);
+  commands->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto* formatting = new QToolBar(group);
+  formatting->setObjectName(u"ToolBarLastNewsFormat"_s);
+  formatting->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  const auto button = [this](QToolBar* bar, const char* name, const QString& text,
+                             const QString& hint, auto action) {
     auto* b = new QToolButton(bar);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(text);
@@ -105,33 +109,34 @@ QWidget* NewsPage::BuildLastNews() {
     bar->addWidget(b);
     return b;
   };
-  button("Button10", u"Отправить"_s, QString(), [this] { news_.SendLastNews(); });
-  bar->addSeparator();
-  button("ToolButton89", u"Очистить"_s, u"Очистить"_s, [this] { news_.Clear(); });
-  button("ToolButton90", u"Загрузить"_s, u"Загрузить"_s, [this] { news_.LoadCommand(); });
-  button("ToolButton91", u"Сохранить"_s, u"Сохранить"_s, [this] { news_.SaveCommand(); });
-  QToolButton* saveAs =
-      button("ToolButton98", QString(), u"Сохранить как..."_s, [this] { news_.SaveAsCommand(); });
+  button(commands, "Button10", u"Отправить"_s, QString(), [this] { news_.SendLastNews(); });
+  commands->addSeparator();
+  button(commands, "ToolButton89", u"Очистить"_s, u"Очистить"_s, [this] { news_.Clear(); });
+  button(commands, "ToolButton90", u"Загрузить"_s, u"Загрузить"_s, [this] { news_.LoadCommand(); });
+  button(commands, "ToolButton91", u"Сохранить"_s, u"Сохранить"_s, [this] { news_.SaveCommand(); });
+  QToolButton* saveAs = button(commands, "ToolButton98", QString(), u"Сохранить как..."_s,
+                               [this] { news_.SaveAsCommand(); });
   saveAs->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
   saveAs->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  bar->addSeparator();
-  for (const Format& f : Formats()) {
-    const QString open = QString::fromUtf16(f.open);
-    button(f.name, open, open, [this, &f] { ApplyFormat(f); });
-    const QString name = QString::fromLatin1(f.name);
-    // Groups as the tool bar separates them: styles, breaks, font, paragraphs, the link.
-    if (name == u"ToolButton87"_s || name == u"ToolButton103"_s || name == u"ToolButton99"_s ||
-        name == u"ToolButton102"_s) {
-      bar->addSeparator();
-    }
-  }
-  auto* build = new QSpinBox(bar);
+  commands->addSeparator();
+  auto* build = new QSpinBox(commands);
   build->setObjectName(u"SpinEdit7"_s);
   build->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   build->setToolTip(u"Укажите для каких сборок будет выслана новость"_s);
   bindings_.Spin(build, news_.NewsBuild);
-  bar->addWidget(build);
-  v->addWidget(bar);
+  commands->addWidget(build);
+  for (const Format& f : Formats()) {
+    const QString open = QString::fromUtf16(f.open);
+    button(formatting, f.name, open, open, [this, &f] { ApplyFormat(f); });
+    const QString name = QString::fromLatin1(f.name);
+    // Groups as the tool bar separates them: styles, breaks, font, paragraphs, the link.
+    if (name == u"ToolButton87"_s || name == u"ToolButton103"_s || name == u"ToolButton99"_s ||
+        name == u"ToolButton102"_s) {
+      formatting->addSeparator();
+    }
+  }
+  v->addWidget(commands);
+  v->addWidget(formatting);
 
   auto* row = new QHBoxLayout;
   editor_ = new QPlainTextEdit(group);
