@@ -2,6 +2,11 @@
 
 #include <QDateTime>
 
+#include "audience/News.h"
+#include "audience/Poll.h"
+#include "broadcast/NowPlayingAnnouncer.h"
+#include "chat/ListenerRequests.h"
+#include "chat/ListenerServers.h"
 #include "platform/ini/IniFile.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/system/SecretStore.h"
@@ -10,6 +15,7 @@
 #include "report/StreamErrorReport.h"
 #include "report/TimeText.h"
 #include "settings/GenreFile.h"
+#include "station/TrackCommands.h"
 
 namespace tw {
 namespace {
@@ -20,6 +26,14 @@ constexpr int kDialUpPublishMs = 60000;
 constexpr int kCheckIpMs = 10000;
 constexpr int kSecondMs = 1000;
 
+// The track commands before the broadcast control provides its own: they do nothing.
+class NoTrackCommands : public TrackCommands {
+ public:
+  void NextTrack() override {}
+  void PreviousTrack() override {}
+  void PlaySelectedRow() override {}
+};
+
 }  // namespace
 
 Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent)
@@ -28,7 +42,8 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
       prompt_(prompt),
       installation_(InstallationSettings::Load(options_.folder)),
       secrets_(std::make_unique<SecretStore>(options_.keyFolder)),
-      settings_(installation_.RadioLink) {
+      settings_(installation_.RadioLink),
+      playlist_(*this) {
   Timer2.setInterval(kTabCaptionMs);
   Timer3.setInterval(kDialUpPublishMs);
   TimerCheckIP.setInterval(kCheckIpMs);
@@ -37,6 +52,10 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   TimerPing.setInterval(kSecondMs);
   connect(&Timer2, &QTimer::timeout, this, &Station::OnTimer2);
   connect(&TimerRadio, &QTimer::timeout, this, &Station::OnTimerRadio);
+  connect(&banList_, &BanList::Changed, this, [this] {
+    stats_.BannedAddressCount = banList_.Count();
+    emit StatisticsChanged();
+  });
 
   if (options_.chatPort) {
     ChatPort.Set(*options_.chatPort);
@@ -44,11 +63,27 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   if (options_.servicePort) {
     ServicePort.Set(*options_.servicePort);
   }
+  listeners_ = std::make_unique<ListenerServers>(*this);
+  poll_ = std::make_unique<tw::Poll>(*this);
+  news_ = std::make_unique<tw::News>(*this);
+  announcer_ = std::make_unique<NowPlayingAnnouncer>(*this);
+  noTracks_ = std::make_unique<NoTrackCommands>();
+  tracks_ = noTracks_.get();
+  requests_ = std::make_unique<ListenerRequests>(*this, listeners_->Handlers());
+  listeners_->SetHandlers(requests_.get());
 }
 
-Station::~Station() = default;
+Station::~Station() {
+  listeners_->SetHandlers(nullptr);
+}
 
-QString Station::FilePath(const QString& name) const { return options_.folder + u'/' + name; }
+void Station::SetTrackCommands(TrackCommands* commands) {
+  tracks_ = commands ? commands : noTracks_.get();
+}
+
+QString Station::FilePath(const QString& name) const {
+  return options_.folder + u'/' + name;
+}
 
 void Station::Start() {
   // The timers that run from the window's creation.
@@ -58,19 +93,19 @@ void Station::Start() {
 
   state_.NowPlayingTag = QStringLiteral("#ID3");  // 1
   ReadSettings();                                 // 2
-  StationId.Set(StationIdentity::StationId());   // 3 (shown in Label24, step 11)
+  StationId.Set(StationIdentity::StationId());    // 3 (shown in Label24, step 11)
   ResetStatistics();                              // 4
   LoadBanListAtStart();                           // 5
   LoadNewsAtStart();                              // 6
   emit ShowPage(QStringLiteral("Плейлист"));      // 7
   emit ShowPage(QStringLiteral("Содержимое трансляции"));
   emit ShowPage(QStringLiteral("Радио"));
-  LoadPlaylistAtStart();  // 8
-  LoadGenre();            // 10 (the tray icon of step 9 is the shell's)
+  LoadPlaylistAtStart();         // 8
+  LoadGenre();                   // 10 (the tray icon of step 9 is the shell's)
   state_.NextTrackRequests = 0;  // 12
   state_.QualityRequests = 0;
   state_.PublishedIP = QStringLiteral("127.0.0.1");
-  EnumerateAudioDevices();  // 13
+  EnumerateAudioDevices();                                 // 13
   emit ShowPage(QStringLiteral("Содержимое трансляции"));  // 14
   emit ShowPage(QStringLiteral("Система"));
   StationAddress.Set(LocalAddress::LocalIPAddress());  // 15
@@ -104,8 +139,8 @@ void Station::Close() {
     return;
   }
   closed_ = true;
-  StopRadio();  // 1
-  Timer2.stop();  // 2
+  StopRadio();          // 1
+  Timer2.stop();        // 2
   StopPreviewPlayer();  // 3
   StopMediaPlayer();    // 4
 }
@@ -115,17 +150,38 @@ void Station::Destroy() {
     return;
   }
   destroyed_ = true;
-  WriteSettings();       // 1
-  SaveBanListAtExit();   // 2
-  SaveNewsAtExit();      // 3
+  WriteSettings();      // 1
+  SaveBanListAtExit();  // 2
+  SaveNewsAtExit();     // 3
   if (settings_.General.SavePLonExit.Get()) {
     SavePlaylistAtExit();  // 4
   }
-  WriteReport();         // 5
-  ReleaseFileSearch();   // 6
+  WriteReport();        // 5
+  ReleaseFileSearch();  // 6
 }
 
-void Station::RequestExit() { emit ExitRequested(); }
+void Station::RequestExit() {
+  emit ExitRequested();
+}
+
+void Station::Quit() {
+  closed_ = true;  // an application quit: the close step does not run
+  Destroy();
+  emit ExitRequested();
+}
+
+Result Station::OpenListenerServers() {
+  return listeners_->OpenListenerServers();
+}
+void Station::ReleaseListeners() {
+  listeners_->ReleaseListeners();
+}
+void Station::CloseListenerServers() {
+  listeners_->CloseListenerServers();
+}
+void Station::StreamListenersChanged(const QStringList& clients) {
+  listeners_->StreamListenersChanged(clients);
+}
 
 void Station::WriteSettings() {
   const QString path = FilePath(QStringLiteral("options.ini"));
@@ -159,8 +215,8 @@ void Station::ReportStreamFailure(const QString& message, const QString& current
   report_.AddAlways(ReportText::StreamError(message));
   ++stats_.ErrorCount;
   emit StatisticsChanged();
-  const Result written = StreamErrorReport::Write(options_.folder, message, currentFile,
-                                                  QDateTime::currentDateTime());
+  const Result written =
+      StreamErrorReport::Write(options_.folder, message, currentFile, QDateTime::currentDateTime());
   if (!written) {
     prompt_.FailureBox(written.error());
   }
@@ -179,19 +235,39 @@ void Station::OnTimerRadio() {
   RadioTime.Set(TimeText::GetTime(stats_.RadioSeconds));
 }
 
+void Station::LoadBanListAtStart() {
+  banList_.LoadBanList(FilePath(QStringLiteral("Banlist.dat")));  // a missing file: no rows
+}
+
+void Station::SaveBanListAtExit() {
+  const Result saved = banList_.SaveBanList(FilePath(QStringLiteral("Banlist.dat")));
+  if (!saved) {
+    prompt_.FailureBox(saved.error());
+  }
+}
+
 // Seams. Each facet fills its own when it lands; until then the call sites stand empty.
-void Station::LoadBanListAtStart() {}
-void Station::LoadNewsAtStart() {}
-void Station::LoadPlaylistAtStart() {}
+void Station::LoadNewsAtStart() {
+  news_->LoadAtStart();
+}
+void Station::LoadPlaylistAtStart() {
+  playlist_.LoadAtStart();
+}
 void Station::EnumerateAudioDevices() {}
 void Station::SetPlayerVolume() {}
-void Station::AutoStartBroadcast() {}
+void Station::AutoStartBroadcast() {
+  playlist_.LoadDefaultPlaylist();
+  // The radio start follows here once the broadcast facet lands.
+}
 void Station::StopRadio() {}
 void Station::StopPreviewPlayer() {}
 void Station::StopMediaPlayer() {}
-void Station::SaveBanListAtExit() {}
-void Station::SaveNewsAtExit() {}
-void Station::SavePlaylistAtExit() {}
+void Station::SaveNewsAtExit() {
+  news_->SaveAtExit();
+}
+void Station::SavePlaylistAtExit() {
+  playlist_.SaveAtExit();
+}
 void Station::ReleaseFileSearch() {}
 
 }  // namespace tw

@@ -2,9 +2,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <memory>
 
+#include "banlist/BanList.h"
+#include "platform/Result.h"
+#include "playlist/Playlist.h"
 #include "report/EventReport.h"
 #include "settings/InstallationSettings.h"
 #include "settings/StationSettings.h"
@@ -16,7 +20,13 @@
 
 namespace tw {
 
+class ListenerRequests;
+class ListenerServers;
+class News;
+class NowPlayingAnnouncer;
+class Poll;
 class SecretStore;
+class TrackCommands;
 
 // The station: owner of every facet and of the state the facets share, the start-up sequence,
 // the close and destroy steps, and the main window's timers. Everything here runs on the main
@@ -42,6 +52,9 @@ class Station : public QObject {
   // The exit command ("Выйти"): asks the application to terminate; the window (or main(),
   // headless) then runs Close and Destroy.
   void RequestExit();
+  // A player's "#CRASH": the program ends at once, as an application quit. The close step is
+  // skipped; the destroy step still runs, so every file is saved; then ExitRequested.
+  void Quit();
 
   // A file of the station folder by its fixed name.
   QString FilePath(const QString& name) const;
@@ -55,6 +68,29 @@ class Station : public QObject {
   OperatorPrompt& Prompt() { return prompt_; }
   const InstallationSettings& Installation() const { return installation_; }
   const SecretStore& Secrets() const { return *secrets_; }
+  tw::Playlist& Playlist() { return playlist_; }
+  BanList& Bans() { return banList_; }
+  ListenerServers& Listeners() { return *listeners_; }
+  ListenerRequests& Requests() { return *requests_; }
+  tw::Poll& Poll() { return *poll_; }
+  tw::News& News() { return *news_; }
+  NowPlayingAnnouncer& Announcer() { return *announcer_; }
+
+  // The operator's track commands, as the listeners' requests and the remote control call
+  // them. Until the broadcast control sets its own (null restores the empty ones), they do
+  // nothing.
+  TrackCommands& Tracks() { return *tracks_; }
+  void SetTrackCommands(TrackCommands* commands);
+
+  // The listener servers' part of the broadcast's start and stop: open the chat and service
+  // servers (start; a failure is shown to the operator and returned), release the listeners
+  // ("#RSTP" when so set, the listener list emptied) and close both servers with the ping
+  // supervision (stop).
+  Result OpenListenerServers();
+  void ReleaseListeners();
+  void CloseListenerServers();
+  // The stream engine's event: a stream client came or went; clients are their addresses.
+  void StreamListenersChanged(const QStringList& clients);
 
   // The statistics command "Обнулить статистику" (and start-up step 4).
   void ResetStatistics();
@@ -63,12 +99,12 @@ class Station : public QObject {
   void ReportStreamFailure(const QString& message, const QString& currentFile);
 
   // Shown state that is not a setting.
-  Observable<QString> StationId;         // Label24 "Мой ID"
-  Observable<QString> StationAddress;    // Label11, the address panel
-  Observable<QString> GenreShown;        // Label23, the genre panel
-  Observable<QString> StatusMessage;     // StatusBar1, first section (350 px)
-  Observable<QString> StatusChat;        // StatusBar1, second section (50 px)
-  Observable<QString> RadioTime;         // Panel29, the radio's running time
+  Observable<QString> StationId;       // Label24 "Мой ID"
+  Observable<QString> StationAddress;  // Label11, the address panel
+  Observable<QString> GenreShown;      // Label23, the genre panel
+  Observable<QString> StatusMessage;   // StatusBar1, first section (350 px)
+  Observable<QString> StatusChat;      // StatusBar1, second section (50 px)
+  Observable<QString> RadioTime;       // Panel29, the radio's running time
   Observable<QString> ChatTabCaption{QStringLiteral("Чат")};
   Observable<QString> RadioTabCaption{QStringLiteral("Радио")};
 
@@ -131,6 +167,15 @@ class Station : public QObject {
   EventReport report_;
   Statistics stats_;
   WindowState state_;
+  tw::Playlist playlist_;  // after the state it reads
+  BanList banList_;
+  std::unique_ptr<ListenerServers> listeners_;
+  std::unique_ptr<tw::Poll> poll_;
+  std::unique_ptr<tw::News> news_;
+  std::unique_ptr<NowPlayingAnnouncer> announcer_;
+  std::unique_ptr<ListenerRequests> requests_;  // after the facets it calls
+  std::unique_ptr<TrackCommands> noTracks_;
+  TrackCommands* tracks_ = nullptr;
   bool closed_ = false;
   bool destroyed_ = false;
 };

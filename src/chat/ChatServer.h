@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "chat/PeerServer.h"
+
+namespace tw {
+
+class ListenerServers;
+
+// The chat port (ServerSocket1): greets and refuses players, runs the ARCP2 handshake and
+// identification, keeps the listener list in step with the connections, and dispatches every
+// received text in the fixed order of its tests. Main thread only.
+class ChatServer : public PeerServer {
+  Q_OBJECT
+ public:
+  explicit ChatServer(ListenerServers& listeners, QObject* parent = nullptr);
+
+  // Dispatches the bytes of one read from a connection as one text.
+  void ReceiveMessage(PeerConnection& connection, const QByteArray& bytes);
+  // "#00CL" with the nick of every row.
+  QString ContactList() const;
+
+ protected:
+  void OnOpened(PeerConnection& connection) override;
+  void OnReceived(PeerConnection& connection, const QByteArray& bytes) override;
+  void OnClosed(PeerConnection& connection) override;
+  void OnFailed(PeerConnection& connection, int code) override;
+
+ private:
+  void Dispatch(PeerConnection& connection, QString text);
+  void Handshake(PeerConnection& connection, const QString& text);
+  void Identify(PeerConnection& connection, QString& text);
+
+  ListenerServers& listeners_;
+};
+
+}  // namespace tw

@@ -1,0 +1,226 @@
+#include "chat/ListenerServers.h"
+
+#include "chat/ServiceTable.h"
+#include "platform/text/TextToInt.h"
+#include "report/ReportText.h"
+#include "station/Station.h"
+
+namespace tw {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The library's refusal of a port or service change while its socket is listening.
+QString CantChangeWhileOpen() {
+  return u"Cannot change value while socket is active"_s;
+}
+
+}  // namespace
+
+ListenerServers::ListenerServers(Station& station, QObject* parent)
+    : QObject(parent), station_(station), chat_(*this, this), service_(*this, this) {
+  connect(&list_, &ListenerList::Changed, this,
+          [this] { station_.ListenerRows.Set(list_.Count()); });
+  connect(&station_.TimerPing, &QTimer::timeout, this, &ListenerServers::PingTick);
+
+  Options.Dialect.Observe(
+      [this](ChatDialect dialect) { station_.State().NowPlayingTag = NowPlayingTagFor(dialect); });
+  Options.PingEnabled.Observe([this](bool on) {
+    if (on) {
+      station_.TimerPing.start();
+    } else {
+      station_.TimerPing.stop();
+    }
+  });
+  Options.ChatMenu.Observe([this](bool checked) {
+    if (!checked) {
+      chat_.Close();
+    } else if (const Result r = OpenServer(chat_, station_.ChatPort, Options.ChatServiceName); !r) {
+      station_.Prompt().FailureBox(r.error());
+    }
+  });
+  Options.ServiceMenu.Observe([this](bool checked) {
+    if (!checked) {
+      service_.Close();
+    } else if (const Result r =
+                   OpenServer(service_, station_.ServicePort, Options.ServiceServiceName);
+               !r) {
+      station_.Prompt().FailureBox(r.error());
+    }
+  });
+  GuardWhileOpen(station_.ChatPort, chat_);
+  GuardWhileOpen(Options.ChatServiceName, chat_);
+  GuardWhileOpen(station_.ServicePort, service_);
+  GuardWhileOpen(Options.ServiceServiceName, service_);
+
+  Observable<QString>& maxUsers = station_.Settings().Users.MaxUsers;
+  const auto applyLimit = [this](const QString& text) {
+    if (!text.isEmpty()) {
+      streamClientLimit_ = TextToInt(text);
+    }
+  };
+  applyLimit(maxUsers.Get());
+  const int limitId = maxUsers.Observe(applyLimit);
+  unobserve_.push_back([&maxUsers, limitId] { maxUsers.Unobserve(limitId); });
+}
+
+ListenerServers::~ListenerServers() {
+  for (const auto& undo : unobserve_) {
+    undo();
+  }
+}
+
+template <typename T>
+void ListenerServers::GuardWhileOpen(Observable<T>& setting, PeerServer& server) {
+  // The value the server was last allowed to take; a refused change is put back.
+  auto applied = std::make_shared<T>(setting.Get());
+  auto restoring = std::make_shared<bool>(false);
+  const int id = setting.Observe([this, &setting, &server, applied, restoring](const T& value) {
+    if (*restoring) {
+      return;
+    }
+    if (!server.IsOpen()) {
+      *applied = value;
+      return;
+    }
+    *restoring = true;
+    setting.Set(*applied);
+    *restoring = false;
+    station_.Prompt().FailureBox(CantChangeWhileOpen());
+  });
+  // Station-owned settings outlive this facet; its own options die with it.
+  unobserve_.push_back([&setting, id] { setting.Unobserve(id); });
+}
+
+Result ListenerServers::OpenServer(PeerServer& server, int port, const QString& serviceName) {
+  if (server.IsOpen()) {
+    return Result::Ok();
+  }
+  if (!serviceName.isEmpty()) {
+    const std::optional<quint16> named = ServiceTable::TcpPort(serviceName);
+    if (!named) {
+      return Result::Fail(u"Service \""_s + serviceName + u"\" not found"_s);
+    }
+    port = *named;
+  }
+  if (port < 0 || port > 65535) {
+    return Result::Fail(u"Invalid port "_s + QString::number(port));
+  }
+  return server.Open(static_cast<quint16>(port));
+}
+
+Result ListenerServers::OpenListenerServers() {
+  Result opened = OpenServer(chat_, station_.ChatPort, Options.ChatServiceName);
+  if (opened) {
+    opened = OpenServer(service_, station_.ServicePort, Options.ServiceServiceName);
+  }
+  if (!opened) {
+    station_.Prompt().FailureBox(opened.error());
+  }
+  return opened;
+}
+
+void ListenerServers::StartPingSupervision() {
+  if (Options.PingEnabled.Get()) {
+    station_.TimerPing.start();
+  }
+}
+
+void ListenerServers::ReleaseListeners() {
+  if (station_.Settings().Radio.DisconnectUser.Get() && chat_.ConnectionCount() > 0) {
+    chat_.SendToAll(Arcp::StopListening());
+  }
+  list_.Clear();
+}
+
+void ListenerServers::CloseListenerServers() {
+  chat_.Close();
+  service_.Close();
+  station_.TimerPing.stop();
+}
+
+void ListenerServers::StreamListenersChanged(const QStringList& clients) {
+  const int n = static_cast<int>(clients.size());
+  StreamClientList.Set(clients);
+  station_.StreamListeners.Set(n);
+  station_.Report().Add(ReportCategory::ListenersChanged, ReportText::ListenersChanged());
+  if (n > station_.Stats().PeakListeners) {
+    station_.Stats().PeakListeners = n;
+    emit station_.StatisticsChanged();
+  }
+  PageCaption.Set(u"Слушатели ("_s + QString::number(n) + u')');
+  if (station_.Settings().General.SendCountUsers.Get()) {
+    AnnounceCount();
+  }
+  if (Options.CheckUserList.Get() && n >= 1) {
+    list_.RemoveAddressesNotIn(clients);  // no message; their connections stay open
+  }
+}
+
+void ListenerServers::AnnounceCount() {
+  const int count = Options.CountFrom.Get() == CountSource::RadioListeners
+                        ? static_cast<int>(StreamClientList.Get().size())
+                        : chat_.ConnectionCount();
+  station_.State().ListenerCount = count;
+  service_.SendToAll(Arcp::Count(TextToInt(Options.CountBoost.Get()) + count));
+}
+
+void ListenerServers::CountBoostEntered() {
+  if (!Options.CountBoost.Get().isEmpty() && station_.Settings().General.SendCountUsers.Get()) {
+    AnnounceCount();
+  }
+}
+
+void ListenerServers::PingTick() {
+  std::vector<quint64> ids;
+  ids.reserve(list_.Rows().size());
+  for (const ListenerConnection& row : list_.Rows()) {
+    ids.push_back(row.Id);
+  }
+  for (const quint64 id : ids) {
+    const ListenerConnection* row = list_.Find(id);
+    if (!row) {
+      continue;  // gone with a connection closed earlier in this walk
+    }
+    const int counter = TextToInt(row->PingCounter) + 1;
+    list_.SetPingCounter(id, QString::number(counter));
+    if (counter >= Options.PingTimeout.Get()) {
+      DisconectUser(id);
+      if (Options.RemoveOnTimeout.Get()) {
+        list_.Remove(id);
+      }
+    }
+  }
+}
+
+void ListenerServers::DisconectUser(quint64 rowId) {
+  const ListenerConnection* row = list_.Find(rowId);
+  if (!row || !chat_.IsOpen()) {
+    return;
+  }
+  const ListenerConnection copy = *row;  // the close below may remove the row
+  station_.Report().Add(ReportCategory::PingTimeout, ReportText::PingTimeout(copy.Nick));
+  if (Options.NotifyServiceOnTimeout.Get()) {
+    service_.SendToAll(Arcp::PingTimedOut(copy.Address));
+  }
+  if (Options.DisconnectOnTimeout.Get() && copy.Connection) {
+    chat_.CloseConnection(*copy.Connection);
+  }
+}
+
+NowPlayingTrack ListenerServers::CurrentTrack() const {
+  return trackSource_ ? trackSource_() : NowPlayingTrack{};
+}
+
+void ListenerServers::SetHandlers(ListenerHandlers* handlers) {
+  handlers_ = handlers ? handlers : &emptyHandlers_;
+}
+
+Arcp::StationData ListenerServers::StationData() const {
+  const StationSettings::RadioSection& radio = station_.Settings().Radio;
+  return {radio.RadioName.Get(), radio.RadioDisc.Get(), radio.RadioLink.Get(),
+          radio.RadioVersion.Get()};
+}
+
+}  // namespace tw

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "chat/Arcp.h"
+#include "chat/ChatServer.h"
+#include "chat/ListenerHandlers.h"
+#include "chat/ListenerList.h"
+#include "chat/ListenerOptions.h"
+#include "chat/NowPlayingTrack.h"
+#include "platform/Result.h"
+#include "service/ServiceServer.h"
+#include "station/Observable.h"
+
+namespace tw {
+
+class Station;
+
+// The listener facet of the station: the chat and service servers, the listener list, the
+// stream's client list and the counts, the ping supervision. Everything runs on the main
+// thread; no call waits for a peer.
+class ListenerServers : public QObject {
+  Q_OBJECT
+ public:
+  explicit ListenerServers(Station& station, QObject* parent = nullptr);
+  ~ListenerServers() override;
+
+  Station& Owner() { return station_; }
+  ListenerList& List() { return list_; }
+  ChatServer& Chat() { return chat_; }
+  ServiceServer& Service() { return service_; }
+
+  ListenerOptions Options;
+
+  // Shown state.
+  Observable<QStringList> StreamClientList;  // Memo1
+  Observable<QString> LastListener{QStringLiteral("Последний: -")};
+  Observable<QString> PageCaption{QStringLiteral("Слушатели (0)")};
+
+  // Broadcast start: opens the chat server, then the service server, on their ports (or the
+  // ports of their service names). A failure is shown in the failure box and returned; the
+  // start then goes no further.
+  Result OpenListenerServers();
+  // Broadcast start, later: the ping supervision runs when PingEnabled is on.
+  void StartPingSupervision();
+  // Broadcast stop, before the stream stops: "#RSTP" to every chat connection when
+  // [Radio] DisconnectUser is on, then the listener list emptied.
+  void ReleaseListeners();
+  // Broadcast stop, after the stream stops: both servers closed (their connections dropped),
+  // the ping supervision off.
+  void CloseListenerServers();
+
+  // The stream engine's client list changed (a client came or went).
+  void StreamListenersChanged(const QStringList& clients);
+  // "@COUNT" with the count and the boost to every service connection.
+  void AnnounceCount();
+  // Enter in the boost field.
+  void CountBoostEntered();
+  // One tick of TimerPing.
+  void PingTick();
+  // The ping supervision's action on a row (only while the chat server is open).
+  void DisconectUser(quint64 rowId);
+
+  // The stream engine's client limit from "Максимум:" (0: no limit).
+  int StreamClientLimit() const { return streamClientLimit_; }
+
+  // The track the now-playing record describes; until a source is set, nothing is playing.
+  NowPlayingTrack CurrentTrack() const;
+  void SetTrackSource(std::function<NowPlayingTrack()> source) { trackSource_ = std::move(source); }
+
+  // The handlers of chat, requests and polls; null restores the empty ones.
+  ListenerHandlers& Handlers() { return *handlers_; }
+  void SetHandlers(ListenerHandlers* handlers);
+
+  // The station data fields, as the station information sends them.
+  Arcp::StationData StationData() const;
+
+ private:
+  Result OpenServer(PeerServer& server, int port, const QString& serviceName);
+  // A port or service name may change only while its server is closed.
+  template <typename T>
+  void GuardWhileOpen(Observable<T>& setting, PeerServer& server);
+
+  Station& station_;
+  ListenerList list_;
+  ChatServer chat_;
+  ServiceServer service_;
+  ListenerHandlers emptyHandlers_;
+  ListenerHandlers* handlers_ = &emptyHandlers_;
+  std::function<NowPlayingTrack()> trackSource_;
+  int streamClientLimit_ = 0;
+  std::vector<std::function<void()>> unobserve_;
+};
+
+}  // namespace tw

@@ -1,0 +1,99 @@
+#include "chat/PeerServer.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <algorithm>
+
+#include "chat/Arcp.h"
+#include "chat/TcpPeer.h"
+
+namespace tw {
+namespace {
+
+// Connections waiting in the kernel before the main thread accepts them: enough for
+// thousands of players reconnecting at once after a restart.
+constexpr int kListenBacklog = 4096;
+
+}  // namespace
+
+PeerServer::PeerServer(QObject* parent) : QObject(parent) {
+  server_.setListenBacklogSize(kListenBacklog);
+  connect(&server_, &QTcpServer::newConnection, this, &PeerServer::OnNewConnection);
+}
+
+PeerServer::~PeerServer() {
+  // Connections are children; nothing of the subclass runs for them any more.
+  for (PeerConnection* c : connections_) {
+    c->disconnect(this);
+  }
+}
+
+Result PeerServer::Open(quint16 port) {
+  if (server_.isListening()) {
+    return Result::Ok();
+  }
+  if (!server_.listen(QHostAddress::Any, port)) {
+    return Result::Fail(server_.errorString());
+  }
+  return Result::Ok();
+}
+
+void PeerServer::Close() {
+  server_.close();
+  const std::vector<QPointer<PeerConnection>> open(connections_.begin(), connections_.end());
+  for (const QPointer<PeerConnection>& c : open) {
+    if (c) {
+      CloseConnection(*c);
+    }
+  }
+}
+
+void PeerServer::OnNewConnection() {
+  while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    Adopt(new TcpPeer(socket, this));
+  }
+}
+
+void PeerServer::Adopt(PeerConnection* connection) {
+  connection->setParent(this);
+  connections_.push_back(connection);
+  connect(connection, &PeerConnection::Received, this,
+          [this, connection](const QByteArray& bytes) { OnReceived(*connection, bytes); });
+  connect(connection, &PeerConnection::ClosedByPeer, this, [this, connection] {
+    if (std::find(connections_.begin(), connections_.end(), connection) != connections_.end()) {
+      Release(*connection);
+    }
+  });
+  connect(connection, &PeerConnection::Failed, this,
+          [this, connection](int code) { OnFailed(*connection, code); });
+  OnOpened(*connection);
+  emit Accepted(connection);
+}
+
+bool PeerServer::SendTo(PeerConnection& connection, const QString& text) {
+  return connection.Send(Arcp::Wire(text));
+}
+
+void PeerServer::SendToAll(const QString& text) {
+  const QByteArray bytes = Arcp::Wire(text);
+  // A send may drop a slow peer later, never now, so the list holds still during the walk.
+  for (PeerConnection* c : connections_) {
+    c->Send(bytes);
+  }
+}
+
+void PeerServer::CloseConnection(PeerConnection& connection) {
+  if (std::find(connections_.begin(), connections_.end(), &connection) == connections_.end()) {
+    return;
+  }
+  connection.Close();
+  Release(connection);
+}
+
+void PeerServer::Release(PeerConnection& connection) {
+  std::erase(connections_, &connection);
+  OnClosed(connection);
+  connection.deleteLater();
+}
+
+}  // namespace tw

@@ -1,0 +1,48 @@
+#include "service/ServiceServer.h"
+
+#include "chat/Arcp.h"
+#include "chat/ListenerHandlers.h"
+#include "chat/ListenerServers.h"
+#include "platform/text/Cp1251.h"
+#include "station/Station.h"
+
+namespace tw {
+
+using namespace Qt::StringLiterals;
+
+ServiceServer::ServiceServer(ListenerServers& listeners, QObject* parent)
+    : PeerServer(parent), listeners_(listeners) {}
+
+void ServiceServer::OnOpened(PeerConnection& c) {
+  Station& station = listeners_.Owner();
+  const bool sendCount = station.Settings().General.SendCountUsers.Get();
+  // Opened: the count, then the record whatever UpdateID3Tags says; accepted: the count again.
+  if (sendCount) {
+    listeners_.AnnounceCount();
+  }
+  SendTo(c, Arcp::NowPlayingRecord(station.State().NowPlayingTag, listeners_.CurrentTrack(), true));
+  if (sendCount) {
+    listeners_.AnnounceCount();
+  }
+}
+
+void ServiceServer::OnReceived(PeerConnection& c, const QByteArray& bytes) {
+  ReceiveMessage(c, bytes);
+}
+
+void ServiceServer::ReceiveMessage(PeerConnection& c, const QByteArray& bytes) {
+  QString t = Cp1251::Decode(bytes);
+  if (t.startsWith(u"#0PLL"_s)) {
+    t.remove(0, 5);
+    const QString option = Arcp::SplitField(t);
+    listeners_.Handlers().CountVote(c, option);
+  }
+  if (listeners_.Options.PingEnabled.Get() && t.startsWith(u"#PING"_s)) {
+    ListenerList& list = listeners_.List();
+    if (const ListenerConnection* row = list.FirstWithAddress(c.Address())) {
+      list.SetPingCounter(row->Id, u"1"_s);
+    }
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tw {
+
+class Playlist;
+class StationSettings;
+
+// Settings page "Система": start-up switches and the process priority.
+class SystemSettingsPage : public QWidget {
+  Q_OBJECT
+ public:
+  SystemSettingsPage(StationSettings& settings, Playlist& playlist, QWidget* parent = nullptr);
+};
+
+}  // namespace tw
