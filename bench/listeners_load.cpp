@@ -8,6 +8,7 @@
 //
 // The players run in a child process of this program, so the figures are the station's own.
 
+#include <malloc.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -137,6 +138,10 @@ int RunStation(int players) {
   options.servicePort = 0;
   Station station(options, prompt);
   station.Start();
+  // TW_BENCH_NO_COUNT=1 leaves "@COUNT" out, to tell its share of the cost.
+  if (qEnvironmentVariableIntValue("TW_BENCH_NO_COUNT") == 1) {
+    station.Settings().General.SendCountUsers.Set(false);
+  }
   if (!station.OpenListenerServers()) {
     return 1;
   }
@@ -152,6 +157,7 @@ int RunStation(int players) {
   qint64 dusrDeliveredMs = -1;
   qint64 dusrStart = 0;
   long rssReady = -1;
+  long rssTrimmed = -1;
   int rowsReady = 0;
   QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
     while (child.canReadLine()) {
@@ -159,6 +165,8 @@ int RunStation(int players) {
       if (line == "ready") {
         readyMs = clock.elapsed();
         rssReady = ResidentKiB();
+        malloc_trim(0);  // what the heap holds beyond the live objects goes back
+        rssTrimmed = ResidentKiB();
         rowsReady = listeners.List().Count();
         // One departure: "#DUSR" to every other chat connection.
         dusrStart = clock.nsecsElapsed();
@@ -185,8 +193,9 @@ int RunStation(int players) {
   std::printf("station resident memory:         %ld KiB before, %ld KiB with all players\n",
               rssBefore, rssReady);
   if (players > 0 && rssReady > 0) {
-    std::printf("per player:                      %.1f KiB\n",
-                static_cast<double>(rssReady - rssBefore) / players);
+    std::printf("per player:                      %.1f KiB (%.1f KiB after malloc_trim)\n",
+                static_cast<double>(rssReady - rssBefore) / players,
+                static_cast<double>(rssTrimmed - rssBefore) / players);
   }
   std::printf("one \"#DUSR\" round, station side: %lld us\n", static_cast<long long>(dusrSendUs));
   std::printf("one \"#DUSR\" round, delivered:    %lld ms\n",
