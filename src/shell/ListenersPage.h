@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "shell/PageBindings.h"
 
-class QLabel;
-class QListWidget;
-class QTabWidget;
-class QTreeWidget;
+namespace Ui {
+class ListenersPage;
+}
 
 namespace tw {
 
@@ -20,6 +20,7 @@ class ListenersPage : public QWidget {
   Q_OBJECT
  public:
   explicit ListenersPage(Station& station, QWidget* parent = nullptr);
+  ~ListenersPage() override;
 
   // The listener row under the cursor of ClientList, -1 when none.
   int SelectedRow() const;
@@ -29,12 +30,8 @@ class ListenersPage : public QWidget {
   void RefreshRecord();
 
   Station& station_;
+  std::unique_ptr<Ui::ListenersPage> ui_;
   PageBindings bindings_;
-  QLabel* last_ = nullptr;
-  QLabel* record_ = nullptr;
-  QTabWidget* tabs_ = nullptr;
-  QTreeWidget* clientList_ = nullptr;
-  QListWidget* memo_ = nullptr;
 };
 
 }  // namespace tw
