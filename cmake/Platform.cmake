@@ -1,6 +1,32 @@
 # The platform layer: every outside library and system service sits behind it.
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswresample)
+pkg_check_modules(PORTAUDIO REQUIRED IMPORTED_TARGET portaudio-2.0)
+
 tw_sources(TW_PLATFORM_SOURCES platform)
 add_library(tw_platform STATIC ${TW_PLATFORM_SOURCES})
 target_link_libraries(tw_platform
   PUBLIC tw_flags Qt6::Core Qt6::Network
-  PRIVATE PkgConfig::SODIUM)
+  PRIVATE PkgConfig::SODIUM PkgConfig::FFMPEG PkgConfig::PORTAUDIO)
+
+# Tags and audio properties of the playlist's files (TagLib's C++ API, kept inside platform/tags).
+pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
+target_link_libraries(tw_platform PRIVATE PkgConfig::TAGLIB)
+
+# LAME ships no pkg-config file.
+find_library(TW_LAME_LIBRARY mp3lame REQUIRED)
+find_path(TW_LAME_INCLUDE lame/lame.h REQUIRED)
+target_include_directories(tw_platform PRIVATE ${TW_LAME_INCLUDE})
+target_link_libraries(tw_platform PRIVATE ${TW_LAME_LIBRARY})
+
+# PortAudio's ALSA and JACK back ends print to standard error whenever they probe; with their
+# headers at hand the capture routes that talk into its logging category instead.
+pkg_check_modules(ALSA QUIET IMPORTED_TARGET alsa)
+pkg_check_modules(JACK QUIET IMPORTED_TARGET jack)
+if(ALSA_FOUND)
+  target_link_libraries(tw_platform PRIVATE PkgConfig::ALSA)
+  target_compile_definitions(tw_platform PRIVATE TW_HAVE_ALSA=1)
+endif()
+if(JACK_FOUND)
+  target_link_libraries(tw_platform PRIVATE PkgConfig::JACK)
+  target_compile_definitions(tw_platform PRIVATE TW_HAVE_JACK=1)
+endif()

@@ -31,12 +31,12 @@ int Fail(const QString& text) {
 int RunHeadless(QCoreApplication& app, const tw::StationOptions& options) {
   tw::HeadlessPrompt prompt;
   tw::Station station(options, prompt);
-  tw::SignalWatcher signals;
+  tw::SignalWatcher watcher;
   auto stop = [&] {
     station.Close();
     app.quit();
   };
-  QObject::connect(&signals, &tw::SignalWatcher::TerminationRequested, &app, stop);
+  QObject::connect(&watcher, &tw::SignalWatcher::TerminationRequested, &app, stop);
   QObject::connect(&station, &tw::Station::ExitRequested, &app, stop);
   station.Start();
   // One line on standard output tells a supervisor (or a test) that the station is up.
@@ -53,8 +53,9 @@ int RunWindow(QApplication& app, const tw::StationOptions& options) {
   tw::ShellPrompt prompt;
   tw::Station station(options, prompt);
   tw::MainWindow window(station);
-  tw::SignalWatcher signals;
-  QObject::connect(&signals, &tw::SignalWatcher::TerminationRequested, &window,
+  prompt.SetParent(&window);
+  tw::SignalWatcher watcher;
+  QObject::connect(&watcher, &tw::SignalWatcher::TerminationRequested, &window,
                    [&] { window.close(); });
   station.Start();
   window.show();
@@ -72,8 +73,8 @@ int main(int argc, char** argv) {
   if (headless) {
     app = std::make_unique<QCoreApplication>(argc, argv);
   } else {
+    // No display name: Qt would append it to every window caption.
     app = std::make_unique<QApplication>(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Ostrel Tonwell Station"));
   }
   QCoreApplication::setApplicationName(QStringLiteral("tonwell-station"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TW_VERSION));
@@ -87,9 +88,8 @@ int main(int argc, char** argv) {
                                 QStringLiteral("DIR"));
   const QCommandLineOption headlessOption(QStringLiteral("headless"),
                                           QStringLiteral("Run without a window."));
-  const QCommandLineOption chatPort(QStringLiteral("chat-port"),
-                                    QStringLiteral("Port of the chat server."),
-                                    QStringLiteral("N"));
+  const QCommandLineOption chatPort(
+      QStringLiteral("chat-port"), QStringLiteral("Port of the chat server."), QStringLiteral("N"));
   const QCommandLineOption servicePort(QStringLiteral("service-port"),
                                        QStringLiteral("Port of the service server."),
                                        QStringLiteral("N"));

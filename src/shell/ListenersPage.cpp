@@ -36,10 +36,12 @@ ListenersPage::ListenersPage(Station& station, QWidget* parent)
 
   bindings_.Show(listeners.LastListener,
                  [this](const QString& text) { ui_->LabelLastListener->setText(text); });
-  bindings_.Show(station.ChatTabCaption,
-                 [this](const QString& caption) { ui_->ListenerTabs->setTabText(0, caption); });
-  bindings_.Show(station.RadioTabCaption,
-                 [this](const QString& caption) { ui_->ListenerTabs->setTabText(1, caption); });
+  bindings_.Show(station.ChatTabCaption, [this](const QString& caption) {
+    ui_->PageControlListeners->setTabText(0, caption);
+  });
+  bindings_.Show(station.RadioTabCaption, [this](const QString& caption) {
+    ui_->PageControlListeners->setTabText(1, caption);
+  });
   bindings_.Show(listeners.StreamClientList, [this](const QStringList& clients) {
     ui_->Memo1->clear();
     ui_->Memo1->addItems(clients);

@@ -28,20 +28,30 @@ void HeadlessPrompt::Error(const QString& message, int kind) {
   }
 }
 
-void HeadlessPrompt::Message(const QString& text) { Say(text); }
+void HeadlessPrompt::Message(const QString& text) {
+  Say(text);
+}
 
-void HeadlessPrompt::FailureBox(const QString& text) { Say(QStringLiteral("Error: ") + text); }
+void HeadlessPrompt::FailureBox(const QString& text) {
+  Say(QStringLiteral("Error: ") + text);
+}
 
 bool HeadlessPrompt::Question(const QString& text, const QString& caption) {
   Say(caption + QStringLiteral(": ") + text + QStringLiteral(" -> No"));
   return false;
 }
 
-QString HeadlessPrompt::OpenFileName(const QString&, const QString&) { return {}; }
-QStringList HeadlessPrompt::OpenFileNames(const QString&, const QString&) { return {}; }
+QString HeadlessPrompt::OpenFileName(const QString&, const QString&) {
+  return {};
+}
+QStringList HeadlessPrompt::OpenFileNames(const QString&, const QString&) {
+  return {};
+}
 QString HeadlessPrompt::SaveFileName(const QString&, const QString&, const QString&) {
   return {};
 }
-QString HeadlessPrompt::ExistingFolder(const QString&) { return {}; }
+QString HeadlessPrompt::ExistingFolder(const QString&) {
+  return {};
+}
 
 }  // namespace tw

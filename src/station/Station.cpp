@@ -29,7 +29,8 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
       prompt_(prompt),
       installation_(InstallationSettings::Load(options_.folder)),
       secrets_(std::make_unique<SecretStore>(options_.keyFolder)),
-      settings_(installation_.RadioLink) {
+      settings_(installation_.RadioLink),
+      playlist_(*this) {
   Timer2.setInterval(kTabCaptionMs);
   Timer3.setInterval(kDialUpPublishMs);
   TimerCheckIP.setInterval(kCheckIpMs);
@@ -54,7 +55,9 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
 
 Station::~Station() = default;
 
-QString Station::FilePath(const QString& name) const { return options_.folder + u'/' + name; }
+QString Station::FilePath(const QString& name) const {
+  return options_.folder + u'/' + name;
+}
 
 void Station::Start() {
   // The timers that run from the window's creation.
@@ -64,19 +67,19 @@ void Station::Start() {
 
   state_.NowPlayingTag = QStringLiteral("#ID3");  // 1
   ReadSettings();                                 // 2
-  StationId.Set(StationIdentity::StationId());   // 3 (shown in Label24, step 11)
+  StationId.Set(StationIdentity::StationId());    // 3 (shown in Label24, step 11)
   ResetStatistics();                              // 4
   LoadBanListAtStart();                           // 5
   LoadNewsAtStart();                              // 6
   emit ShowPage(QStringLiteral("Плейлист"));      // 7
   emit ShowPage(QStringLiteral("Содержимое трансляции"));
   emit ShowPage(QStringLiteral("Радио"));
-  LoadPlaylistAtStart();  // 8
-  LoadGenre();            // 10 (the tray icon of step 9 is the shell's)
+  LoadPlaylistAtStart();         // 8
+  LoadGenre();                   // 10 (the tray icon of step 9 is the shell's)
   state_.NextTrackRequests = 0;  // 12
   state_.QualityRequests = 0;
   state_.PublishedIP = QStringLiteral("127.0.0.1");
-  EnumerateAudioDevices();  // 13
+  EnumerateAudioDevices();                                 // 13
   emit ShowPage(QStringLiteral("Содержимое трансляции"));  // 14
   emit ShowPage(QStringLiteral("Система"));
   StationAddress.Set(LocalAddress::LocalIPAddress());  // 15
@@ -110,8 +113,8 @@ void Station::Close() {
     return;
   }
   closed_ = true;
-  StopRadio();  // 1
-  Timer2.stop();  // 2
+  StopRadio();          // 1
+  Timer2.stop();        // 2
   StopPreviewPlayer();  // 3
   StopMediaPlayer();    // 4
 }
@@ -121,17 +124,19 @@ void Station::Destroy() {
     return;
   }
   destroyed_ = true;
-  WriteSettings();       // 1
-  SaveBanListAtExit();   // 2
-  SaveNewsAtExit();      // 3
+  WriteSettings();      // 1
+  SaveBanListAtExit();  // 2
+  SaveNewsAtExit();     // 3
   if (settings_.General.SavePLonExit.Get()) {
     SavePlaylistAtExit();  // 4
   }
-  WriteReport();         // 5
-  ReleaseFileSearch();   // 6
+  WriteReport();        // 5
+  ReleaseFileSearch();  // 6
 }
 
-void Station::RequestExit() { emit ExitRequested(); }
+void Station::RequestExit() {
+  emit ExitRequested();
+}
 
 Result Station::OpenListenerServers() { return listeners_->OpenListenerServers(); }
 void Station::ReleaseListeners() { listeners_->ReleaseListeners(); }
@@ -172,8 +177,8 @@ void Station::ReportStreamFailure(const QString& message, const QString& current
   report_.AddAlways(ReportText::StreamError(message));
   ++stats_.ErrorCount;
   emit StatisticsChanged();
-  const Result written = StreamErrorReport::Write(options_.folder, message, currentFile,
-                                                  QDateTime::currentDateTime());
+  const Result written =
+      StreamErrorReport::Write(options_.folder, message, currentFile, QDateTime::currentDateTime());
   if (!written) {
     prompt_.FailureBox(written.error());
   }
@@ -205,15 +210,18 @@ void Station::SaveBanListAtExit() {
 
 // Seams. Each facet fills its own when it lands; until then the call sites stand empty.
 void Station::LoadNewsAtStart() {}
-void Station::LoadPlaylistAtStart() {}
+void Station::LoadPlaylistAtStart() { playlist_.LoadAtStart(); }
 void Station::EnumerateAudioDevices() {}
 void Station::SetPlayerVolume() {}
-void Station::AutoStartBroadcast() {}
+void Station::AutoStartBroadcast() {
+  playlist_.LoadDefaultPlaylist();
+  // The radio start follows here once the broadcast facet lands.
+}
 void Station::StopRadio() {}
 void Station::StopPreviewPlayer() {}
 void Station::StopMediaPlayer() {}
 void Station::SaveNewsAtExit() {}
-void Station::SavePlaylistAtExit() {}
+void Station::SavePlaylistAtExit() { playlist_.SaveAtExit(); }
 void Station::ReleaseFileSearch() {}
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "playlist/Playlist.h"
 #include "banlist/BanList.h"
 #include "platform/Result.h"
 #include "report/EventReport.h"
@@ -59,6 +60,7 @@ class Station : public QObject {
   OperatorPrompt& Prompt() { return prompt_; }
   const InstallationSettings& Installation() const { return installation_; }
   const SecretStore& Secrets() const { return *secrets_; }
+  tw::Playlist& Playlist() { return playlist_; }
   BanList& Bans() { return banList_; }
   ListenerServers& Listeners() { return *listeners_; }
 
@@ -79,12 +81,12 @@ class Station : public QObject {
   void ReportStreamFailure(const QString& message, const QString& currentFile);
 
   // Shown state that is not a setting.
-  Observable<QString> StationId;         // Label24 "Мой ID"
-  Observable<QString> StationAddress;    // Label11, the address panel
-  Observable<QString> GenreShown;        // Label23, the genre panel
-  Observable<QString> StatusMessage;     // StatusBar1, first section (350 px)
-  Observable<QString> StatusChat;        // StatusBar1, second section (50 px)
-  Observable<QString> RadioTime;         // Panel29, the radio's running time
+  Observable<QString> StationId;       // Label24 "Мой ID"
+  Observable<QString> StationAddress;  // Label11, the address panel
+  Observable<QString> GenreShown;      // Label23, the genre panel
+  Observable<QString> StatusMessage;   // StatusBar1, first section (350 px)
+  Observable<QString> StatusChat;      // StatusBar1, second section (50 px)
+  Observable<QString> RadioTime;       // Panel29, the radio's running time
   Observable<QString> ChatTabCaption{QStringLiteral("Чат")};
   Observable<QString> RadioTabCaption{QStringLiteral("Радио")};
 
@@ -147,6 +149,7 @@ class Station : public QObject {
   EventReport report_;
   Statistics stats_;
   WindowState state_;
+  tw::Playlist playlist_;  // after the state it reads
   BanList banList_;
   std::unique_ptr<ListenerServers> listeners_;
   bool closed_ = false;

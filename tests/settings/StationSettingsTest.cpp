@@ -135,11 +135,11 @@ TEST_F(StationSettingsTest, ReadsValuesOfTheOperatorsFile) {
   StationSettings settings;
   settings.Load(ini, secrets);
   EXPECT_EQ(settings.Radio.RadioName.Get(), QStringLiteral("Волна"));
-  EXPECT_EQ(settings.Users.QueryChangeTrack.Get(), 31);    // "0x1F"
-  EXPECT_EQ(settings.Users.QueryQuality.Get(), 50);        // a word: the default
-  EXPECT_FALSE(settings.Chat.Enable.Get());                 // "0"
-  EXPECT_TRUE(settings.General.RepeateRadio.Get());         // "2" is true
-  EXPECT_EQ(settings.ICQ.CAdd.Get(), QStringLiteral("plus"));  // written as "cadd"
+  EXPECT_EQ(settings.Users.QueryChangeTrack.Get(), 31);              // "0x1F"
+  EXPECT_EQ(settings.Users.QueryQuality.Get(), 50);                  // a word: the default
+  EXPECT_FALSE(settings.Chat.Enable.Get());                          // "0"
+  EXPECT_TRUE(settings.General.RepeateRadio.Get());                  // "2" is true
+  EXPECT_EQ(settings.ICQ.CAdd.Get(), QStringLiteral("plus"));        // written as "cadd"
   EXPECT_EQ(settings.ICQ.Password.Get(), QStringLiteral("secret"));  // plain in the file
   // [Content] Title decides the switch both keys store.
   EXPECT_FALSE(settings.Content.Title.Get());

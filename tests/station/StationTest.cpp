@@ -110,8 +110,8 @@ TEST_F(StationTest, GenreFileOverridesTheStoredGenre) {
 TEST_F(StationTest, AddressLineAtStartAndReportSavedAtExit) {
   Run([](Station& s) {
     ASSERT_FALSE(s.Report().Lines().isEmpty());
-    EXPECT_TRUE(s.Report().Lines().last().endsWith(
-        QStringLiteral("IP-адрес обновлен (") + s.StationAddress.Get() + QStringLiteral(").")));
+    EXPECT_TRUE(s.Report().Lines().last().endsWith(QStringLiteral("IP-адрес обновлен (") +
+                                                   s.StationAddress.Get() + QStringLiteral(").")));
   });
   const QStringList report = Lines(QStringLiteral("report.txt"));
   ASSERT_FALSE(report.isEmpty());
@@ -166,7 +166,8 @@ TEST_F(StationTest, AFailedSettingsWriteIsReportedWithItsPath) {
   // A folder where the file should be: the replace cannot succeed, even as root.
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("options.ini")));
   Run();
-  const QString expected = QStringLiteral("Unable to write to ") + Path(QStringLiteral("options.ini"));
+  const QString expected =
+      QStringLiteral("Unable to write to ") + Path(QStringLiteral("options.ini"));
   bool seen = false;
   for (const auto& call : prompt.calls) {
     seen = seen || (call.what == QStringLiteral("FailureBox") && call.text == expected);
@@ -185,8 +186,8 @@ TEST_F(StationTest, CommandLinePortsSetTheServerPorts) {
 
 // The whole program, headless: SIGTERM must run the exit steps.
 TEST_F(StationTest, HeadlessStationSavesOnSigterm) {
-  const QString exe = qEnvironmentVariable("TW_STATION_EXE");
-  ASSERT_FALSE(exe.isEmpty());
+  const QString exe = QStringLiteral(TW_BINARY_DIR "/tonwell-station");
+  ASSERT_TRUE(QFile::exists(exe)) << "build the station first";
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path() + QStringLiteral("/config"));

@@ -1,11 +1,13 @@
 #include "platform/ini/IniFile.h"
 
 #include <QFile>
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
 #include "platform/text/AtomicFile.h"
 #include "platform/text/LineFile.h"
+#include "platform/text/TextToInt.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,14 +36,6 @@ bool SameName(QStringView a, QStringView b) {
   return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-int HexDigit(QChar c) {
-  const char16_t u = c.unicode();
-  if (u >= u'0' && u <= u'9') return u - u'0';
-  if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-  if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-  return -1;
-}
-
 // A value may hold no line break: written as it stands, a break would end the line early and
 // could plant a key of its own in the file. What follows the first break is dropped, which is
 // also all that a reader of the written file would ever see of it.
@@ -60,6 +54,7 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
 bool IniFile::Load() {
   lines_.clear();
+  sections_.clear();
   QFile file(path_);
   if (path_.isEmpty() || !file.open(QIODevice::ReadOnly)) {
     return false;
@@ -82,9 +77,13 @@ Result IniFile::Save() const {
 void IniFile::Parse(QByteArrayView bytes) {
   const QStringList texts = LineFile::Split(bytes);
   lines_.clear();
+  sections_.clear();
   lines_.reserve(texts.size());
   for (const QString& text : texts) {
     lines_.append(ParseLine(text));
+    if (lines_.back().isSection) {
+      sections_.append(lines_.size() - 1);
+    }
   }
 }
 
@@ -127,26 +126,43 @@ IniFile::Line IniFile::ParseLine(const QString& text) {
 
 qsizetype IniFile::FindSection(QStringView section) const {
   const QStringView name = TrimBlanks(section);
-  for (qsizetype i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].isSection && SameName(lines_[i].section, name)) {
+  for (qsizetype n = 0; n < sections_.size(); ++n) {
+    if (SameName(lines_[sections_[n]].section, name)) {
+      return n;
+    }
+  }
+  return -1;
+}
+
+qsizetype IniFile::SectionEnd(qsizetype ordinal) const {
+  return ordinal + 1 < sections_.size() ? sections_[ordinal + 1] : lines_.size();
+}
+
+qsizetype IniFile::FindKey(QStringView section, QStringView key) const {
+  const qsizetype ordinal = FindSection(section);
+  if (ordinal < 0) {
+    return -1;
+  }
+  const QStringView name = TrimBlanks(key);
+  const qsizetype end = SectionEnd(ordinal);
+  for (qsizetype i = sections_[ordinal] + 1; i < end; ++i) {
+    if (lines_[i].isKey && SameName(lines_[i].key, name)) {
       return i;
     }
   }
   return -1;
 }
 
-qsizetype IniFile::FindKey(QStringView section, QStringView key) const {
-  const qsizetype header = FindSection(section);
-  if (header < 0) {
-    return -1;
-  }
-  const QStringView name = TrimBlanks(key);
-  for (qsizetype i = header + 1; i < lines_.size() && !lines_[i].isSection; ++i) {
-    if (lines_[i].isKey && SameName(lines_[i].key, name)) {
-      return i;
+void IniFile::InsertLine(qsizetype at, const QString& text) {
+  lines_.insert(at, ParseLine(text));
+  for (qsizetype& header : sections_) {
+    if (header >= at) {
+      ++header;
     }
   }
-  return -1;
+  if (lines_[at].isSection) {
+    sections_.insert(std::lower_bound(sections_.begin(), sections_.end(), at), at);
+  }
 }
 
 bool IniFile::HasKey(QStringView section, QStringView key) const {
@@ -175,19 +191,21 @@ bool IniFile::ReadBool(QStringView section, QStringView key, bool def) const {
 
 void IniFile::WriteString(QStringView section, QStringView key, const QString& value) {
   const QStringView written = FirstLine(value);
-  const qsizetype header = FindSection(section);
-  if (header < 0) {
+  const qsizetype ordinal = FindSection(section);
+  if (ordinal < 0) {
     // A new section goes at the end, set off from what is there by one blank line.
     if (!lines_.isEmpty() && !TrimBlanks(lines_.back().text).isEmpty()) {
-      lines_.append(ParseLine(QString()));
+      InsertLine(lines_.size(), QString());
     }
-    lines_.append(ParseLine(u'[' + TrimBlanks(section) + u']'));
-    lines_.append(ParseLine(TrimBlanks(key) + u'=' + written));
+    InsertLine(lines_.size(), u'[' + TrimBlanks(section) + u']');
+    InsertLine(lines_.size(), TrimBlanks(key) + u'=' + written);
     return;
   }
   const QStringView name = TrimBlanks(key);
+  const qsizetype header = sections_[ordinal];
+  const qsizetype end = SectionEnd(ordinal);
   qsizetype insertAt = header + 1;  // after the last key line of the section
-  for (qsizetype i = header + 1; i < lines_.size() && !lines_[i].isSection; ++i) {
+  for (qsizetype i = header + 1; i < end; ++i) {
     if (!lines_[i].isKey) {
       continue;
     }
@@ -199,7 +217,7 @@ void IniFile::WriteString(QStringView section, QStringView key, const QString& v
     }
     insertAt = i + 1;
   }
-  lines_.insert(insertAt, ParseLine(name + u'=' + written));
+  InsertLine(insertAt, name + u'=' + written);
 }
 
 void IniFile::WriteInteger(QStringView section, QStringView key, int value) {
@@ -233,7 +251,7 @@ bool IniFile::ParseInteger(QStringView text, int* value) {
   const int64_t limit = negative ? -int64_t(INT_MIN) : int64_t(INT_MAX);
   int64_t result = 0;
   for (; i < n; ++i) {
-    const int d = HexDigit(body[i]);
+    const int d = HexDigitValue(body[i]);
     if (d < 0 || d >= base) {
       return false;
     }

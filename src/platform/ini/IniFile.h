@@ -60,13 +60,19 @@ class IniFile {
     bool isKey = false;
   };
 
-  // Index of the section header line, or -1; and of the key line inside it, or -1.
+  // Position of the section in sections_, or -1; index of the key line inside it, or -1.
   qsizetype FindSection(QStringView section) const;
   qsizetype FindKey(QStringView section, QStringView key) const;
+  // The lines of section number ordinal: from its header to the next header (exclusive).
+  qsizetype SectionEnd(qsizetype ordinal) const;
+  void InsertLine(qsizetype at, const QString& text);
   static Line ParseLine(const QString& text);
 
   QString path_;
   QList<Line> lines_;
+  // Indices of the section header lines, in file order, so a lookup passes over the headers
+  // and not over every line of a large file.
+  QList<qsizetype> sections_;
 };
 
 }  // namespace tw

@@ -21,7 +21,9 @@ constexpr qsizetype kKeySize = crypto_secretbox_KEYBYTES;
 constexpr qsizetype kNonceSize = crypto_secretbox_NONCEBYTES;
 constexpr qsizetype kMacSize = crypto_secretbox_MACBYTES;
 
-QString SystemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString SystemReason(int err) {
+  return QString::fromLocal8Bit(std::strerror(err));
+}
 
 bool SodiumReady() {
   static std::once_flag once;
@@ -44,7 +46,8 @@ bool WriteAll(int fd, const char* p, size_t left) {
   while (left > 0) {
     const ssize_t n = ::write(fd, p, left);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       return false;
     }
     p += n;
@@ -65,7 +68,9 @@ SecretStore::SecretStore(QString keyFolder) : keyFolder_(std::move(keyFolder)) {
   }
 }
 
-bool SecretStore::IsProtected(const QString& value) { return value.startsWith(kPrefix); }
+bool SecretStore::IsProtected(const QString& value) {
+  return value.startsWith(kPrefix);
+}
 
 Result SecretStore::Protect(const QString& plain, QString* protectedValue) const {
   if (plain.isEmpty()) {
@@ -84,10 +89,9 @@ Result SecretStore::Protect(const QString& plain, QString* protectedValue) const
   QByteArray sealed(kNonceSize + kMacSize + message.size(), Qt::Uninitialized);
   auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
   ::randombytes_buf(nonce, size_t(kNonceSize));
-  ::crypto_secretbox_easy(nonce + kNonceSize,
-                          reinterpret_cast<const unsigned char*>(message.constData()),
-                          size_t(message.size()), nonce,
-                          reinterpret_cast<const unsigned char*>(key.bytes.constData()));
+  ::crypto_secretbox_easy(
+      nonce + kNonceSize, reinterpret_cast<const unsigned char*>(message.constData()),
+      size_t(message.size()), nonce, reinterpret_cast<const unsigned char*>(key.bytes.constData()));
   *protectedValue = kPrefix + QString::fromLatin1(sealed.toBase64());
   return Result::Ok();
 }
@@ -115,12 +119,11 @@ Result SecretStore::Unprotect(const QString& value, QString* plain) const {
   const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
   QByteArray message(sealed.size() - kNonceSize - kMacSize, Qt::Uninitialized);
   if (::crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
-                                   nonce + kNonceSize, size_t(sealed.size() - kNonceSize),
-                                   nonce,
+                                   nonce + kNonceSize, size_t(sealed.size() - kNonceSize), nonce,
                                    reinterpret_cast<const unsigned char*>(key.bytes.constData())) !=
       0) {
-    return Result::Fail(u"The protected password cannot be opened with the key in "_s +
-                        keyFolder_ + u"/secret.key"_s);
+    return Result::Fail(u"The protected password cannot be opened with the key in "_s + keyFolder_ +
+                        u"/secret.key"_s);
   }
   *plain = QString::fromUtf8(message);
   ::sodium_memzero(message.data(), size_t(message.size()));
@@ -154,8 +157,7 @@ Result SecretStore::LoadKey(bool create, QByteArray* key) const {
     }
     // The folder is the user's alone; its parents are made as usual.
     const QByteArray folder = QFile::encodeName(keyFolder_);
-    if (!QDir().mkpath(QDir(keyFolder_).absolutePath()) ||
-        ::chmod(folder.constData(), 0700) != 0) {
+    if (!QDir().mkpath(QDir(keyFolder_).absolutePath()) || ::chmod(folder.constData(), 0700) != 0) {
       return Result::Fail(u"Cannot create the key folder "_s + keyFolder_);
     }
     // Written whole under a temporary name (mkstemp makes it 0600), then linked in place:
@@ -163,8 +165,7 @@ Result SecretStore::LoadKey(bool create, QByteArray* key) const {
     QByteArray temp = target + ".tmp-XXXXXX";
     const int out = ::mkstemp(temp.data());
     if (out < 0) {
-      return Result::Fail(u"Cannot create the key file "_s + path + u": "_s +
-                          SystemReason(errno));
+      return Result::Fail(u"Cannot create the key file "_s + path + u": "_s + SystemReason(errno));
     }
     KeyBuffer fresh;
     fresh.bytes.resize(kKeySize);

@@ -8,7 +8,9 @@ namespace tw {
 
 // Turns SIGINT and SIGTERM into a Qt signal on the thread that created the watcher (the
 // self-pipe pattern: the handler only writes a byte), so a headless station can run its
-// close and destroy steps like a window that is closed.
+// close and destroy steps like a window that is closed. One watcher per process: a second
+// one made while the first lives watches nothing. The destructor puts back the handlers that
+// were there before.
 class SignalWatcher : public QObject {
   Q_OBJECT
  public:

@@ -12,7 +12,9 @@
 namespace tw {
 namespace {
 
-QString SystemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString SystemReason(int err) {
+  return QString::fromLocal8Bit(std::strerror(err));
+}
 
 bool WriteAll(int fd, const QByteArray& bytes) {
   const char* p = bytes.constData();
@@ -20,7 +22,8 @@ bool WriteAll(int fd, const QByteArray& bytes) {
   while (left > 0) {
     const ssize_t n = ::write(fd, p, size_t(left));
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       return false;
     }
     p += n;

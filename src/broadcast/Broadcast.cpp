@@ -1,0 +1,97 @@
+#include "broadcast/Broadcast.h"
+
+#include <QMetaObject>
+
+#include "platform/audio/PortAudioCapture.h"
+#include "platform/audio/WmaEncoder.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+Broadcast::Broadcast(PlayerList& list, StreamOutput& output, QObject* parent)
+    : QObject(parent), output_(output), engine_(list) {
+  captureFactory_ = [](const BroadcastSettings& s) {
+    return PortAudioCapture::Create(s.captureDevice, s.framesInBuffer, s.latencyMs);
+  };
+  connect(&engine_, &AudioEngine::Progress, this, &Broadcast::Progress);
+  connect(&engine_, &AudioEngine::PlayItemChanged, this, &Broadcast::PlayItemChanged);
+  connect(&engine_, &AudioEngine::PlaylistLevel, this, &Broadcast::PlaylistLevel);
+  connect(&engine_, &AudioEngine::MicrophoneLevel, this, &Broadcast::MicrophoneLevel);
+  connect(&engine_, &AudioEngine::ThreadError, this, &Broadcast::ThreadError);
+  connect(&engine_, &AudioEngine::Finished, this, &Broadcast::EngineFinished);
+  connect(&output_, &StreamOutput::ListenerConnected, this, &Broadcast::ListenerConnected);
+  connect(&output_, &StreamOutput::ListenerDisconnected, this, &Broadcast::ListenerDisconnected);
+  connect(&output_, &StreamOutput::Failed, this, [this](const QString& message) {
+    if (status_ == Status::Playing && engine_.Running()) {
+      emit ThreadError(message);
+      engine_.Stop();
+    }
+  });
+}
+
+Broadcast::~Broadcast() {
+  disconnect(&engine_, nullptr, this, nullptr);
+  engine_.Stop();
+}
+
+QStringList Broadcast::InstalledCodecs() {
+  return WmaEncoder::InstalledCodecs();
+}
+QStringList Broadcast::CaptureDevices() {
+  return PortAudioCapture::CaptureDevices();
+}
+QStringList Broadcast::PlaybackDevices() {
+  return PortAudioCapture::PlaybackDevices();
+}
+
+Result Broadcast::Run() {
+  if (status_ != Status::Idle) {
+    return Result::Fail(u"Component is Busy"_s);
+  }
+  status_ = Status::Playing;
+  constexpr int kLastPort = 65535;
+  const Result opened = settings_.port < 0 || settings_.port > kLastPort
+                            ? Result::Fail(u"Cannot create file"_s)
+                            : output_.Start(settings_.port, settings_.maxClients);
+  if (!opened) {
+    // The run has begun and fails at once: the failure and the end come as events.
+    failedStart_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, message = opened.error()] {
+          emit ThreadError(message);
+          status_ = Status::Idle;
+          failedStart_ = false;
+          emit Done();
+        },
+        Qt::QueuedConnection);
+    return Result::Ok();
+  }
+  EngineSettings engine;
+  engine.encoder = {settings_.bitrate, settings_.vbr, settings_.vbrQuality, settings_.lossless};
+  engine.attributes = settings_.attributes;
+  engine.attributes.year = QString::fromUtf16(kYear);
+  engine.paced = realTime_;
+  if (Result r = engine_.Start(engine, output_.Sink(), captureFactory_(settings_)); !r) {
+    output_.Stop();
+    status_ = Status::Idle;
+    return r;
+  }
+  return Result::Ok();
+}
+
+void Broadcast::Stop() {
+  if (status_ != Status::Playing || failedStart_) {
+    return;
+  }
+  engine_.Stop();
+}
+
+void Broadcast::EngineFinished() {
+  output_.Stop();
+  status_ = Status::Idle;
+  emit Done();
+}
+
+}  // namespace tw

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "broadcast/BroadcastSettings.h"
+#include "platform/Result.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/CaptureSource.h"
+#include "platform/audio/PlayerList.h"
+#include "platform/audio/StreamOutput.h"
+
+namespace tw {
+
+// The running radio: the audio engine feeding the stream output on the radio port. This is
+// the stream output the rest of the station drives: settings, run, an asynchronous stop
+// followed by Done, the status, the listeners, the installed codecs, and the events.
+//
+// Thread contract: main thread only. Nothing here blocks: the engine and the stream server
+// run on their own threads, and every signal arrives on the main thread. A run that fails
+// (port, codec, file) emits ThreadError with the failure's text, then Done. The player list
+// and the stream output must outlive the broadcast (the engine thread uses both until it ends).
+class Broadcast : public QObject {
+  Q_OBJECT
+ public:
+  enum class Status { Idle, Playing, Paused };
+  // The Year attribute every stream carries.
+  static constexpr const char16_t* kYear = u"0.7";
+  using CaptureFactory = std::function<std::unique_ptr<CaptureSource>(const BroadcastSettings&)>;
+
+  Broadcast(PlayerList& list, StreamOutput& output, QObject* parent = nullptr);
+  ~Broadcast() override;
+
+  BroadcastSettings& Settings() { return settings_; }
+  const BroadcastSettings& Settings() const { return settings_; }
+
+  // Starts the stream; "Component is Busy" while a run is under way (until its Done).
+  Result Run();
+  // Ends the stream without waiting; Done follows. Does nothing unless playing.
+  void Stop();
+  Status CurrentStatus() const { return status_; }
+
+  int ListenerCount() const { return output_.ClientCount(); }
+  // The dotted IPv4 address of listener i ("" when out of range).
+  QString ListenerAddress(int i) const { return output_.ClientAddresses().value(i); }
+  static QStringList InstalledCodecs();
+  static QStringList CaptureDevices();
+  static QStringList PlaybackDevices();
+
+  // The playlist source's current index (the playing file changes at once while playing).
+  void SetCurrentIndex(int i) { engine_.SetCurrentIndex(i); }
+  // Mixer volumes 0..65535: input 1 the microphone, input 2 the playlist.
+  void SetMicrophoneVolume(int v) { engine_.Mixer().SetVolume1(v); }
+  void SetMusicVolume(int v) { engine_.Mixer().SetVolume2(v); }
+  int MicrophoneVolume() const { return engine_.Mixer().Volume1(); }
+  int MusicVolume() const { return engine_.Mixer().Volume2(); }
+  void SetChannels(OutputChannels choice) { engine_.SetChannels(choice); }
+  // The file now playing (the last announced item).
+  const QString& CurrentPath() const { return engine_.CurrentPath(); }
+
+  // Where the microphone comes from; by default the capture device of the settings, or the
+  // null device when there is none.
+  void SetCaptureFactory(CaptureFactory factory) { captureFactory_ = std::move(factory); }
+  // Off only for tools that measure the pipeline: the engine then runs as fast as it can.
+  void SetRealTime(bool on) { realTime_ = on; }
+
+ signals:
+  void Progress();
+  void Done();
+  void ThreadError(const QString& message);
+  void ListenerConnected(const QString& address);
+  void ListenerDisconnected(const QString& address);
+  void PlayItemChanged(int index);
+  void PlaylistLevel(int level);
+  void MicrophoneLevel(int level);
+
+ private:
+  void EngineFinished();
+
+  BroadcastSettings settings_;
+  StreamOutput& output_;
+  AudioEngine engine_;
+  CaptureFactory captureFactory_;
+  Status status_ = Status::Idle;
+  bool realTime_ = true;
+  bool failedStart_ = false;
+};
+
+}  // namespace tw

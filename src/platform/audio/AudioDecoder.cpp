@@ -1,0 +1,220 @@
+#include "platform/audio/AudioDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/audio/AvError.h"
+#include "platform/audio/AvHandles.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+struct AudioDecoder::Impl {
+  AvInput input;
+  AvCodec codec;
+  SwrPtr swr;
+  AvPacketPtr packet{av_packet_alloc()};
+  AvFramePtr frame{av_frame_alloc()};
+  int stream = -1;
+  bool decoderDrained = false;  // the decoder was sent its end
+  bool swrDrained = false;
+};
+
+AudioDecoder::AudioDecoder() = default;
+AudioDecoder::~AudioDecoder() = default;
+
+int AudioDecoder::ChannelsFor(OutputChannels choice, int fileChannels) {
+  switch (choice) {
+    case OutputChannels::Six:
+      return 6;
+    case OutputChannels::Eight:
+      return 8;
+    case OutputChannels::MonoStereo:
+      return fileChannels <= 1 ? 1 : 2;
+    case OutputChannels::AsFile:
+      break;
+  }
+  return std::max(fileChannels, 1);
+}
+
+bool AudioDecoder::IsOpen() const {
+  return impl_ != nullptr;
+}
+
+void AudioDecoder::Close() {
+  impl_.reset();
+  pending_.clear();
+  pendingPos_ = 0;
+  eof_ = false;
+  out_ = {};
+  file_ = {};
+  duration_ = 0;
+}
+
+Result AudioDecoder::Open(const QString& path, OutputChannels choice, AudioFormat target) {
+  Close();
+  RouteFfmpegLog();
+  auto impl = std::make_unique<Impl>();
+  if (!impl->packet || !impl->frame) {
+    return Result::Fail(u"Out of memory"_s);
+  }
+  const QByteArray name = path.toUtf8();
+  AVFormatContext* raw = nullptr;
+  int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
+  if (rc < 0) {
+    return Result::Fail(u"Cannot open "_s + path + u": "_s + AvErrorText(rc));
+  }
+  impl->input.reset(raw);
+  rc = avformat_find_stream_info(raw, nullptr);
+  if (rc < 0) {
+    return Result::Fail(u"Cannot read "_s + path + u": "_s + AvErrorText(rc));
+  }
+  const AVCodec* decoder = nullptr;
+  rc = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+  if (rc < 0 || decoder == nullptr) {
+    return Result::Fail(u"No audio in "_s + path + u": "_s + AvErrorText(rc));
+  }
+  impl->stream = rc;
+  AVStream* st = raw->streams[rc];
+  impl->codec.reset(avcodec_alloc_context3(decoder));
+  if (!impl->codec) {
+    return Result::Fail(u"Out of memory"_s);
+  }
+  rc = avcodec_parameters_to_context(impl->codec.get(), st->codecpar);
+  if (rc >= 0) {
+    rc = avcodec_open2(impl->codec.get(), decoder, nullptr);
+  }
+  if (rc < 0) {
+    return Result::Fail(u"Cannot decode "_s + path + u": "_s + AvErrorText(rc));
+  }
+  AVCodecContext* c = impl->codec.get();
+  AVChannelLayout inLayout{};
+  if (c->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || c->ch_layout.nb_channels <= 0) {
+    av_channel_layout_default(&inLayout, std::max(c->ch_layout.nb_channels, 1));
+  } else {
+    av_channel_layout_copy(&inLayout, &c->ch_layout);
+  }
+  file_ = {c->sample_rate, inLayout.nb_channels};
+  if (!file_.valid()) {
+    av_channel_layout_uninit(&inLayout);
+    return Result::Fail(u"Cannot decode "_s + path + u": no sample format"_s);
+  }
+  out_.sampleRate = target.sampleRate > 0 ? target.sampleRate : file_.sampleRate;
+  out_.channels = target.channels > 0 ? target.channels : ChannelsFor(choice, file_.channels);
+  AVChannelLayout outLayout{};
+  av_channel_layout_default(&outLayout, out_.channels);
+  SwrContext* swr = nullptr;
+  rc = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_FLT, out_.sampleRate, &inLayout,
+                           c->sample_fmt, c->sample_rate, 0, nullptr);
+  av_channel_layout_uninit(&inLayout);
+  av_channel_layout_uninit(&outLayout);
+  impl->swr.reset(swr);
+  if (rc >= 0) {
+    rc = swr_init(swr);
+  }
+  if (rc < 0) {
+    return Result::Fail(u"Cannot convert "_s + path + u": "_s + AvErrorText(rc));
+  }
+  if (raw->duration > 0) {
+    duration_ = double(raw->duration) / AV_TIME_BASE;
+  } else if (st->duration > 0) {
+    duration_ = double(st->duration) * av_q2d(st->time_base);
+  }
+  impl_ = std::move(impl);
+  return Result::Ok();
+}
+
+// Decodes until some converted frames are pending or the file has ended.
+bool AudioDecoder::Refill() {
+  Impl& d = *impl_;
+  AVCodecContext* c = d.codec.get();
+  while (true) {
+    int rc = avcodec_receive_frame(c, d.frame.get());
+    if (rc == 0) {
+      const AVFrame* f = d.frame.get();
+      const int room = swr_get_out_samples(d.swr.get(), f->nb_samples);
+      const size_t base = pending_.size();
+      pending_.resize(base + size_t(std::max(room, 0)) * out_.channels);
+      uint8_t* dst = reinterpret_cast<uint8_t*>(pending_.data() + base);
+      const int got = swr_convert(d.swr.get(), &dst, room,
+                                  const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+      pending_.resize(base + size_t(std::max(got, 0)) * out_.channels);
+      av_frame_unref(d.frame.get());
+      if (got > 0) {
+        return true;
+      }
+      continue;
+    }
+    if (rc == AVERROR_EOF) {
+      if (!d.swrDrained) {
+        d.swrDrained = true;
+        const int room = swr_get_out_samples(d.swr.get(), 0);
+        if (room > 0) {
+          const size_t base = pending_.size();
+          pending_.resize(base + size_t(room) * out_.channels);
+          uint8_t* dst = reinterpret_cast<uint8_t*>(pending_.data() + base);
+          const int got = swr_convert(d.swr.get(), &dst, room, nullptr, 0);
+          pending_.resize(base + size_t(std::max(got, 0)) * out_.channels);
+          if (got > 0) {
+            return true;
+          }
+        }
+      }
+      return false;
+    }
+    if (rc != AVERROR(EAGAIN)) {
+      // A decoder that cannot go on ends the file here.
+      return false;
+    }
+    if (d.decoderDrained) {
+      return false;
+    }
+    rc = av_read_frame(d.input.get(), d.packet.get());
+    if (rc < 0) {
+      d.decoderDrained = true;
+      avcodec_send_packet(c, nullptr);
+      continue;
+    }
+    if (d.packet->stream_index == d.stream) {
+      // A damaged packet is dropped; the next one decodes again.
+      avcodec_send_packet(c, d.packet.get());
+    }
+    av_packet_unref(d.packet.get());
+  }
+}
+
+int AudioDecoder::Read(float* out, int frames) {
+  if (!impl_ || frames <= 0) {
+    return 0;
+  }
+  const size_t ch = size_t(out_.channels);
+  int done = 0;
+  while (done < frames) {
+    size_t available = (pending_.size() - pendingPos_) / ch;
+    if (available == 0) {
+      pending_.clear();
+      pendingPos_ = 0;
+      if (eof_ || !Refill()) {
+        eof_ = true;
+        break;
+      }
+      continue;
+    }
+    const size_t take = std::min(available, size_t(frames - done));
+    std::memcpy(out + size_t(done) * ch, pending_.data() + pendingPos_, take * ch * sizeof(float));
+    pendingPos_ += take * ch;
+    done += int(take);
+  }
+  return done;
+}
+
+}  // namespace tw

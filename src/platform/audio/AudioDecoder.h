@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "platform/Result.h"
+#include "platform/audio/AudioFormat.h"
+
+namespace tw {
+
+// Decodes one audio file of any format FFmpeg reads into interleaved float frames, converted
+// to the format asked for (channel count and sample rate, libswresample).
+//
+// Thread contract: one thread at a time; the audio engine's thread while it plays, any thread
+// in tools and tests. Read blocks only on the file system.
+class AudioDecoder {
+ public:
+  AudioDecoder();
+  ~AudioDecoder();
+  AudioDecoder(const AudioDecoder&) = delete;
+  AudioDecoder& operator=(const AudioDecoder&) = delete;
+
+  // Opens path. A target member of 0 keeps the file's own value: the file's sample rate, and
+  // the channel count that `choice` gives for the file. A nonzero member converts to it.
+  Result Open(const QString& path, OutputChannels choice, AudioFormat target = {});
+  void Close();
+  bool IsOpen() const;
+
+  // The format Read delivers, and the file's own.
+  AudioFormat Format() const { return out_; }
+  AudioFormat FileFormat() const { return file_; }
+  // The container's duration in seconds (0 when unknown).
+  double DurationSeconds() const { return duration_; }
+
+  // Writes up to `frames` frames to out; returns how many, 0 at the end of the file.
+  // Damaged packets are skipped, as a player would.
+  int Read(float* out, int frames);
+
+  // The channel count `choice` gives for a file of fileChannels channels.
+  static int ChannelsFor(OutputChannels choice, int fileChannels);
+
+ private:
+  bool Refill();
+
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  AudioFormat out_;
+  AudioFormat file_;
+  double duration_ = 0;
+  std::vector<float> pending_;  // converted frames not yet read
+  size_t pendingPos_ = 0;       // in samples
+  bool eof_ = false;
+};
+
+}  // namespace tw

@@ -1,0 +1,174 @@
+#include "platform/audio/AudioEngine.h"
+
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <vector>
+
+#include "platform/audio/LevelMeter.h"
+#include "platform/audio/NullCapture.h"
+#include "platform/audio/WmaEncoder.h"
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcEngine, "tw.audio.engine")
+
+namespace tw {
+
+AudioEngine::AudioEngine(PlayerList& list, QObject* parent) : QObject(parent), source_(list) {}
+
+AudioEngine::~AudioEngine() {
+  Stop();
+  if (thread_.joinable()) {
+    thread_.join();
+  }
+}
+
+AudioFormat AudioEngine::StreamFormat() const {
+  return {formatRate_, formatChannels_};
+}
+
+Result AudioEngine::Start(const EngineSettings& settings, AsfStreamSink& sink,
+                          std::unique_ptr<CaptureSource> capture) {
+  if (running_) {
+    return Result::Fail(u"Component is Busy"_s);
+  }
+  if (thread_.joinable()) {
+    thread_.join();  // a run that ended; its Finished is on its way
+  }
+  if (!capture) {
+    capture = std::make_unique<NullCapture>();
+  }
+  running_ = true;
+  stop_ = false;
+  formatRate_ = 0;
+  formatChannels_ = 0;
+  thread_ = std::thread(&AudioEngine::Run, this, settings, &sink, std::move(capture));
+  return Result::Ok();
+}
+
+void AudioEngine::Stop() {
+  {
+    std::lock_guard lock(waitMutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+}
+
+void AudioEngine::Post(std::function<void()> fn) {
+  QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
+bool AudioEngine::WaitUntil(std::chrono::steady_clock::time_point at) {
+  std::unique_lock lock(waitMutex_);
+  wake_.wait_until(lock, at, [this] { return stop_.load(); });
+  return !stop_;
+}
+
+Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
+                           std::unique_ptr<CaptureSource>& capture) {
+  const AudioFormat format = source_.Format();
+  formatRate_ = format.sampleRate;
+  formatChannels_ = format.channels;
+  const auto chosen = WmaFormatTable::Choose(format, settings.encoder);
+  if (!chosen) {
+    return Result::Fail(QString::fromUtf16(WmaEncoder::kInitFailed));
+  }
+  auto encoder = std::make_unique<WmaEncoder>();
+  if (Result r = encoder->Open(format, *chosen, settings.attributes, sink); !r) {
+    return r;
+  }
+  if (Result r = capture->Open(format); !r) {
+    // The stream goes on without a microphone rather than not at all.
+    qCWarning(lcEngine) << "capture:" << r.error();
+    capture = std::make_unique<NullCapture>();
+    capture->Open(format);
+  }
+  const int block = std::max(format.sampleRate / kBlocksPerSecond, 1);
+  const size_t samples = size_t(block) * size_t(format.channels);
+  const long long sessionFrames = settings.sessionSeconds * format.sampleRate;
+  std::vector<float> music(samples), mic(samples), mix(samples);
+  const auto start = std::chrono::steady_clock::now();
+  long long produced = 0;   // frames since the start
+  long long inSession = 0;  // frames of the encoder session
+  long long nextProgress = 0;
+  Result result = Result::Ok();
+  while (!stop_) {
+    const int n = source_.Read(music.data(), block);
+    if (n < 0) {
+      result = Result::Fail(source_.Error());
+      break;
+    }
+    if (n == 0) {
+      break;  // the list has ended
+    }
+    const size_t count = size_t(n) * size_t(format.channels);
+    capture->Read(mic.data(), n);
+    const int musicLevel = LevelMeter::Level(music.data(), count);
+    const int micLevel = LevelMeter::Level(mic.data(), count);
+    Post([this, musicLevel, micLevel] {
+      emit PlaylistLevel(musicLevel);
+      emit MicrophoneLevel(micLevel);
+    });
+    mixer_.Mix(mic.data(), music.data(), mix.data(), count);
+    if (inSession >= sessionFrames) {
+      // A new session before the packets' 32-bit millisecond clock runs out.
+      result = encoder->Finish();
+      encoder = std::make_unique<WmaEncoder>();
+      if (result) {
+        result = encoder->Open(format, *chosen, settings.attributes, sink);
+      }
+      if (!result) {
+        return result;
+      }
+      inSession = 0;
+    }
+    if (result = encoder->Write(mix.data(), n); !result) {
+      break;
+    }
+    if (produced >= nextProgress) {
+      Post([this] { emit Progress(); });
+      nextProgress += format.sampleRate;
+    }
+    produced += n;
+    inSession += n;
+    if (settings.paced) {
+      const auto due = start + std::chrono::microseconds(produced * 1000000 / format.sampleRate);
+      if (!WaitUntil(due)) {
+        break;
+      }
+    }
+  }
+  Result finished = encoder->Finish();
+  return result ? finished : result;
+}
+
+void AudioEngine::Run(const EngineSettings& settings, AsfStreamSink* sink,
+                      std::unique_ptr<CaptureSource> capture) {
+  auto fail = [this](const QString& message) {
+    Post([this, message] { emit ThreadError(message); });
+  };
+  source_.SetItemChanged([this](int index) {
+    Post([this, index, path = source_.CurrentPath()] {
+      currentPath_ = path;
+      emit PlayItemChanged(index);
+    });
+  });
+
+  if (Result r = source_.Start(); !r) {
+    fail(r.error());
+  } else if (Result r = Stream(settings, *sink, capture); !r) {
+    fail(r.error());
+  }
+  capture->Close();
+  source_.Stop();
+  source_.SetItemChanged({});
+  Post([this] {
+    if (thread_.joinable()) {
+      thread_.join();
+    }
+    running_ = false;
+    emit Finished();
+  });
+}
+
+}  // namespace tw

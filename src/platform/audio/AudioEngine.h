@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/Result.h"
+#include "platform/audio/AsfStreamSink.h"
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/CaptureSource.h"
+#include "platform/audio/PlaylistSource.h"
+#include "platform/audio/RealTimeMixer.h"
+#include "platform/audio/StreamAttributes.h"
+#include "platform/audio/WmaFormatTable.h"
+
+namespace tw {
+
+// What the engine needs for one run of the stream.
+struct EngineSettings {
+  EncoderChoice encoder;
+  StreamAttributes attributes;
+  // Real time, as a radio runs; off only for tools that measure the pipeline's cost.
+  bool paced = true;
+  // Length of one encoder session (one stream header): the packets' send times are 32-bit
+  // milliseconds and run out after 49.7 days, so a new session begins well before.
+  long long sessionSeconds = 45LL * 24 * 3600;
+};
+
+// The broadcast graph on its own thread: playlist source -> level meter -> mixer (with the
+// microphone capture and its level meter) -> Windows Media Audio encoder -> ASF packets to
+// the sink. It works in blocks of 100 ms of audio, one level report per block, and paces its
+// output by a monotonic clock.
+//
+// Thread contract: construct, Start, Stop, SetCurrentIndex and the getters on the main thread
+// (the thread the engine object lives in); none of them blocks, except the destructor, which
+// stops the engine thread and waits for it. Mixer() volumes may be set from any thread.
+// Every signal is emitted on the main thread, queued from the engine thread in the order the
+// engine met the events; a ThreadError is always followed by Finished.
+class AudioEngine : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kBlocksPerSecond = 10;  // 100 ms of audio per block and level report
+
+  explicit AudioEngine(PlayerList& list, QObject* parent = nullptr);
+  ~AudioEngine() override;
+
+  // Starts the engine thread; fails with "Component is Busy" while it runs. The sink and the
+  // player list must outlive the run (until Finished).
+  Result Start(const EngineSettings& settings, AsfStreamSink& sink,
+               std::unique_ptr<CaptureSource> capture);
+  // Asks the engine to end the stream; returns at once, Finished follows.
+  void Stop();
+  bool Running() const { return running_; }
+
+  // The player's current index, as the playlist source takes it (any thread).
+  void SetCurrentIndex(int i) { source_.SetCurrentIndex(i); }
+  // Decoder channel choice for the next file opened at the start of a run.
+  void SetChannels(OutputChannels choice) { source_.SetChannels(choice); }
+  RealTimeMixer& Mixer() { return mixer_; }
+  const RealTimeMixer& Mixer() const { return mixer_; }
+  // The stream format of the current run (invalid before the first file is open).
+  AudioFormat StreamFormat() const;
+  // The file the engine plays (main thread: the path of the last announced item).
+  const QString& CurrentPath() const { return currentPath_; }
+
+ signals:
+  void PlayItemChanged(int index);
+  void Progress();
+  void PlaylistLevel(int level);
+  void MicrophoneLevel(int level);
+  void ThreadError(const QString& message);
+  void Finished();
+
+ private:
+  void Run(const EngineSettings& settings, AsfStreamSink* sink,
+           std::unique_ptr<CaptureSource> capture);
+  // Encodes the open source to its end or to Stop; the capture may be swapped for silence.
+  Result Stream(const EngineSettings& settings, AsfStreamSink& sink,
+                std::unique_ptr<CaptureSource>& capture);
+  void Post(std::function<void()> fn);
+  bool WaitUntil(std::chrono::steady_clock::time_point at);
+
+  PlaylistSource source_;
+  RealTimeMixer mixer_;
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+  std::atomic<bool> stop_{false};
+  std::mutex waitMutex_;
+  std::condition_variable wake_;
+  std::atomic<int> formatRate_{0};
+  std::atomic<int> formatChannels_{0};
+  QString currentPath_;
+};
+
+}  // namespace tw

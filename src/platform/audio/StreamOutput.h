@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "platform/Result.h"
+#include "platform/audio/AsfStreamSink.h"
+
+namespace tw {
+
+// The network side of the stream output: a server on the radio port that takes the
+// encoder's session through its sink and fans it out to listeners.
+//
+// Thread contract: Start, Stop and the getters are called on the main thread and never
+// block for long; Sink() is handed to the audio engine, whose thread calls it (see
+// AsfStreamSink). The signals are emitted on the main thread; addresses are dotted IPv4.
+class StreamOutput : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  ~StreamOutput() override = default;
+
+  // Opens the port; fails with "Cannot create file" when it cannot be opened. maxClients 0
+  // keeps the server's own limit.
+  virtual Result Start(int port, int maxClients) = 0;
+  virtual void Stop() = 0;
+  virtual AsfStreamSink& Sink() = 0;
+  virtual int ClientCount() const = 0;
+  // The listeners' dotted IPv4 addresses, in order of connection.
+  virtual QStringList ClientAddresses() const = 0;
+
+ signals:
+  void ListenerConnected(const QString& address);
+  void ListenerDisconnected(const QString& address);
+  // Writing to the listeners failed for good ("Windows Media output error.").
+  void Failed(const QString& message);
+};
+
+}  // namespace tw

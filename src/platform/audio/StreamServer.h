@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/Result.h"
+#include "platform/audio/AsfStreamSink.h"
+#include "platform/audio/StreamServerInbox.h"
+
+namespace tw {
+
+class StreamServerWorker;
+
+// The radio port: serves the encoder's live ASF stream to listeners over the Windows Media HTTP
+// streaming protocol (mms:// in players that fall back to HTTP, mmsh:// in FFmpeg-based ones),
+// and as bare ASF to any other HTTP client. The fan-out runs on a thread of its own; see
+// StreamServerWorker for how clients are served and when a slow one is dropped.
+//
+// Thread contract:
+// - Start, Stop, the destructor and Port: the thread the server lives on (the main thread).
+//   Start binds synchronously and returns at once; Stop joins the server thread, which closes
+//   every client first (a few milliseconds) and reports each closed listener as disconnected
+//   (those signals arrive after Stop returns).
+// - StartSession, Packet, EndSession (AsfStreamSink): the audio engine thread, one thread only.
+//   They never block: each hands its bytes to a lock-free inbox and wakes the server thread.
+//   Packets arriving while the server is stopped are dropped; a session started before Start
+//   is kept and served once the server runs.
+// - ClientCount, ClientAddresses: any thread (a short mutex shared with the server thread,
+//   never held across I/O).
+// - The signals are emitted on the server object's own thread (queued from the server thread).
+class StreamServer : public QObject, public AsfStreamSink {
+  Q_OBJECT
+ public:
+  // The listener limit when the station leaves it at 0: the load this server is built and
+  // measured for (10,000 listeners of 128 kbit/s, about 170 MB/s, on one thread). A station's
+  // uplink gives out long before that.
+  static constexpr int kDefaultMaxClients = 10000;
+
+  explicit StreamServer(QObject* parent = nullptr);
+  ~StreamServer() override;
+
+  // Opens the radio port on every interface (IPv6 and IPv4) and starts serving. maxClients 0
+  // means kDefaultMaxClients. Fails with "Cannot create file" when the port cannot be opened.
+  // A running server is stopped first.
+  Result Start(quint16 port, int maxClients);
+  void Stop();
+  bool IsRunning() const { return thread_.joinable(); }
+  // The port actually bound (useful after Start(0, ...)); 0 while stopped.
+  quint16 Port() const { return port_; }
+
+  // Listeners: play and bare-ASF clients (a header request is not a listener).
+  int ClientCount() const;
+  // Their addresses in order of connection; an IPv4 listener is shown dotted, also when it came
+  // in on the IPv6 socket.
+  QStringList ClientAddresses() const;
+
+  void StartSession(const QByteArray& header, int packetSize, int bitsPerSecond) override;
+  void Packet(const QByteArray& packet, qint64 sendTimeMs) override;
+  void EndSession() override;
+
+  // Sink calls lost because the inbox was full (a stalled server thread).
+  quint64 DroppedSinkCalls() const { return inbox_.Dropped(); }
+
+ signals:
+  void ListenerConnected(const QString& address);
+  void ListenerDisconnected(const QString& address);
+  // The output failed while serving: "Windows Media output error.". The server thread has
+  // ended; call Stop().
+  void Failed(const QString& text);
+
+ private:
+  void OnListener(quint64 id, const QString& address, bool connected);
+  void OnFailed(const QString& text);
+
+  StreamServerInbox inbox_;
+  std::unique_ptr<StreamServerWorker> worker_;
+  std::thread thread_;
+  int listenFd_ = -1;
+  quint16 port_ = 0;
+  std::atomic<bool> acceptingPackets_{false};
+
+  mutable std::mutex listenersMutex_;
+  std::map<quint64, QString> listeners_;  // by client id, so in order of connection
+};
+
+}  // namespace tw

@@ -1,0 +1,137 @@
+#include "platform/tags/TagReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <taglib/audioproperties.h>
+#include <taglib/fileref.h>
+#include <taglib/id3v2frame.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2header.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/tag.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/tfilestream.h>
+#include <unistd.h>
+#include <cerrno>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/tags/Id3v1Cp1251.h"
+#include "platform/text/Cp1251.h"
+
+namespace tw {
+namespace {
+
+// Tag text arrives as wide text; the station holds only what Windows-1251 can say.
+QString StationText(const TagLib::String& s) {
+  if (s.isEmpty()) {
+    return {};
+  }
+  const std::string utf8 = s.to8Bit(true);
+  return Cp1251::Decode(
+      Cp1251::Encode(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
+}
+
+QString FirstLeadArtist(TagLib::ID3v2::Tag& tag) {
+  const TagLib::ID3v2::FrameList frames = tag.frameList("TPE1");
+  if (frames.isEmpty()) {
+    return {};
+  }
+  QString first;
+  if (const auto* text =
+          dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frames.front())) {
+    // TagLib splits at zero characters, the separator of ID3v2.4.
+    const TagLib::StringList values = text->fieldList();
+    if (!values.isEmpty()) {
+      first = StationText(values.front());
+    }
+  } else {
+    first = StationText(frames.front()->toString());
+  }
+  // ID3v2.3 and older separate the values with "/".
+  if (tag.header()->majorVersion() < 4) {
+    first = first.section(u'/', 0, 0);
+  }
+  return first;
+}
+
+}  // namespace
+
+Id3v2Frames TagReader::ReadId3v2(const QString& path) {
+  Id3v2Frames out;
+  if (path.isEmpty()) {
+    return out;
+  }
+  // One open answers both questions, is it a regular file and what does it hold; it does not
+  // wait for a writer when the path names a FIFO.
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    // A file the user may not read is still a file; only its tags stay unknown.
+    struct stat info {};
+    out.isFile = errno == EACCES && ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return out;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return out;
+  }
+  out.isFile = true;
+  Id3v1Cp1251::Install();
+  TagLib::FileStream stream(fd, true);  // takes the descriptor over once it is open
+  if (!stream.isOpen()) {
+    ::close(fd);
+    return out;
+  }
+  TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+  // TagLib hands out an empty tag object when the file has none.
+  TagLib::ID3v2::Tag* tag = file.hasID3v2Tag() ? file.ID3v2Tag(false) : nullptr;
+  if (tag == nullptr) {
+    return out;
+  }
+  out.found = true;
+  out.leadArtist = FirstLeadArtist(*tag);
+  out.title = StationText(tag->title());
+  out.album = StationText(tag->album());
+  out.year = static_cast<int>(tag->year());
+  return out;
+}
+
+bool TagReader::Handles(const QString& path) {
+  static const QStringList kExtensions = {QStringLiteral("mp3"), QStringLiteral("wma"),
+                                          QStringLiteral("m4a"), QStringLiteral("flac"),
+                                          QStringLiteral("wv"),  QStringLiteral("ogg")};
+  return kExtensions.contains(QFileInfo(path).suffix().toLower());
+}
+
+AudioTags TagReader::Read(const QString& path) {
+  AudioTags out;
+  if (!Handles(path) || !QFileInfo(path).isFile()) {
+    return out;
+  }
+  Id3v1Cp1251::Install();
+  const QByteArray name = QFile::encodeName(path);
+  TagLib::FileRef ref(name.constData(), true, TagLib::AudioProperties::Average);
+  if (ref.isNull()) {
+    return out;
+  }
+  if (const TagLib::Tag* tag = ref.tag()) {
+    out.title = StationText(tag->title());
+    out.artist = StationText(tag->artist());
+    out.album = StationText(tag->album());
+    out.genre = StationText(tag->genre());
+    out.comment = StationText(tag->comment());
+    out.year = static_cast<int>(tag->year());
+    out.track = static_cast<int>(tag->track());
+  }
+  if (const TagLib::AudioProperties* props = ref.audioProperties()) {
+    out.seconds = props->lengthInSeconds();
+    out.bitrate = props->bitrate();
+  }
+  return out;
+}
+
+}  // namespace tw

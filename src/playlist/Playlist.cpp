@@ -1,0 +1,623 @@
+#include "playlist/Playlist.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <random>
+
+#include "platform/tags/TagReader.h"
+#include "platform/text/LineFile.h"
+#include "playlist/ListLine.h"
+#include "playlist/TagPanel.h"
+#include "playlist/TrackTitle.h"
+#include "report/ReportText.h"
+#include "report/TimeText.h"
+#include "settings/GenreFile.h"
+#include "station/Station.h"
+
+namespace tw {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPlaylistFile = u"playlist.txt"_s;
+const QString kMp3Filter = u"MP3 (*.mp3)"_s;
+const QString kTextFilter = u"Текстовый документ (*.txt)"_s;
+// Reported whatever the category switches say; no category of the report names it.
+const QString kDelFileFailed = u"Не удалось удалить файл"_s;
+
+bool IsFile(const QString& path) {
+  return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+bool HasMp3Extension(const QString& name) {
+  return name.endsWith(u".mp3"_s, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+Playlist::Playlist(Station& station, QObject* parent)
+    : QObject(parent), station_(station), tagPanel_(std::make_unique<TagPanel>(station, *this)) {
+  CurrentFileLabel.Set(u"Путь воспроизводимого файла"_s);
+  NowPlayingLabel.Set(u"Исполнитель - Название"_s);
+  NextTrackLabel.Set(u"Следующий трек"_s);
+  // "Всего" follows every change of the table by itself.
+  const auto follow = [this] { Total.Set(table_.Count()); };
+  connect(&table_, &QAbstractItemModel::rowsInserted, this, follow);
+  connect(&table_, &QAbstractItemModel::rowsRemoved, this, follow);
+  connect(&table_, &QAbstractItemModel::modelReset, this, follow);
+}
+
+Playlist::~Playlist() = default;
+
+void Playlist::LetEventsRun() {
+  QCoreApplication::processEvents();
+}
+
+QString Playlist::name(const QString& path) {
+  return TrackTitle::name(path);
+}
+
+bool Playlist::AddFile(const QString& path) {
+  lastAppended_ = -1;
+  const StationSettings::ContentSection& content = station_.Settings().Content;
+  // With titles on, the tag read answers the existence test too: one look at the file, not two.
+  std::optional<Id3v2Frames> frames;
+  if (content.Title.Get()) {
+    frames = TagReader::ReadId3v2(path);
+  }
+  if (!(frames ? frames->isFile : IsFile(path))) {
+    station_.Report().Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
+    Refresh();
+    return false;
+  }
+  PlaylistEntry entry{u"-"_s, path, u"0"_s, u"-"_s, u"-"_s};
+  if (frames) {
+    entry.Title = TrackTitle::ForAdd(*frames, path, Options.FileNameForMissingTags.Get());
+  }
+  if (content.Time.Get() || content.Bitrate.Get()) {
+    const AudioTags tags = TagReader::Read(path);
+    if (content.Time.Get()) {
+      entry.Duration = TimeText::GetTime(tags.seconds);
+    }
+    if (content.Bitrate.Get()) {
+      entry.Bitrate = QString::number(tags.bitrate);
+    }
+  }
+  table_.Append(entry);
+  lastAppended_ = table_.Count() - 1;
+  station_.Report().Add(ReportCategory::TrackAdded, ReportText::TrackAdded(path));
+  return true;
+}
+
+void Playlist::DelFile(int index) {
+  if (index < 0 || index >= table_.Count()) {
+    station_.Report().AddAlways(kDelFileFailed);
+    return;
+  }
+  table_.RemoveAt(index);
+  Refresh();
+  station_.Report().Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
+}
+
+void Playlist::Refresh() {
+  const int count = table_.Count();
+  Total.Set(count);
+  PositionMaximum.Set(count);
+  if (count == 0) {
+    return;
+  }
+  const int current = Player().CurrentIndex();
+  const QString path = Player().Path(current);
+  CurrentFileLabel.Set(path);
+  // The broadcast input reads the file on air; one it cannot open leaves the rest as it was.
+  if (!IsFile(path)) {
+    return;
+  }
+  const Id3v2Frames frames = TagReader::ReadId3v2(path);
+  QString nowPlaying = frames.leadArtist + u" - "_s + frames.title;
+  if (nowPlaying == u" - "_s) {
+    nowPlaying = name(path);
+  }
+  NowPlayingLabel.Set(nowPlaying);
+  const bool last = current + 1 >= count;
+  const QString next = last ? u"-"_s : table_.Row(current + 1).Title;
+  const QString year = frames.year != 0 ? QString::number(frames.year) : QString();
+  PictureHint.Set(u"<b>"_s + nowPlaying + u"</b><br>"_s + frames.album + u" ("_s + year +
+                  u")<br>"_s + u"Next: "_s + next);
+  NextTrackLabel.Set(last ? table_.Row(0).Title : next);
+}
+
+void Playlist::SetRate(const QString& rating) {
+  if (!Options.LoadRatings.Get() || lastAppended_ < 0 || lastAppended_ >= table_.Count()) {
+    return;
+  }
+  PlaylistEntry entry = table_.Row(lastAppended_);
+  entry.Rating = rating;
+  table_.Update(lastAppended_, entry);
+}
+
+void Playlist::AddFolder(const QString& folder) {
+  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  while (it.hasNext()) {
+    it.next();
+    const QFileInfo info = it.fileInfo();
+    // A link to a folder is not followed: a link back up the tree would never end.
+    if (info.isDir() && !info.isSymLink()) {
+      AddFolder(info.filePath());
+    } else if (info.isFile() && HasMp3Extension(info.fileName())) {
+      AddFile(folder + u'/' + info.fileName());
+    }
+    LetEventsRun();
+  }
+}
+
+// --- list files -------------------------------------------------------------------------
+
+QStringList Playlist::PlaylistLines() const {
+  QStringList lines;
+  lines.reserve(table_.Count());
+  for (const PlaylistEntry& entry : table_.Rows()) {
+    lines.append(ListLine::Format(entry.Path, entry.Rating));
+  }
+  return lines;
+}
+
+void Playlist::StartProgress(int count) {
+  ProgressMaximum.Set(count - 1);
+  ProgressPosition.Set(0);
+}
+
+void Playlist::StepProgress(int position) {
+  ProgressPosition.Set(std::clamp(position, 0, std::max(0, ProgressMaximum.Get())));
+}
+
+void Playlist::AddLines(const QStringList& lines, LineUse use, bool watchCancel) {
+  StartProgress(static_cast<int>(lines.size()));
+  int position = 0;
+  for (const QString& line : lines) {
+    const ListLine parsed = ListLine::Parse(line);
+    AddFile(parsed.path);
+    if (use == LineUse::kWithRatings && parsed.rating) {
+      SetRate(*parsed.rating);
+    }
+    StepProgress(++position);
+    LetEventsRun();
+    if (watchCancel && !station_.State().OperationRunning) {
+      break;
+    }
+  }
+}
+
+void Playlist::LoadAtStart() {
+  const QString path = station_.FilePath(kPlaylistFile);
+  if (!station_.Settings().General.LoadPLOnStart.Get() || !IsFile(path)) {
+    return;
+  }
+  const std::optional<QStringList> lines = LineFile::Read(path);
+  if (lines) {
+    AddLines(*lines, LineUse::kWithRatings, false);
+  }
+}
+
+void Playlist::SaveAtExit() {
+  // An empty playlist leaves the file as it was.
+  if (table_.Count() > 0) {
+    SaveDefaultPlaylist();
+  }
+}
+
+void Playlist::WriteLines(const QString& path, const QStringList& lines) {
+  const Result written = LineFile::Write(path, lines);
+  if (!written) {
+    station_.Prompt().FailureBox(written.error());
+  }
+}
+
+void Playlist::AddFiles() {
+  const QStringList files = station_.Prompt().OpenFileNames(QString(), kMp3Filter);
+  if (files.isEmpty()) {
+    return;
+  }
+  StartProgress(static_cast<int>(files.size()));
+  int position = 0;
+  for (const QString& file : files) {
+    AddFile(file);
+    StepProgress(++position);
+    LetEventsRun();
+  }
+  Refresh();
+}
+
+void Playlist::AddFolderCommand() {
+  const QString folder = station_.Prompt().ExistingFolder(u"Выберите папку"_s);
+  if (!folder.isEmpty()) {
+    AddFolder(folder);
+  }
+}
+
+void Playlist::LoadPathList() {
+  const QString file = station_.Prompt().OpenFileName(QString(), kTextFilter);
+  if (file.isEmpty()) {
+    return;
+  }
+  station_.State().OperationRunning = true;
+  const std::optional<QStringList> lines = LineFile::Read(file);
+  if (!lines) {
+    station_.Prompt().FailureBox(u"Cannot open file \"%1\"."_s.arg(file));
+    return;
+  }
+  if (station_.Settings().Content.ClearOnLoad.Get()) {
+    table_.Clear();
+  }
+  AddLines(*lines, LineUse::kPathsOnly, true);
+  station_.Report().Add(ReportCategory::PlaylistLoaded, ReportText::PlaylistLoaded());
+}
+
+void Playlist::LoadDefaultPlaylist() {
+  const QString path = station_.FilePath(kPlaylistFile);
+  if (!IsFile(path)) {
+    station_.Prompt().Error(u"Playlist еще не был создан!"_s, 2);
+    return;
+  }
+  station_.State().OperationRunning = true;
+  const std::optional<QStringList> lines = LineFile::Read(path);
+  if (!lines) {
+    station_.Prompt().FailureBox(u"Cannot open file \"%1\"."_s.arg(path));
+    return;
+  }
+  if (lines->isEmpty()) {
+    station_.Prompt().Error(u"Файл playlist.txt пуст"_s, 2);
+    return;
+  }
+  if (station_.Settings().Content.ClearOnLoad.Get()) {
+    table_.Clear();
+  }
+  AddLines(*lines, LineUse::kWithRatings, false);
+  station_.Report().Add(ReportCategory::PlaylistLoaded, ReportText::PlaylistLoaded());
+}
+
+void Playlist::SaveDefaultPlaylist() {
+  WriteLines(station_.FilePath(kPlaylistFile), PlaylistLines());
+}
+
+void Playlist::SaveAs() {
+  const QString file = station_.Prompt().SaveFileName(QString(), kTextFilter, u"txt"_s);
+  if (!file.isEmpty()) {
+    WriteLines(file, PlaylistLines());
+  }
+}
+
+void Playlist::SavePathsOnly() {
+  const QString file = station_.Prompt().SaveFileName(QString(), kTextFilter, u"txt"_s);
+  if (!file.isEmpty()) {
+    WriteLines(file, Player().Paths());
+  }
+}
+
+void Playlist::CheckFiles() {
+  if (table_.Count() == 0) {
+    station_.Prompt().Message(u"Плейлист пуст!"_s);
+    return;
+  }
+  station_.Report().Add(ReportCategory::FileCheckStarted, ReportText::FileCheckStarted());
+  StartProgress(table_.Count());
+  // A removed row's place is taken by the next one, which is examined in its turn.
+  for (int i = 0; i < table_.Count();) {
+    StepProgress(i);
+    const QString path = table_.Row(i).Path;
+    if (IsFile(path)) {
+      ++i;
+    } else {
+      table_.RemoveAt(i);
+      station_.Report().Add(ReportCategory::FileNotFound, ReportText::FileMissingInCheck(path));
+    }
+    LetEventsRun();
+  }
+  station_.Report().Add(ReportCategory::FileCheckFinished, ReportText::FileCheckFinished());
+}
+
+void Playlist::RemoveReportedFile(const QString& selectedText) {
+  if (!IsFile(selectedText)) {
+    return;
+  }
+  for (int i = 0; i < table_.Count(); ++i) {
+    if (table_.Row(i).Path == selectedText) {
+      table_.RemoveAt(i);
+      Refresh();
+      station_.Report().Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
+      return;
+    }
+  }
+}
+
+void Playlist::Cancel() {
+  station_.State().OperationRunning = false;
+}
+
+void Playlist::RefreshCommand() {
+  station_.StatusMessage.Set(QString());
+  Refresh();
+}
+
+void Playlist::DropFiles(const QStringList& paths) {
+  if (paths.isEmpty()) {
+    return;
+  }
+  const QString& first = paths.first();
+  if (QFileInfo(first).suffix().compare(u"mp3"_s, Qt::CaseInsensitive) == 0) {
+    AddFile(first);
+  }
+}
+
+// --- ordering and editing ------------------------------------------------------------------
+
+PlaylistEntry Playlist::RebuildRow(const QString& path, const QString& rating) const {
+  const StationSettings::ContentSection& content = station_.Settings().Content;
+  const AudioTags tags = TagReader::Read(path);
+  PlaylistEntry entry{u"-"_s, path, rating, u"-"_s, u"-"_s};
+  if (content.Title.Get()) {
+    entry.Title = TrackTitle::ForRebuild(TagReader::ReadId3v2(path));
+  }
+  if (content.Time.Get()) {
+    entry.Duration = TimeText::GetTime(tags.seconds);
+  }
+  if (content.Bitrate.Get()) {
+    entry.Bitrate = QString::number(tags.bitrate);
+  }
+  return entry;
+}
+
+void Playlist::SortByFile() {
+  if (Player().Count() == 0) {
+    return;
+  }
+  station_.State().OperationRunning = true;
+  // Whole entries are sorted, so each keeps its rating; both lists take the new order in one
+  // step, and the rows are then rebuilt in place. A cancellation leaves the rows not yet
+  // rebuilt as they were: the table still matches the player list entry for entry.
+  QList<PlaylistEntry> rows = table_.Rows();
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::sort(rows.begin(), rows.end(), [&collator](const PlaylistEntry& a, const PlaylistEntry& b) {
+    return collator.compare(a.Path, b.Path) < 0;
+  });
+  table_.Assign(std::move(rows));
+  StartProgress(table_.Count());
+  for (int i = 0; i < table_.Count(); ++i) {
+    const PlaylistEntry& old = table_.Row(i);
+    table_.Update(i, RebuildRow(old.Path, old.Rating));
+    StepProgress(i);
+    LetEventsRun();
+    if (!station_.State().OperationRunning) {
+      break;
+    }
+  }
+  station_.Report().Add(ReportCategory::PlaylistSorted, ReportText::PlaylistSorted());
+}
+
+void Playlist::RandomOrder() {
+  if (Player().Count() == 0) {
+    return;
+  }
+  station_.State().OperationRunning = true;
+  // The pass that lets the cancel command in. A cancellation here stops without change: the
+  // lists are not touched until the pool is drawn from.
+  StartProgress(table_.Count());
+  for (int i = 0; i < table_.Count(); ++i) {
+    StepProgress(i);
+    LetEventsRun();
+    if (!station_.State().OperationRunning) {
+      return;
+    }
+  }
+  // The pool is taken after the pass, so an edit made while events ran is neither lost nor
+  // doubled. From here on no events run until both lists hold the new order.
+  QList<PlaylistEntry> pool = table_.Rows();
+  std::mt19937 generator(static_cast<std::mt19937::result_type>(
+      QDateTime::currentMSecsSinceEpoch() ^ reinterpret_cast<quintptr>(&pool)));
+  QList<PlaylistEntry> order;
+  order.reserve(pool.size());
+  while (!pool.isEmpty()) {
+    std::uniform_int_distribution<qsizetype> draw(0, pool.size() - 1);
+    const qsizetype k = draw(generator);
+    const PlaylistEntry picked = pool.at(k);
+    // Removing by moving the last entry into the hole keeps every draw uniform.
+    pool[k] = pool.last();
+    pool.removeLast();
+    order.append(RebuildRow(picked.Path, picked.Rating));
+  }
+  table_.Assign(std::move(order));
+  station_.Report().Add(ReportCategory::PlaylistShuffled, ReportText::PlaylistShuffled());
+}
+
+void Playlist::MoveUp() {
+  const int i = table_.SelectedRow();
+  if (i <= 0) {
+    return;
+  }
+  PlaylistEntry entry = table_.Row(i);
+  entry.icon = PlaylistEntry::Icon::kNormal;
+  table_.RemoveAt(i);
+  table_.Insert(i - 1, entry);
+  table_.SelectOnly(i - 1);
+  Refresh();
+}
+
+void Playlist::MoveDown() {
+  const int i = table_.SelectedRow();
+  if (i < 0 || i >= table_.Count() - 1) {
+    return;
+  }
+  PlaylistEntry entry = table_.Row(i);
+  entry.icon = PlaylistEntry::Icon::kNormal;
+  table_.RemoveAt(i);
+  table_.Insert(i + 1, entry);
+  table_.SelectOnly(i + 1);
+  Refresh();
+}
+
+int Playlist::InsertPositionAfterCurrent() const {
+  return std::min(table_.Player().CurrentIndex() + 1, table_.Count());
+}
+
+void Playlist::MoveAfterCurrent() {
+  const int i = table_.SelectedRow();
+  if (i < 0) {
+    return;
+  }
+  PlaylistEntry entry = table_.Row(i);
+  entry.icon = PlaylistEntry::Icon::kNormal;
+  table_.RemoveAt(i);
+  table_.Insert(InsertPositionAfterCurrent(), entry);
+  Refresh();
+}
+
+void Playlist::AddAfterCurrent() {
+  const QString file = station_.Prompt().OpenFileName(QString(), kMp3Filter);
+  if (file.isEmpty() || !AddFile(file)) {
+    return;
+  }
+  const int last = table_.Count() - 1;
+  const PlaylistEntry entry = table_.Row(last);
+  table_.RemoveAt(last);
+  table_.Insert(InsertPositionAfterCurrent(), entry);
+  Refresh();
+}
+
+void Playlist::RemoveSelected() {
+  const QList<int> rows = table_.SelectedRows();
+  // From the highest down, so the positions still to remove stay where they were.
+  for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+    DelFile(*it);
+  }
+}
+
+void Playlist::RemoveAll() {
+  if (table_.Count() == 0) {
+    return;
+  }
+  if (!station_.Prompt().Question(u"Вы действительно хотите очистить все содержимое?"_s,
+                                  u"Подтверждение"_s)) {
+    return;
+  }
+  table_.Clear();
+  station_.Report().Add(ReportCategory::PlaylistCleared, ReportText::PlaylistCleared());
+}
+
+void Playlist::ShowCurrent() {
+  if (table_.SelectedRow() < 0) {
+    return;
+  }
+  const int current = Player().CurrentIndex();
+  if (current >= table_.Count()) {
+    return;
+  }
+  table_.SelectOnly(current);
+  emit ScrollTo(current);
+}
+
+void Playlist::Search() {
+  if (table_.Count() < 2) {
+    return;
+  }
+  const int column = Options.SearchColumn.Get();
+  const QString& text = Options.SearchText.Get();
+  for (int i = 0; i < table_.Count(); ++i) {
+    if (PlaylistTable::Field(table_.Row(i), column).compare(text, Qt::CaseInsensitive) == 0) {
+      table_.Select(i);
+    }
+  }
+  emit FocusTable();
+}
+
+void Playlist::ToggleColumn(int column) {
+  if (column < 0 || column >= PlaylistTable::kColumnCount) {
+    return;
+  }
+  Observable<bool>& shown = Options.ColumnShown[static_cast<std::size_t>(column)];
+  shown.Set(!shown.Get());
+  StationSettings::PlaylistSection& widths = station_.Settings().Playlist;
+  Observable<int>* width[] = {&widths.Column0Width, &widths.Column1Width, &widths.Column2Width,
+                              &widths.Column3Width, &widths.Column4Width};
+  width[column]->Set(shown.Get() ? PlaylistTable::kDefaultWidth[column] : 0);
+}
+
+void Playlist::DeleteFromDisk() {
+  const int i = table_.SelectedRow();
+  if (i < 0) {
+    return;
+  }
+  const QString path = table_.Row(i).Path;
+  if (!station_.Prompt().Question(u"Вы действительно хотите удалить \""_s + path + u"\"?"_s,
+                                  u"Подтверждение"_s)) {
+    return;
+  }
+  QFile file(path);
+  if (!file.remove()) {
+    // The operator learns why the file is still there; the entry goes all the same.
+    station_.Prompt().FailureBox(u"Cannot delete file \"%1\". %2"_s.arg(path, file.errorString()));
+  }
+  // The dialog ran the event loop; the row may have moved meanwhile.
+  if (i < table_.Count() && table_.Row(i).Path == path) {
+    table_.RemoveAt(i);
+  }
+  Refresh();
+  station_.Report().Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
+}
+
+QString Playlist::RenameDefault() const {
+  const int i = table_.SelectedRow();
+  return i < 0 ? QString() : QFileInfo(table_.Row(i).Path).fileName();
+}
+
+void Playlist::Rename(const QString& newName) {
+  const int i = table_.SelectedRow();
+  if (i < 0) {
+    return;
+  }
+  // A file name only: a name with a folder in it would move the file elsewhere.
+  if (newName.isEmpty() || newName.contains(u'/') || newName == u"."_s || newName == u".."_s) {
+    station_.Prompt().Message(u"Недопустимое имя файла: \""_s + newName + u"\""_s);
+    return;
+  }
+  PlaylistEntry entry = table_.Row(i);
+  const QString target = QFileInfo(entry.Path).path() + u'/' + newName;
+  QFile file(entry.Path);
+  if (!file.rename(target)) {
+    station_.Prompt().FailureBox(
+        u"Cannot rename file \"%1\". %2"_s.arg(entry.Path, file.errorString()));
+    return;
+  }
+  entry.Path = target;
+  table_.Update(i, entry);
+}
+
+void Playlist::RowClicked(int row) {
+  if (row < 0 || row >= table_.Count()) {
+    return;
+  }
+  Selected.Set(row);
+  tagPanel_->SetRow(row);
+  if (tagPanel_->UpdateTagPanelOnClick.Get()) {
+    tagPanel_->Fill(row);
+    emit RowDurationShown(table_.Row(row).Duration);
+  }
+}
+
+void Playlist::SetStationGenre() {
+  const QString genre = station_.Settings().Radio.Genre.Get();
+  station_.State().GenreName = genre;
+  const Result written = GenreFile::Write(station_.FilePath(u"genre.txt"_s), genre);
+  if (!written) {
+    station_.Prompt().FailureBox(written.error());
+  }
+}
+
+}  // namespace tw

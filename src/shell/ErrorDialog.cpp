@@ -1,0 +1,77 @@
+#include "shell/ErrorDialog.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+namespace {
+
+constexpr int kMargin = 12;
+constexpr int kIconSize = 32;
+constexpr int kBottomGap = 16;  // below the label
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 25;
+// The buttons stand in a column right of the label, so the height rule never hides them.
+constexpr int kLabelLeft = kMargin + kIconSize + kMargin;
+constexpr int kButtonLeft = kLabelLeft + ErrorDialog::kLabelWidth + kMargin;
+constexpr int kDialogWidth = kButtonLeft + kButtonWidth + kMargin;
+
+}  // namespace
+
+ErrorDialog::ErrorDialog(QWidget* parent)
+    : QDialog(parent),
+      icon_(new QLabel(this)),
+      label_(new QLabel(this)),
+      ok_(new QPushButton(u"OK"_s, this)),
+      cancel_(new QPushButton(u"Отмена"_s, this)) {
+  setObjectName(u"TErrorF"_s);
+  setWindowTitle(u"Error"_s);  // until the first message
+  setModal(true);
+  icon_->setObjectName(u"ImageError"_s);
+  icon_->setGeometry(kMargin, kMargin, kIconSize, kIconSize);
+  label_->setObjectName(u"LabelError"_s);
+  label_->setWordWrap(true);
+  label_->setTextFormat(Qt::PlainText);
+  label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label_->setFixedWidth(kLabelWidth);
+  label_->move(kLabelLeft, kMargin);
+  ok_->setObjectName(u"ButtonOK"_s);
+  ok_->setDefault(true);
+  ok_->setGeometry(kButtonLeft, kMargin, kButtonWidth, kButtonHeight);
+  cancel_->setObjectName(u"ButtonCancel"_s);
+  cancel_->setEnabled(false);
+  cancel_->setGeometry(kButtonLeft, kMargin + kButtonHeight + kMargin / 2, kButtonWidth,
+                       kButtonHeight);
+  cancel_->hide();
+  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void ErrorDialog::Prepare(const QString& message, int kind) {
+  setWindowTitle(u"Ошибка"_s);
+  const QStyle::StandardPixmap picture =
+      kind == kKindWarning ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxCritical;
+  icon_->setPixmap(style()->standardIcon(picture, nullptr, this).pixmap(kIconSize, kIconSize));
+  label_->setText(message);
+  const int labelHeight = label_->heightForWidth(kLabelWidth);
+  label_->resize(kLabelWidth, labelHeight);
+  const int height = std::max(label_->y() + labelHeight + kBottomGap, kMinHeight);
+  setFixedSize(kDialogWidth, height);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void ErrorDialog::Show(const QString& message, int kind) {
+  Prepare(message, kind);
+  ok_->setFocus();
+  exec();
+}
+
+}  // namespace tw

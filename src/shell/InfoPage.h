@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+class QLabel;
+
+namespace tw {
+
+class Station;
+
+// The page "Информация": the statistics with their refresh and reset, the help text on
+// common problems, the maker's links and the version strip.
+class InfoPage : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kStatisticCount = 7;
+
+  explicit InfoPage(Station& station, QWidget* parent = nullptr);
+
+  // Shows the counters as they are now.
+  void Refresh();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QWidget* BuildStatistics();
+  QWidget* BuildProblems();
+  QWidget* BuildVersions();
+
+  Station& station_;
+  std::array<QLabel*, kStatisticCount> values_{};
+};
+
+}  // namespace tw

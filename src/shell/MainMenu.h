@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMenu>
+
+namespace tw {
+
+class InstallationSettings;
+
+// The main menu that "Главное меню" drops down, in its fixed order. Entries whose commands
+// belong to facets not in the window yet are present and disabled.
+class MainMenu : public QMenu {
+  Q_OBJECT
+ public:
+  explicit MainMenu(const InstallationSettings& installation, QWidget* parent = nullptr);
+
+  // "Справка": its F1 shortcut works only once the window holds the action too.
+  QAction* HelpAction() const { return help_; }
+
+ signals:
+  void AboutRequested();
+  void TrayRequested();
+  void ExitRequested();
+
+ private:
+  QAction* help_ = nullptr;
+};
+
+}  // namespace tw

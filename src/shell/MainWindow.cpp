@@ -1,0 +1,137 @@
+#include "shell/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "shell/AboutDialog.h"
+#include "shell/BroadcastPage.h"
+#include "shell/InfoPage.h"
+#include "shell/ListenersPage.h"
+#include "shell/MainMenu.h"
+#include "shell/MainPanel.h"
+#include "shell/PlaceholderPage.h"
+#include "shell/ReportPage.h"
+#include "shell/SettingsPage.h"
+#include "shell/ShellTexts.h"
+#include "shell/StationStatusBar.h"
+#include "shell/StatusStrip.h"
+#include "shell/Tray.h"
+#include "shell/settings/ViewSettingsPage.h"
+#include "station/Station.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+namespace {
+
+// A page caption matches itself and itself followed by a count: "Радио" finds "Радио (0)".
+bool CaptionMatches(const QString& tabText, const QString& caption) {
+  return tabText == caption || tabText.startsWith(caption + u" ("_s);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent), station_(station) {
+  setObjectName(u"TForm1"_s);
+  setWindowTitle(QString::fromUtf16(kMainCaption));
+  resize(kWidth, kHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+
+  about_ = new AboutDialog(station.Installation(), this);
+  tray_ = new Tray(this);
+  auto* menu = new MainMenu(station.Installation(), this);
+  addAction(menu->HelpAction());
+
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* mainPanel = new MainPanel(station, menu, central);
+  column->addWidget(mainPanel);
+  column->addWidget(BuildPages(), 1);
+  auto* strip = new StatusStrip(station, central);
+  column->addWidget(strip);
+  setCentralWidget(central);
+  auto* statusBar = new StationStatusBar(station, this);
+  setStatusBar(statusBar);
+  settings_->View()->Attach(strip->DateLabel(), mainPanel, statusBar, strip);
+
+  connect(menu, &MainMenu::AboutRequested, this, &MainWindow::ShowAbout);
+  connect(tray_, &Tray::AboutRequested, this, &MainWindow::ShowAbout);
+  connect(menu, &MainMenu::TrayRequested, this, &MainWindow::HideToTray);
+  connect(mainPanel, &MainPanel::TrayRequested, this, &MainWindow::HideToTray);
+  connect(menu, &MainMenu::ExitRequested, &station, &Station::RequestExit);
+  connect(tray_, &Tray::ExitRequested, &station, &Station::RequestExit);
+  connect(&station, &Station::ExitRequested, this, &QWidget::close);
+  connect(&station, &Station::ShowPage, this, &MainWindow::ShowPage);
+}
+
+MainWindow::~MainWindow() = default;
+
+QWidget* MainWindow::BuildPages() {
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName(u"PageControl2"_s);
+  pages_->tabBar()->setExpanding(false);
+  pages_->setUsesScrollButtons(false);  // tabs on several lines where the style allows
+  settings_ = new SettingsPage(station_);
+  settings_->setObjectName(u"PageSettings"_s);
+  auto* broadcast = new BroadcastPage;
+  broadcast->setObjectName(u"PageBroadcast"_s);
+  auto* listeners = new ListenersPage(station_);
+  listeners->setObjectName(u"PageListeners"_s);
+  auto* report = new ReportPage(station_.Report(), station_.Prompt());
+  report->setObjectName(u"PageReport"_s);
+  auto* info = new InfoPage(station_);
+  info->setObjectName(u"PageInfo"_s);
+
+  pages_->addTab(broadcast, u"Содержимое трансляции"_s);
+  pages_->addTab(listeners, u"Слушатели (0)"_s);
+  pages_->addTab(new PlaceholderPage(u"PagePlayer"_s), u"Плеер"_s);
+  pages_->addTab(new PlaceholderPage(u"PageNews"_s), u"Новости"_s);
+  pages_->addTab(new PlaceholderPage(u"PagePolls"_s), u"Опросы"_s);
+  pages_->addTab(settings_, u"Настройки"_s);
+  pages_->addTab(new PlaceholderPage(u"PageConvert"_s), u"Конвертирование"_s);
+  pages_->addTab(report, u"Отчет"_s);
+  pages_->addTab(info, u"Информация"_s);
+  return pages_;
+}
+
+void MainWindow::ShowPage(const QString& caption) {
+  // Each page set brings its own page of that caption forward; the others keep theirs.
+  for (QTabWidget* set : findChildren<QTabWidget*>()) {
+    for (int i = 0; i < set->count(); ++i) {
+      if (CaptionMatches(set->tabText(i), caption)) {
+        set->setCurrentIndex(i);
+        break;
+      }
+    }
+  }
+  settings_->ShowPage(caption);
+}
+
+void MainWindow::HideToTray() {
+  tray_->HideToTray();
+}
+
+void MainWindow::ShowAbout() {
+  about_->ShowCentred();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!closed_) {
+    closed_ = true;
+    station_.Close();
+  }
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace tw

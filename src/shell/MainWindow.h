@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QTabWidget;
+
+namespace tw {
+
+class AboutDialog;
+class SettingsPage;
+class Station;
+class Tray;
+
+// The main window ("TForm1"): assembles the main panel, the page set, the status strip, the
+// status bar, the main and tray menus and the small dialogs around the station. It holds no
+// station logic: each region shows the station's state and calls its operations. The station
+// must outlive the window.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 1036;
+  static constexpr int kHeight = 719;
+
+  explicit MainWindow(Station& station, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Brings the page or inner page of that caption forward ("Радио" also finds "Радио (3)").
+  void ShowPage(const QString& caption);
+  void HideToTray();
+  void ShowAbout();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QWidget* BuildPages();
+
+  Station& station_;
+  QTabWidget* pages_ = nullptr;
+  SettingsPage* settings_ = nullptr;
+  Tray* tray_ = nullptr;
+  AboutDialog* about_ = nullptr;
+  bool closed_ = false;
+};
+
+}  // namespace tw

@@ -1,0 +1,96 @@
+#include "shell/SettingsPage.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include "shell/PlaceholderPage.h"
+#include "shell/settings/ChatSettingsPage.h"
+#include "shell/settings/ConnectionSettingsPage.h"
+#include "shell/settings/FtpSettingsPage.h"
+#include "shell/settings/RadioSettingsPage.h"
+#include "shell/settings/RemoteSettingsPage.h"
+#include "shell/settings/ReportSettingsPage.h"
+#include "shell/settings/SoundSettingsPage.h"
+#include "shell/settings/StationDataSettingsPage.h"
+#include "shell/settings/SystemSettingsPage.h"
+#include "shell/settings/ViewSettingsPage.h"
+#include "station/Station.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+namespace {
+
+constexpr int kPageIndexRole = Qt::UserRole;
+constexpr int kTreeWidth = 200;
+
+}  // namespace
+
+SettingsPage::SettingsPage(Station& station, QWidget* parent)
+    : QWidget(parent), tree_(new QTreeWidget(this)), pages_(new QStackedWidget(this)) {
+  tree_->setObjectName(u"SettingsTree"_s);
+  tree_->setHeaderHidden(true);
+  tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tree_->setFixedWidth(kTreeWidth);
+  pages_->setObjectName(u"SettingsPages"_s);
+  auto* row = new QHBoxLayout(this);
+  row->addWidget(tree_);
+  row->addWidget(pages_, 1);
+
+  StationSettings& settings = station.Settings();
+  QTreeWidgetItem* radio =
+      AddNode(nullptr, u"Радио"_s, new RadioSettingsPage(settings), "SettingsRadio");
+  AddNode(radio, u"Данные радиостанции"_s, new StationDataSettingsPage(settings),
+          "SettingsStationData");
+  AddNode(radio, u"Параметры звука"_s, new SoundSettingsPage(settings), "SettingsSound");
+  QTreeWidgetItem* connection =
+      AddNode(nullptr, u"Соединение"_s, new ConnectionSettingsPage(settings), "SettingsConnection");
+  AddNode(connection, u"FTP"_s, new FtpSettingsPage(settings), "SettingsFtp");
+  view_ = new ViewSettingsPage;
+  AddNode(nullptr, u"Вид"_s, view_, "SettingsView");
+  AddNode(nullptr, u"Чат"_s, new ChatSettingsPage(settings), "SettingsChat");
+  AddNode(nullptr, u"Система"_s, new SystemSettingsPage(settings), "SettingsSystem");
+  AddNode(nullptr, u"Удаленное управление"_s, new RemoteSettingsPage(settings), "SettingsRemote");
+  AddNode(nullptr, u"Текст уведомлений"_s, new PlaceholderPage(QString()), "SettingsNotices");
+  AddNode(nullptr, u"Бан-лист"_s, new PlaceholderPage(QString()), "SettingsBanList");
+  AddNode(nullptr, u"Отчет"_s, new ReportSettingsPage(station.Report()), "SettingsReport");
+  tree_->expandAll();
+
+  connect(tree_, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* item) { ShowNode(item); });
+  connect(tree_, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* item) { ShowNode(item); });
+  ShowPage(u"Система"_s);
+}
+
+QTreeWidgetItem* SettingsPage::AddNode(QTreeWidgetItem* parent, const QString& caption,
+                                       QWidget* page, const char* objectName) {
+  page->setObjectName(QString::fromLatin1(objectName));
+  page->setWindowTitle(caption);
+  const int index = pages_->addWidget(page);
+  auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+  item->setText(0, caption);
+  item->setData(0, kPageIndexRole, index);
+  return item;
+}
+
+void SettingsPage::ShowNode(QTreeWidgetItem* item) {
+  if (item != nullptr) {
+    pages_->setCurrentIndex(item->data(0, kPageIndexRole).toInt());
+  }
+}
+
+bool SettingsPage::ShowPage(const QString& caption) {
+  const QList<QTreeWidgetItem*> found =
+      tree_->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+  if (found.isEmpty()) {
+    return false;
+  }
+  tree_->setCurrentItem(found.first());
+  ShowNode(found.first());
+  return true;
+}
+
+}  // namespace tw

@@ -1,0 +1,60 @@
+#include "shell/ShellPrompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "shell/ErrorDialog.h"
+#include "shell/ShellTexts.h"
+
+namespace tw {
+
+ShellPrompt::ShellPrompt() : errorDialog_(std::make_unique<ErrorDialog>()) {}
+
+ShellPrompt::~ShellPrompt() = default;
+
+void ShellPrompt::Error(const QString& message, int kind) {
+  if (kind == 0) {
+    Message(message);
+  } else if (kind == ErrorDialog::kKindError || kind == ErrorDialog::kKindWarning) {
+    errorDialog_->Show(message, kind);
+  }
+}
+
+void ShellPrompt::Message(const QString& text) {
+  QMessageBox::information(parent_, QString::fromUtf16(kApplicationTitle), text);
+}
+
+void ShellPrompt::FailureBox(const QString& text) {
+  QMessageBox::critical(parent_, QString::fromUtf16(kApplicationTitle), text);
+}
+
+bool ShellPrompt::Question(const QString& text, const QString& caption) {
+  return QMessageBox::question(parent_, caption, text, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString ShellPrompt::OpenFileName(const QString& caption, const QString& filter) {
+  return QFileDialog::getOpenFileName(parent_, caption, QString(), filter);
+}
+
+QStringList ShellPrompt::OpenFileNames(const QString& caption, const QString& filter) {
+  return QFileDialog::getOpenFileNames(parent_, caption, QString(), filter);
+}
+
+QString ShellPrompt::SaveFileName(const QString& caption, const QString& filter,
+                                  const QString& defaultSuffix) {
+  QFileDialog dialog(parent_, caption, QString(), filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(defaultSuffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return {};
+  }
+  return dialog.selectedFiles().constFirst();
+}
+
+QString ShellPrompt::ExistingFolder(const QString& caption) {
+  return QFileDialog::getExistingDirectory(parent_, caption);
+}
+
+}  // namespace tw

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+
+class QMenu;
+class QSystemTrayIcon;
+class QWidget;
+
+namespace tw {
+
+// Hiding the window to the notification area: the tray icon exists only while the window is
+// hidden; a double click or "Открыть" brings the window back and removes the icon.
+class Tray : public QObject {
+  Q_OBJECT
+ public:
+  explicit Tray(QWidget* window);
+  ~Tray() override;
+
+  // Hides the window and shows the icon. Without a notification area the window is only
+  // minimised, so it can always be found again.
+  void HideToTray();
+  void Restore();
+  bool IconVisible() const;
+  QMenu* Menu() const { return menu_; }
+
+ signals:
+  void AboutRequested();
+  void ExitRequested();
+
+ private:
+  QWidget* window_;
+  QMenu* menu_;
+  QSystemTrayIcon* icon_;
+};
+
+}  // namespace tw

@@ -1,0 +1,38 @@
+#include "shell/settings/RadioSettingsPage.h"
+
+#include "settings/StationSettings.h"
+#include "shell/FormBuilder.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+// Upper bound of the request thresholds: far above any audience, so no count is cut.
+constexpr int kMaxThreshold = 1000000;
+
+RadioSettingsPage::RadioSettingsPage(StationSettings& settings, QWidget* parent) : QWidget(parent) {
+  auto& radio = settings.Radio;
+  auto& general = settings.General;
+  FormBuilder form(this);
+  form.Group(u"Радио"_s);
+  form.Line("Edit1", u"Порт:"_s, radio.Port);
+  form.Check("CheckBox11", u"Повтор трансляции"_s, general.RepeateRadio);
+  form.Check("CheckBox25", u"Начинать прослушивание при запуске радио"_s, radio.PlayOnStart);
+  form.Check("CheckBox26", u"Отключать пользователей после остановки радио"_s,
+             radio.DisconnectUser);
+  form.Check("CheckBox4", u"Сохранять содержимое трансляции в файл \"playlist.txt\" при выходе"_s,
+             general.SavePLonExit);
+  form.Check("CheckBox6", u"Загружать таблицу при загрузке программы"_s, general.LoadPLOnStart);
+  form.Group(u"Пользователи"_s);
+  form.Line("Edit5", u"Максимум:"_s, settings.Users.MaxUsers);
+  form.Note(u"Лимит радиослушателей"_s);
+  form.Check("CheckBox12", u"Отсылать количество радиослушателей"_s, general.SendCountUsers);
+  form.Group(u"Запросы"_s);
+  form.Spin("SpinEdit1", u"Смена трека:"_s, settings.Users.QueryChangeTrack, 0, kMaxThreshold);
+  form.Spin("SpinEdit3", u"Смена качества:"_s, settings.Users.QueryQuality, 0, kMaxThreshold);
+  form.Group(u"Работа при сбое"_s);
+  form.Check("sCheckBox10", u"Принудительное включение радио при сбое"_s, radio.RunOnCrash);
+  form.Finish();
+}
+
+}  // namespace tw

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "QtPrinters.h"
+#include "platform/text/LineFile.h"
+#include "support/TestSupport.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+namespace {
+
+TEST(LineFileTest, SplitsAtEveryKindOfLineBreak) {
+  struct Case {
+    QByteArray bytes;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"one", {u"one"_s}},
+      {"a\nb\n", {u"a"_s, u"b"_s}},
+      {"a\rb\r", {u"a"_s, u"b"_s}},
+      {"a\r\nb\r\n", {u"a"_s, u"b"_s}},
+      {"a\r\nb\nc\rd", {u"a"_s, u"b"_s, u"c"_s, u"d"_s}},
+      {"a\n\r\nb", {u"a"_s, u""_s, u"b"_s}},
+      {"a\n\rb", {u"a"_s, u""_s, u"b"_s}},  // LF then CR is two breaks
+      {"\n\n", {u""_s, u""_s}},
+      {"\r\n", {u""_s}},
+      {"a\r\r\nb", {u"a"_s, u""_s, u"b"_s}},
+      {"last without break", {u"last without break"_s}},
+      {"\xD0\xE0\xE4\xE8\xEE\r\n", {u"Радио"_s}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LineFile::Split(c.bytes), c.lines) << c.bytes.toStdString();
+  }
+}
+
+TEST(LineFileTest, WritesWindows1251WithCrLfAndReadsBack) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(u"playlist.txt"_s);
+  const QStringList lines = {u"Трелинка"_s, u""_s, u"C:\\music\\a.mp3"_s};
+
+  ASSERT_TRUE(LineFile::Write(path, lines).ok());
+  EXPECT_EQ(test::ReadBytes(path), QByteArray("\xD2\xF0\xE5\xEB\xE8\xED\xEA\xE0\r\n\r\n"
+                                              "C:\\music\\a.mp3\r\n"));
+  EXPECT_EQ(LineFile::Read(path), lines);
+  EXPECT_EQ(LineFile::Join({}), QByteArray());
+}
+
+TEST(LineFileTest, UnreadableFileGivesNothing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  EXPECT_EQ(LineFile::Read(dir.filePath(u"missing.txt"_s)), std::nullopt);
+  EXPECT_EQ(LineFile::Read(dir.path()), std::nullopt);  // a folder
+
+  // An empty file is a file: no lines, not "missing".
+  test::WriteBytes(dir.filePath(u"empty.txt"_s), QByteArray());
+  EXPECT_EQ(LineFile::Read(dir.filePath(u"empty.txt"_s)), QStringList());
+}
+
+}  // namespace
+}  // namespace tw
