@@ -2,7 +2,8 @@
 // "#STP1", identified with "#USR", answered with the contact list) and a service connection
 // (answered with "@COUNT" and the now-playing record, "@COUNT" going to every service
 // connection at each arrival), all held open. Reports the time until every player is in, the
-// station's resident memory per player, and one "#DUSR" round to all the others.
+// station's resident memory per player, one ping tick over all rows, and one "#DUSR" round
+// to all the others.
 //
 //   bench_listeners_load [players]          (default 5000; the players run in a child)
 //
@@ -159,6 +160,7 @@ int RunStation(int players) {
   long rssReady = -1;
   long rssTrimmed = -1;
   int rowsReady = 0;
+  qint64 tickUs = -1;
   QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
     while (child.canReadLine()) {
       const QByteArray line = child.readLine().trimmed();
@@ -168,6 +170,9 @@ int RunStation(int players) {
         malloc_trim(0);  // what the heap holds beyond the live objects goes back
         rssTrimmed = ResidentKiB();
         rowsReady = listeners.List().Count();
+        const qint64 tickStart = clock.nsecsElapsed();
+        listeners.PingTick();
+        tickUs = (clock.nsecsElapsed() - tickStart) / 1000;
         // One departure: "#DUSR" to every other chat connection.
         dusrStart = clock.nsecsElapsed();
         listeners.Chat().CloseConnection(*listeners.Chat().Connections().front());
@@ -197,6 +202,7 @@ int RunStation(int players) {
                 static_cast<double>(rssReady - rssBefore) / players,
                 static_cast<double>(rssTrimmed - rssBefore) / players);
   }
+  std::printf("one ping tick over every row:     %lld us\n", static_cast<long long>(tickUs));
   std::printf("one \"#DUSR\" round, station side: %lld us\n", static_cast<long long>(dusrSendUs));
   std::printf("one \"#DUSR\" round, delivered:    %lld ms\n",
               static_cast<long long>(dusrDeliveredMs));

@@ -42,11 +42,22 @@ ListenersPage::ListenersPage(Station& station, QWidget* parent)
   bindings_.Show(station.RadioTabCaption, [this](const QString& caption) {
     ui_->PageControlListeners->setTabText(1, caption);
   });
-  bindings_.Show(listeners.StreamClientList, [this](const QStringList& clients) {
-    ui_->Memo1->clear();
-    ui_->Memo1->addItems(clients);
+  bindings_.Show(listeners.StreamClientList,
+                 [this](const QStringList& clients) { ShowStreamClients(clients); });
+  // Row by row, so thousands of listeners and their ping ticks never rebuild the view.
+  ListenerList& list = listeners.List();
+  connect(&list, &ListenerList::RowAppended, this, [this](int index) {
+    ui_->ClientList->addTopLevelItem(new QTreeWidgetItem);
+    ShowRow(index);
   });
-  connect(&listeners.List(), &ListenerList::Changed, this, &ListenersPage::RefreshClientList);
+  connect(&list, &ListenerList::RowRemoved, this,
+          [this](int index) { delete ui_->ClientList->takeTopLevelItem(index); });
+  connect(&list, &ListenerList::RowChanged, this, &ListenersPage::ShowRow);
+  connect(&list, &ListenerList::Changed, this, [this, &list] {
+    if (ui_->ClientList->topLevelItemCount() != list.Count()) {
+      RefreshClientList();  // a change of many rows at once
+    }
+  });
   connect(&station, &Station::StatisticsChanged, this, &ListenersPage::RefreshRecord);
   RefreshClientList();
   RefreshRecord();
@@ -64,6 +75,43 @@ void ListenersPage::RefreshClientList() {
   if (selected >= 0 && selected < list->topLevelItemCount()) {
     list->setCurrentItem(list->topLevelItem(selected));
   }
+}
+
+void ListenersPage::ShowRow(int index) {
+  const std::vector<ListenerConnection>& rows = station_.Listeners().List().Rows();
+  QTreeWidgetItem* item = ui_->ClientList->topLevelItem(index);
+  if (!item || index >= static_cast<int>(rows.size())) {
+    return;
+  }
+  const ListenerConnection& row = rows[index];
+  const QString texts[] = {row.Nick, row.Version, row.Address, row.Colour, row.PingCounter};
+  for (int column = 0; column < 5; ++column) {
+    item->setText(column, texts[column]);
+  }
+}
+
+void ListenersPage::ShowStreamClients(const QStringList& clients) {
+  // A client comes or goes at a time: add or take that one line, refill otherwise.
+  QListWidget* memo = ui_->Memo1;
+  const qsizetype had = streamClients_.size();
+  if (clients.size() == had + 1 && clients.mid(0, had) == streamClients_) {
+    memo->addItem(clients.back());
+  } else if (clients.size() == had - 1) {
+    qsizetype gone = 0;
+    while (gone < clients.size() && clients[gone] == streamClients_[gone]) {
+      ++gone;
+    }
+    if (clients.mid(gone) == streamClients_.mid(gone + 1)) {
+      delete memo->takeItem(static_cast<int>(gone));
+    } else {
+      memo->clear();
+      memo->addItems(clients);
+    }
+  } else {
+    memo->clear();
+    memo->addItems(clients);
+  }
+  streamClients_ = clients;
 }
 
 void ListenersPage::RefreshRecord() {

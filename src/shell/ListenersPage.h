@@ -27,11 +27,14 @@ class ListenersPage : public QWidget {
 
  private:
   void RefreshClientList();
+  void ShowRow(int index);
+  void ShowStreamClients(const QStringList& clients);
   void RefreshRecord();
 
   Station& station_;
   std::unique_ptr<Ui::ListenersPage> ui_;
   PageBindings bindings_;
+  QStringList streamClients_;  // what Memo1 shows
 };
 
 }  // namespace tw
