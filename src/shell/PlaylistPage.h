@@ -23,16 +23,14 @@ class PlaylistPage : public QWidget {
  public:
   PlaylistPage(Station& station, QWidget* parent = nullptr);
 
-  // The playlist group of the settings page ("Загружать рейтинг песен" ...), for the settings
-  // page to place; its switches are the facet's.
-  static QGroupBox* CreateSettingsGroup(Playlist& playlist, QWidget* parent);
-
   // The station's own file-properties dialog: path, size, date, tags ("Свойства файла...", and
   // "Открыть свойства файла..." for the track on air).
   static void ShowFileProperties(QWidget* parent, const QString& path);
 
   QTableView* Table() const { return view_; }
   QMenu* ContextMenu() const { return contextMenu_; }
+  // The progress bar and its cancel button ("Панель состояния процесса" shows and hides it).
+  QWidget* ProgressPanel() const { return progressPanel_; }
 
  signals:
   // "Воспроизвести в радио" and a double click: the track start plays the row.
@@ -41,9 +39,6 @@ class PlaylistPage : public QWidget {
   void TitleForChat(const QString& title);
 
  protected:
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-
  private:
   QWidget* BuildToolBar();
   QWidget* BuildSearchPanel();
@@ -70,6 +65,7 @@ class PlaylistPage : public QWidget {
   QMenu* contextMenu_ = nullptr;
   QMenu* columnMenu_ = nullptr;
   QProgressBar* progress_ = nullptr;
+  QWidget* progressPanel_ = nullptr;
   bool syncing_ = false;
 };
 

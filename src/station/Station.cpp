@@ -138,9 +138,15 @@ void Station::RequestExit() {
   emit ExitRequested();
 }
 
-Result Station::OpenListenerServers() { return listeners_->OpenListenerServers(); }
-void Station::ReleaseListeners() { listeners_->ReleaseListeners(); }
-void Station::CloseListenerServers() { listeners_->CloseListenerServers(); }
+Result Station::OpenListenerServers() {
+  return listeners_->OpenListenerServers();
+}
+void Station::ReleaseListeners() {
+  listeners_->ReleaseListeners();
+}
+void Station::CloseListenerServers() {
+  listeners_->CloseListenerServers();
+}
 void Station::StreamListenersChanged(const QStringList& clients) {
   listeners_->StreamListenersChanged(clients);
 }
@@ -210,7 +216,9 @@ void Station::SaveBanListAtExit() {
 
 // Seams. Each facet fills its own when it lands; until then the call sites stand empty.
 void Station::LoadNewsAtStart() {}
-void Station::LoadPlaylistAtStart() { playlist_.LoadAtStart(); }
+void Station::LoadPlaylistAtStart() {
+  playlist_.LoadAtStart();
+}
 void Station::EnumerateAudioDevices() {}
 void Station::SetPlayerVolume() {}
 void Station::AutoStartBroadcast() {
@@ -221,7 +229,9 @@ void Station::StopRadio() {}
 void Station::StopPreviewPlayer() {}
 void Station::StopMediaPlayer() {}
 void Station::SaveNewsAtExit() {}
-void Station::SavePlaylistAtExit() { playlist_.SaveAtExit(); }
+void Station::SavePlaylistAtExit() {
+  playlist_.SaveAtExit();
+}
 void Station::ReleaseFileSearch() {}
 
 }  // namespace tw

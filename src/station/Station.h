@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <memory>
 
-#include "playlist/Playlist.h"
 #include "banlist/BanList.h"
 #include "platform/Result.h"
+#include "playlist/Playlist.h"
 #include "report/EventReport.h"
 #include "settings/InstallationSettings.h"
 #include "settings/StationSettings.h"
