@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "playlist/Playlist.h"
 #include "shell/Binding.h"
 #include "shell/Led.h"
 #include "station/Station.h"
@@ -89,12 +90,16 @@ MainPanel::MainPanel(Station& station, QMenu* mainMenu, QWidget* parent) : QWidg
   row->addWidget(radioTime);
   row->addStretch(1);
 
-  // Placeholders until the playlist fills them.
-  for (QLabel* counter : {Panel(this, "StaticText1", u"0"_s, u"Выбранный"_s),
-                          Panel(this, "StaticText2", u"0"_s, u"Текущий"_s),
-                          Panel(this, "Panel10", u"0"_s, u"Всего"_s)}) {
-    counter->setEnabled(false);
-    row->addWidget(counter);
+  // The playlist's counters: the row last clicked, the row on air, the number of rows.
+  Playlist& playlist = station.Playlist();
+  const std::pair<QLabel*, Observable<int>*> counters[] = {
+      {Panel(this, "StaticText1", u"0"_s, u"Выбранный"_s), &playlist.Selected},
+      {Panel(this, "StaticText2", u"0"_s, u"Текущий"_s), &playlist.Current},
+      {Panel(this, "Panel10", u"0"_s, u"Всего"_s), &playlist.Total},
+  };
+  for (const auto& [label, state] : counters) {
+    Follow<int>(label, *state, [label](int n) { label->setText(QString::number(n)); });
+    row->addWidget(label);
   }
 }
 

@@ -2,7 +2,11 @@
 
 #include <QDateTime>
 
+#include "audience/News.h"
+#include "audience/Poll.h"
+#include "broadcast/NowPlayingAnnouncer.h"
 #include "chat/ChatRelay.h"
+#include "chat/ListenerRequests.h"
 #include "chat/ListenerServers.h"
 #include "chat/OperatorActions.h"
 #include "platform/ini/IniFile.h"
@@ -13,6 +17,7 @@
 #include "report/StreamErrorReport.h"
 #include "report/TimeText.h"
 #include "settings/GenreFile.h"
+#include "station/TrackCommands.h"
 
 namespace tw {
 namespace {
@@ -22,6 +27,14 @@ constexpr int kTabCaptionMs = 100;
 constexpr int kDialUpPublishMs = 60000;
 constexpr int kCheckIpMs = 10000;
 constexpr int kSecondMs = 1000;
+
+// The track commands before the broadcast control provides its own: they do nothing.
+class NoTrackCommands : public TrackCommands {
+ public:
+  void NextTrack() override {}
+  void PreviousTrack() override {}
+  void PlaySelectedRow() override {}
+};
 
 }  // namespace
 
@@ -55,9 +68,22 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   listeners_ = std::make_unique<ListenerServers>(*this);
   relay_ = std::make_unique<ChatRelay>(*this, *listeners_);
   actions_ = std::make_unique<OperatorActions>(*this, *listeners_);
+  poll_ = std::make_unique<tw::Poll>(*this);
+  news_ = std::make_unique<tw::News>(*this);
+  announcer_ = std::make_unique<NowPlayingAnnouncer>(*this);
+  noTracks_ = std::make_unique<NoTrackCommands>();
+  tracks_ = noTracks_.get();
+  requests_ = std::make_unique<ListenerRequests>(*this, *relay_);
+  listeners_->SetHandlers(requests_.get());
 }
 
-Station::~Station() = default;
+Station::~Station() {
+  listeners_->SetHandlers(nullptr);
+}
+
+void Station::SetTrackCommands(TrackCommands* commands) {
+  tracks_ = commands ? commands : noTracks_.get();
+}
 
 QString Station::FilePath(const QString& name) const {
   return options_.folder + u'/' + name;
@@ -142,6 +168,12 @@ void Station::RequestExit() {
   emit ExitRequested();
 }
 
+void Station::Quit() {
+  closed_ = true;  // an application quit: the close step does not run
+  Destroy();
+  emit ExitRequested();
+}
+
 Result Station::OpenListenerServers() {
   return listeners_->OpenListenerServers();
 }
@@ -223,7 +255,9 @@ void Station::SaveBanListAtExit() {
 }
 
 // Seams. Each facet fills its own when it lands; until then the call sites stand empty.
-void Station::LoadNewsAtStart() {}
+void Station::LoadNewsAtStart() {
+  news_->LoadAtStart();
+}
 void Station::LoadPlaylistAtStart() {
   playlist_.LoadAtStart();
 }
@@ -236,7 +270,9 @@ void Station::AutoStartBroadcast() {
 void Station::StopRadio() {}
 void Station::StopPreviewPlayer() {}
 void Station::StopMediaPlayer() {}
-void Station::SaveNewsAtExit() {}
+void Station::SaveNewsAtExit() {
+  news_->SaveAtExit();
+}
 void Station::SavePlaylistAtExit() {
   playlist_.SaveAtExit();
 }

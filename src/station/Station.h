@@ -21,9 +21,14 @@
 namespace tw {
 
 class ChatRelay;
+class ListenerRequests;
 class ListenerServers;
+class News;
+class NowPlayingAnnouncer;
 class OperatorActions;
+class Poll;
 class SecretStore;
+class TrackCommands;
 
 // The station: owner of every facet and of the state the facets share, the start-up sequence,
 // the close and destroy steps, and the main window's timers. Everything here runs on the main
@@ -49,6 +54,9 @@ class Station : public QObject {
   // The exit command ("Выйти"): asks the application to terminate; the window (or main(),
   // headless) then runs Close and Destroy.
   void RequestExit();
+  // A player's "#CRASH": the program ends at once, as an application quit. The close step is
+  // skipped; the destroy step still runs, so every file is saved; then ExitRequested.
+  void Quit();
 
   // A file of the station folder by its fixed name.
   QString FilePath(const QString& name) const;
@@ -67,6 +75,16 @@ class Station : public QObject {
   ListenerServers& Listeners() { return *listeners_; }
   ChatRelay& Relay() { return *relay_; }
   OperatorActions& Actions() { return *actions_; }
+  ListenerRequests& Requests() { return *requests_; }
+  tw::Poll& Poll() { return *poll_; }
+  tw::News& News() { return *news_; }
+  NowPlayingAnnouncer& Announcer() { return *announcer_; }
+
+  // The operator's track commands, as the listeners' requests and the remote control call
+  // them. Until the broadcast control sets its own (null restores the empty ones), they do
+  // nothing.
+  TrackCommands& Tracks() { return *tracks_; }
+  void SetTrackCommands(TrackCommands* commands);
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
   // servers (start; a failure is shown to the operator and returned), release the listeners
@@ -159,8 +177,14 @@ class Station : public QObject {
   tw::Playlist playlist_;  // after the state it reads
   BanList banList_;
   std::unique_ptr<ListenerServers> listeners_;
-  std::unique_ptr<ChatRelay> relay_;  // after the servers whose dispatch it joins
+  std::unique_ptr<ChatRelay> relay_;  // the chat handlers the requests pass chat messages to
   std::unique_ptr<OperatorActions> actions_;
+  std::unique_ptr<tw::Poll> poll_;
+  std::unique_ptr<tw::News> news_;
+  std::unique_ptr<NowPlayingAnnouncer> announcer_;
+  std::unique_ptr<ListenerRequests> requests_;  // after the facets it calls
+  std::unique_ptr<TrackCommands> noTracks_;
+  TrackCommands* tracks_ = nullptr;
   bool closed_ = false;
   bool destroyed_ = false;
 };

@@ -6,6 +6,7 @@
 #include "chat/OperatorActions.h"
 #include "settings/StationSettings.h"
 #include "shell/FormBuilder.h"
+#include "shell/NowPlayingTextControls.h"
 #include "station/Station.h"
 
 using namespace Qt::StringLiterals;
@@ -30,6 +31,7 @@ StationDataSettingsPage::StationDataSettingsPage(Station& station, QWidget* pare
              settings.General.SendInfoRadio);
   form.Group(u"Текст в ID3 заголовках радио"_s);
   form.Check("CheckBox10", u"Отправлять ID3 информацию"_s, settings.General.UpdateID3Tags);
+  NowPlayingTextControls::Add(form, station.Announcer());
   form.Finish();
 }
 
