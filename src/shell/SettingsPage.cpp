@@ -44,8 +44,8 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
   StationSettings& settings = station.Settings();
   QTreeWidgetItem* radio =
       AddNode(nullptr, u"Радио"_s, new RadioSettingsPage(settings), "SettingsRadio");
-  AddNode(radio, u"Данные радиостанции"_s,
-          new StationDataSettingsPage(station), "SettingsStationData");
+  AddNode(radio, u"Данные радиостанции"_s, new StationDataSettingsPage(station),
+          "SettingsStationData");
   AddNode(radio, u"Параметры звука"_s, new SoundSettingsPage(settings), "SettingsSound");
   QTreeWidgetItem* connection =
       AddNode(nullptr, u"Соединение"_s, new ConnectionSettingsPage(settings), "SettingsConnection");
