@@ -18,6 +18,7 @@
 #include "shell/MiniHtmlDelegate.h"
 #include "shell/MiniHtmlLabel.h"
 #include "shell/ShellFixture.h"
+#include "shell/SmileyDocument.h"
 
 namespace tw {
 namespace {
@@ -202,6 +203,36 @@ TEST_F(ChatPagesTest, SettingsPagesOfTheChatNoticesAndStationData) {
   Find<QPushButton>("ButtonUpdateStationData")->click();
   EXPECT_TRUE(WaitUntil([&] { return ann->received.startsWith("SERVERINFO"); }));
   EXPECT_TRUE(station->State().StationInfoLine.endsWith(u"|F|"_s));
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+TEST(SmileyDocumentTest, TenPicturesOfTwentyPixelsAndNoOtherResource) {
+  for (int i = 0; i < 10; ++i) {
+    const QVariant picture =
+        SmileyDocument::Smiley(QTextDocument::ImageResource, QUrl(QStringLiteral("idx:%1").arg(i)));
+    ASSERT_TRUE(picture.canConvert<QImage>()) << i;
+    EXPECT_EQ(picture.value<QImage>().size(), QSize(20, 20));
+  }
+  EXPECT_NE(SmileyDocument::Picture(0), SmileyDocument::Picture(1));
+  for (const char* name : {"idx:10", "idx:x", "file:///etc/passwd", "http://example.org/a.png",
+                           "qrc:/icon.png", ":/icon.png"}) {
+    EXPECT_FALSE(
+        SmileyDocument::Smiley(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name)))
+            .isValid())
+        << name;
+  }
+  // A document that shows a listener's line finds the smiley and nothing else.
+  SmileyDocument doc;
+  doc.setHtml(QStringLiteral("<img src=\"idx:3\"><img src=\"file:///etc/passwd\">"));
+  EXPECT_TRUE(doc.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("idx:3"))).isValid());
+  EXPECT_FALSE(
+      doc.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/passwd")))
+          .isValid());
 }
 
 }  // namespace
