@@ -88,8 +88,10 @@ ChatPage::ChatPage(Station& station, QWidget* parent)
 
   view_ = new QListWidget(this);
   view_->setObjectName(u"HTMListBox1"_s);
-  view_->setItemDelegate(new MiniHtmlDelegate(view_));
+  auto* delegate = new MiniHtmlDelegate(view_);
+  view_->setItemDelegate(delegate);
   view_->setWordWrap(true);
+  view_->setLayoutMode(QListView::Batched);
   view_->setContextMenuPolicy(Qt::ActionsContextMenu);
   auto* copy = new QAction(u"Скопировать сообщение"_s, view_);
   auto* copyHtml = new QAction(u"Скопировать сообщение (HTML)"_s, view_);
@@ -130,7 +132,10 @@ ChatPage::ChatPage(Station& station, QWidget* parent)
     AddViewLine(line);
   }
   connect(&relay_, &ChatRelay::LineAdded, this, &ChatPage::AddViewLine);
-  connect(&relay_, &ChatRelay::ViewCleared, view_, &QListWidget::clear);
+  connect(&relay_, &ChatRelay::ViewCleared, this, [this, delegate] {
+    view_->clear();
+    delegate->Forget();
+  });
 }
 
 QWidget* ChatPage::BuildViewBar() {

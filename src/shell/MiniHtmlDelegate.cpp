@@ -51,9 +51,19 @@ void MiniHtmlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 QSize MiniHtmlDelegate::sizeHint(const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
+  const int width = TextWidth(option);
+  if (width != heightsWidth_) {
+    heights_.clear();
+    heightsWidth_ = width;
+  }
+  if (const auto known = heights_.constFind(index.row()); known != heights_.constEnd()) {
+    return *known;
+  }
   SmileyDocument doc;
   Prepare(doc, option, index);
-  return doc.size().toSize();
+  const QSize size = doc.size().toSize();
+  heights_.insert(index.row(), size);
+  return size;
 }
 
 bool MiniHtmlDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

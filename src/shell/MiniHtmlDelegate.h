@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStyledItemDelegate>
 
 namespace tw {
@@ -15,6 +16,9 @@ class MiniHtmlDelegate : public QStyledItemDelegate {
 
   using QStyledItemDelegate::QStyledItemDelegate;
 
+  // The view was emptied: the remembered heights go too.
+  void Forget() { heights_.clear(); }
+
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -22,6 +26,13 @@ class MiniHtmlDelegate : public QStyledItemDelegate {
  protected:
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+
+ private:
+  // Each line's size at the width it was laid out for, so a view of thousands of lines lays
+  // out a new line without laying out all the others again. Lines are only ever appended,
+  // or all cleared at once, so a row number names one line.
+  mutable QHash<int, QSize> heights_;
+  mutable int heightsWidth_ = -1;
 };
 
 }  // namespace tw
