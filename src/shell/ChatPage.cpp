@@ -4,22 +4,19 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "chat/ChatRelay.h"
 #include "chat/MiniHtmlSanitizer.h"
 #include "shell/Binding.h"
 #include "shell/MiniHtmlDelegate.h"
 #include "shell/MiniHtmlLabel.h"
+#include "shell/ui_ChatPage.h"
 #include "station/Station.h"
 
 namespace tw {
@@ -28,24 +25,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr int kInputLines = 4;   // the input box's height in lines
+constexpr int kSwatchSize = 12;  // the colour list's samples, in pixels
+
 struct Format {
   const char* name;
-  const char16_t* text;
-  const char16_t* hint;
   const char16_t* open;
   const char16_t* close;
 };
 
 // The formatting tool bar over the input box: each wraps the selection in its pair.
 constexpr Format kFormats[] = {
-    {"ToolButtonBold", u"B", u"Жирный", u"<b>", u"</b>"},
-    {"ToolButtonItalic", u"I", u"Курсив", u"<i>", u"</i>"},
-    {"ToolButtonUnderline", u"U", u"Подчеркнутый", u"<u>", u"</u>"},
-    {"ToolButtonStrike", u"S", u"Зачеркнутый", u"<s>", u"</s>"},
-    {"ToolButtonBlink", u"~", u"Мигающий", u"<blink>", u"</blink>"},
-    {"ToolButtonSup", u"x²", u"Надстрочный", u"<sup>", u"</sup>"},
-    {"ToolButtonSub", u"x₂", u"Подстрочный", u"<sub>", u"</sub>"},
-    {"ToolButtonLink", u"@", u"Гиперссылка", u"<a href=\"http://\">", u"</a>"},
+    {"ToolButtonBold", u"<b>", u"</b>"},
+    {"ToolButtonItalic", u"<i>", u"</i>"},
+    {"ToolButtonUnderline", u"<u>", u"</u>"},
+    {"ToolButtonStrike", u"<s>", u"</s>"},
+    {"ToolButtonBlink", u"<blink>", u"</blink>"},
+    {"ToolButtonSup", u"<sup>", u"</sup>"},
+    {"ToolButtonSub", u"<sub>", u"</sub>"},
+    {"ToolButtonLink", u"<a href=\"http://\">", u"</a>"},
 };
 
 // The standard colours of the colour list, by the names it shows.
@@ -62,203 +60,108 @@ constexpr Colour kColours[] = {
     {u"clWhite", 0xFFFFFF},
 };
 
-QToolButton* Tool(QWidget* parent, const char* name, const QString& text, const QString& hint) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setText(text);
-  button->setToolTip(hint);
-  return button;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
-
 }  // namespace
 
 ChatPage::ChatPage(Station& station, QWidget* parent)
-    : QWidget(parent), station_(station), relay_(station.Relay()) {
-  auto* layout = new QVBoxLayout(this);
-  label_ = new MiniHtmlLabel(this);
-  label_->setObjectName(u"HTMLabel1"_s);
-  layout->addWidget(label_);
-  layout->addWidget(BuildViewBar());
-
-  view_ = new QListWidget(this);
-  view_->setObjectName(u"HTMListBox1"_s);
-  auto* delegate = new MiniHtmlDelegate(view_);
-  view_->setItemDelegate(delegate);
-  view_->setWordWrap(true);
-  view_->setLayoutMode(QListView::Batched);
-  view_->setContextMenuPolicy(Qt::ActionsContextMenu);
-  auto* copy = new QAction(u"Скопировать сообщение"_s, view_);
-  auto* copyHtml = new QAction(u"Скопировать сообщение (HTML)"_s, view_);
+    : QWidget(parent), relay_(station.Relay()), ui_(std::make_unique<Ui::ChatPage>()) {
+  ui_->setupUi(this);
+  auto* delegate = new MiniHtmlDelegate(ui_->HTMListBox1);
+  ui_->HTMListBox1->setItemDelegate(delegate);
+  ui_->HTMListBox1->setLayoutMode(QListView::Batched);
+  auto* copy = new QAction(u"Скопировать сообщение"_s, ui_->HTMListBox1);
+  auto* copyHtml = new QAction(u"Скопировать сообщение (HTML)"_s, ui_->HTMListBox1);
   connect(copy, &QAction::triggered, this, [this] { Copy(false); });
   connect(copyHtml, &QAction::triggered, this, [this] { Copy(true); });
-  view_->addActions({copy, copyHtml});
-  layout->addWidget(view_, 1);
-
-  layout->addWidget(BuildFormatBar());
-  input_ = new QPlainTextEdit(this);
-  input_->setObjectName(u"Edit8"_s);
-  input_->setMaximumHeight(input_->fontMetrics().lineSpacing() * 4);
-  input_->installEventFilter(this);
-  layout->addWidget(input_);
-
-  auto* sendRow = new QHBoxLayout;
-  nick_ = new QComboBox(this);
-  nick_->setObjectName(u"Edit13"_s);
-  nick_->setEditable(true);
-  nick_->addItems({u"Меломан"_s, u"User"_s, u"Аноним"_s});
-  nick_->setCurrentIndex(0);
-  sendRow->addWidget(nick_);
-  sendRow->addStretch(1);
-  auto* send = Button(this, "Button20", u"Отправить"_s);
-  auto* stationLine = Button(this, "Button22", u"STATION"_s);
-  connect(send, &QPushButton::clicked, this, &ChatPage::Send);
-  connect(stationLine, &QPushButton::clicked, this, &ChatPage::SendStation);
-  sendRow->addWidget(send);
-  sendRow->addWidget(stationLine);
-  layout->addLayout(sendRow);
-  layout->addWidget(BuildPrivatePanel());
+  ui_->HTMListBox1->addActions({copy, copyHtml});
+  ui_->Edit8->setMaximumHeight(ui_->Edit8->fontMetrics().lineSpacing() * kInputLines);
+  ui_->Edit8->installEventFilter(this);
+  ui_->Edit13->setCurrentIndex(0);
+  ui_->Panel12->hide();
+  BindViewCommands();
+  BindFormatBar();
+  connect(ui_->Button20, &QPushButton::clicked, this, &ChatPage::Send);
+  connect(ui_->Button22, &QPushButton::clicked, this, &ChatPage::SendStation);
+  connect(ui_->ButtonSendPrivate, &QPushButton::clicked, this, [this] {
+    relay_.SendPrivateMessage(ui_->Edit11->text());
+    ui_->Edit11->clear();
+  });
 
   bindings_.Show(relay_.LastMessageLabel,
-                 [this](const QString& text) { label_->SetMiniHtml(text); });
+                 [this](const QString& text) { ui_->HTMLabel1->SetMiniHtml(text); });
   bindings_.Show(relay_.PrivatePanelVisible,
-                 [this](bool visible) { privatePanel_->setVisible(visible); });
+                 [this](bool visible) { ui_->Panel12->setVisible(visible); });
   for (const QString& line : relay_.ChatView()) {
     AddViewLine(line);
   }
   connect(&relay_, &ChatRelay::LineAdded, this, &ChatPage::AddViewLine);
   connect(&relay_, &ChatRelay::ViewCleared, this, [this, delegate] {
-    view_->clear();
+    ui_->HTMListBox1->clear();
     delegate->Forget();
   });
 }
 
-QWidget* ChatPage::BuildViewBar() {
-  auto* bar = new QWidget(this);
-  auto* column = new QVBoxLayout(bar);
-  column->setContentsMargins(0, 0, 0, 0);
-  auto* row = new QHBoxLayout;
-  column->addLayout(row);
-  auto* clear = Tool(bar, "ToolButtonClearView", u"Очистить"_s, u"Очистить"_s);
-  auto* save = Button(bar, "ButtonSaveChat", u"Сохранить чат"_s);
-  auto* copy = Button(bar, "ButtonCopy", u"Копировать"_s);
-  auto* deleteLine =
-      Button(bar, "ButtonDeleteLine", u"Удалить строку из окна чата пользователей"_s);
-  auto* number = new QLineEdit(bar);
-  number->setObjectName(u"EditDeleteLine"_s);
-  number->setMaximumWidth(50);
-  Bind(number, relay_.Options.DeleteLineNumber);
-  auto* clearPlayers = Button(bar, "ButtonClearPlayersChat", u"Очистить весь чат пользователей"_s);
-  connect(clear, &QToolButton::clicked, &relay_, &ChatRelay::ClearView);
-  connect(save, &QPushButton::clicked, this, [this] { relay_.SaveChat(); });
-  connect(copy, &QPushButton::clicked, this, [this] { Copy(false); });
-  connect(deleteLine, &QPushButton::clicked, &relay_, &ChatRelay::DeleteLineInPlayersChat);
-  connect(clearPlayers, &QPushButton::clicked, &relay_, &ChatRelay::ClearPlayersChat);
-  // Two rows: the local commands, then the players' chat windows.
-  row->addWidget(clear);
-  row->addWidget(save);
-  row->addWidget(copy);
-  row->addStretch(1);
-  auto* players = new QHBoxLayout;
-  players->addWidget(deleteLine);
-  players->addWidget(number);
-  players->addWidget(clearPlayers);
-  players->addStretch(1);
-  column->addLayout(players);
-  return bar;
+ChatPage::~ChatPage() = default;
+
+void ChatPage::BindViewCommands() {
+  Bind(ui_->EditDeleteLine, relay_.Options.DeleteLineNumber);
+  connect(ui_->ToolButtonClearView, &QToolButton::clicked, &relay_, &ChatRelay::ClearView);
+  connect(ui_->ButtonSaveChat, &QPushButton::clicked, this, [this] { relay_.SaveChat(); });
+  connect(ui_->ButtonCopy, &QPushButton::clicked, this, [this] { Copy(false); });
+  connect(ui_->ButtonDeleteLine, &QPushButton::clicked, &relay_,
+          &ChatRelay::DeleteLineInPlayersChat);
+  connect(ui_->ButtonClearPlayersChat, &QPushButton::clicked, &relay_,
+          &ChatRelay::ClearPlayersChat);
 }
 
-QWidget* ChatPage::BuildFormatBar() {
-  auto* bar = new QWidget(this);
-  bar->setObjectName(u"ToolBarFormat"_s);
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 0, 0);
+void ChatPage::BindFormatBar() {
   for (const Format& f : kFormats) {
-    auto* button = Tool(bar, f.name, QString::fromUtf16(f.text), QString::fromUtf16(f.hint));
+    auto* button = findChild<QToolButton*>(QString::fromLatin1(f.name));
     const QString open = QString::fromUtf16(f.open);
     const QString close = QString::fromUtf16(f.close);
     connect(button, &QToolButton::clicked, this, [this, open, close] { Wrap(open, close); });
-    row->addWidget(button);
   }
-  colours_ = new QComboBox(bar);
-  colours_->setObjectName(u"ColorBox1"_s);
-  colours_->setToolTip(u"Цвет текста"_s);
+  QComboBox* colours = ui_->ColorBox1;
   for (const Colour& c : kColours) {
-    QPixmap swatch(12, 12);
+    QPixmap swatch(kSwatchSize, kSwatchSize);
     swatch.fill(QColor(c.rgb));
-    colours_->addItem(QIcon(swatch), QString::fromUtf16(c.name), QColor(c.rgb));
+    colours->addItem(QIcon(swatch), QString::fromUtf16(c.name), QColor(c.rgb));
   }
-  colours_->setCurrentIndex(0);
-  connect(colours_, &QComboBox::activated, this, [this](int index) {
-    Wrap(u"<font color=\""_s + colours_->itemText(index) + u"\">"_s, u"</font>"_s);
+  colours->setCurrentIndex(0);
+  connect(colours, &QComboBox::activated, this, [this, colours](int index) {
+    Wrap(u"<font color=\""_s + colours->itemText(index) + u"\">"_s, u"</font>"_s);
   });
-  row->addWidget(colours_);
-
-  auto* addLine = Tool(bar, "ToolButtonAddLine", u"↵"_s, u"Добавить строку"_s);
-  connect(addLine, &QToolButton::clicked, this, [this] { input_->appendPlainText(QString()); });
-  auto* clearInput = Tool(bar, "ToolButtonClearInput", u"Очистить"_s, u"Очистить"_s);
-  connect(clearInput, &QToolButton::clicked, this, [this] { input_->clear(); });
-  auto* withNick = Tool(bar, "ToolButtonSendWithNick", u"Ник"_s, u"Отправить с ником"_s);
-  connect(withNick, &QToolButton::clicked, this, &ChatPage::SendWithNick);
-  auto* privateMessage = Tool(bar, "ToolButtonPrivate", u"Лично"_s, u"Послать личное сообщение"_s);
-  connect(privateMessage, &QToolButton::clicked, this,
+  connect(ui_->ToolButtonAddLine, &QToolButton::clicked, this,
+          [this] { ui_->Edit8->appendPlainText(QString()); });
+  connect(ui_->ToolButtonClearInput, &QToolButton::clicked, ui_->Edit8, &QPlainTextEdit::clear);
+  connect(ui_->ToolButtonSendWithNick, &QToolButton::clicked, this, &ChatPage::SendWithNick);
+  connect(ui_->ToolButtonPrivate, &QToolButton::clicked, this,
           [this] { OpenPrivateMessage(selectedRow_ ? selectedRow_() : 0); });
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{addLine, clearInput, withNick, privateMessage}) {
-    row->addWidget(w);
-  }
-  row->addStretch(1);
-  return bar;
-}
-
-QWidget* ChatPage::BuildPrivatePanel() {
-  privatePanel_ = new QWidget(this);
-  privatePanel_->setObjectName(u"Panel12"_s);
-  auto* row = new QHBoxLayout(privatePanel_);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(new QLabel(u"Личное сообщение:"_s, privatePanel_));
-  privateText_ = new QLineEdit(privatePanel_);
-  privateText_->setObjectName(u"Edit11"_s);
-  row->addWidget(privateText_, 1);
-  auto* send = Button(privatePanel_, "ButtonSendPrivate", u"Отправить"_s);
-  row->addWidget(send);
-  connect(send, &QPushButton::clicked, this, [this] {
-    relay_.SendPrivateMessage(privateText_->text());
-    privateText_->clear();
-  });
-  privatePanel_->hide();
-  return privatePanel_;
 }
 
 void ChatPage::OpenPrivateMessage(quint64 rowId) {
   if (relay_.OpenPrivateMessage(rowId)) {
-    privateText_->setFocus();
+    ui_->Edit11->setFocus();
   }
 }
 
 void ChatPage::Wrap(const QString& open, const QString& close) {
-  QTextCursor cursor = input_->textCursor();
+  QTextCursor cursor = ui_->Edit8->textCursor();
   // The selection comes with paragraph separators; the text goes out with line breaks.
   const QString selected = cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
   cursor.insertText(open + selected + close);
-  input_->setTextCursor(cursor);
-  input_->setFocus();
+  ui_->Edit8->setTextCursor(cursor);
+  ui_->Edit8->setFocus();
 }
 
 void ChatPage::AddViewLine(const QString& line) {
-  auto* item = new QListWidgetItem(view_);
+  auto* item = new QListWidgetItem(ui_->HTMListBox1);
   item->setData(MiniHtmlDelegate::kLineRole, line);
   item->setData(MiniHtmlDelegate::kSafeRole, MiniHtmlSanitizer::Sanitize(line));
-  view_->scrollToBottom();
+  ui_->HTMListBox1->scrollToBottom();
 }
 
 void ChatPage::Copy(bool html) {
-  const int line = view_->currentRow();
+  const int line = ui_->HTMListBox1->currentRow();
   if (line < 0) {
     return;  // no line selected: nothing happens
   }
@@ -266,30 +169,30 @@ void ChatPage::Copy(bool html) {
 }
 
 void ChatPage::Send() {
-  relay_.SendOperatorMessage(input_->toPlainText());
+  relay_.SendOperatorMessage(ui_->Edit8->toPlainText());
   AfterSend();
 }
 
 void ChatPage::SendStation() {
-  relay_.SendStationLine(input_->toPlainText());
+  relay_.SendStationLine(ui_->Edit8->toPlainText());
   AfterSend();
 }
 
 void ChatPage::SendWithNick() {
-  const QColor colour = colours_->currentData().value<QColor>();
-  relay_.SendWithNick(nick_->currentText(),
+  const QColor colour = ui_->ColorBox1->currentData().value<QColor>();
+  relay_.SendWithNick(ui_->Edit13->currentText(),
                       ChatRelay::ColorConvert(colour.red(), colour.green(), colour.blue()),
-                      input_->toPlainText());
+                      ui_->Edit8->toPlainText());
   AfterSend();
 }
 
 void ChatPage::AfterSend() {
-  input_->clear();
-  input_->setFocus();
+  ui_->Edit8->clear();
+  ui_->Edit8->setFocus();
 }
 
 bool ChatPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == input_ && event->type() == QEvent::KeyPress) {
+  if (watched == ui_->Edit8 && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
         (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {

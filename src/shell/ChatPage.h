@@ -2,18 +2,17 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "shell/PageBindings.h"
 
-class QComboBox;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
+namespace Ui {
+class ChatPage;
+}
 
 namespace tw {
 
 class ChatRelay;
-class MiniHtmlLabel;
 class Station;
 
 // The operator's chat: the last incoming message (HTMLabel1), the chat view (HTMListBox1)
@@ -24,6 +23,7 @@ class ChatPage : public QWidget {
   Q_OBJECT
  public:
   explicit ChatPage(Station& station, QWidget* parent = nullptr);
+  ~ChatPage() override;
 
   // Where "Послать личное сообщение" finds the listener row chosen (0 for none).
   void SetSelection(std::function<quint64()> selectedRow) { selectedRow_ = std::move(selectedRow); }
@@ -34,9 +34,8 @@ class ChatPage : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QWidget* BuildViewBar();
-  QWidget* BuildFormatBar();
-  QWidget* BuildPrivatePanel();
+  void BindViewCommands();
+  void BindFormatBar();
   void Wrap(const QString& open, const QString& close);
   void AddViewLine(const QString& line);
   void Copy(bool html);
@@ -45,17 +44,10 @@ class ChatPage : public QWidget {
   void SendWithNick();
   void AfterSend();
 
-  Station& station_;
   ChatRelay& relay_;
+  std::unique_ptr<Ui::ChatPage> ui_;
   PageBindings bindings_;
   std::function<quint64()> selectedRow_;
-  MiniHtmlLabel* label_ = nullptr;
-  QListWidget* view_ = nullptr;
-  QPlainTextEdit* input_ = nullptr;
-  QComboBox* nick_ = nullptr;
-  QComboBox* colours_ = nullptr;
-  QWidget* privatePanel_ = nullptr;
-  QLineEdit* privateText_ = nullptr;
 };
 
 }  // namespace tw
