@@ -9,6 +9,7 @@
 #include "platform/text/TextToInt.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellPrompt.h"
+#include "station/DemoContent.h"
 #include "station/HeadlessPrompt.h"
 #include "station/Station.h"
 
@@ -114,6 +115,13 @@ int main(int argc, char** argv) {
     return Fail(folder.error());
   }
 
+  if (options.demo) {
+    // Sample tracks and their playlist.txt; the start-up then loads it and starts the radio.
+    const tw::Result filled = tw::DemoContent::Fill(options.folder);
+    if (!filled) {
+      return Fail(filled.error());
+    }
+  }
   if (headless) {
     return RunHeadless(*app, options);
   }

@@ -52,6 +52,8 @@ class Broadcast : public QObject {
 
   // The playlist source's current index (the playing file changes at once while playing).
   void SetCurrentIndex(int i) { engine_.SetCurrentIndex(i); }
+  // Repeat: after the last file, row 0 follows without a gap instead of the stream's end.
+  void SetWrapAfterLast(bool on) { engine_.SetWrapAfterLast(on); }
   // Mixer volumes 0..65535: input 1 the microphone, input 2 the playlist.
   void SetMicrophoneVolume(int v) { engine_.Mixer().SetVolume1(v); }
   void SetMusicVolume(int v) { engine_.Mixer().SetVolume2(v); }

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include "broadcast/Microphone.h"
+#include "broadcast/RadioControl.h"
 #include "chat/ListenerServers.h"
 #include "platform/ini/IniFile.h"
 #include "platform/system/LocalAddress.h"
@@ -51,6 +53,7 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
     ServicePort.Set(*options_.servicePort);
   }
   listeners_ = std::make_unique<ListenerServers>(*this);
+  radio_ = std::make_unique<RadioControl>(*this);
 }
 
 Station::~Station() = default;
@@ -87,7 +90,7 @@ void Station::Start() {
   state_.MicrophoneOn = false;  // 16 (the settings tree is expanded by the shell)
   SetPlayerVolume();
   // "Сворачивать в трей" is only stored and restored: it takes no action at start.
-  if (settings_.General.ARPlayOnStart.Get()) {  // 17
+  if (settings_.General.ARPlayOnStart.Get() || options_.demo) {  // 17 (--demo: the same)
     AutoStartBroadcast();
   }
 }
@@ -138,9 +141,15 @@ void Station::RequestExit() {
   emit ExitRequested();
 }
 
-Result Station::OpenListenerServers() { return listeners_->OpenListenerServers(); }
-void Station::ReleaseListeners() { listeners_->ReleaseListeners(); }
-void Station::CloseListenerServers() { listeners_->CloseListenerServers(); }
+Result Station::OpenListenerServers() {
+  return listeners_->OpenListenerServers();
+}
+void Station::ReleaseListeners() {
+  listeners_->ReleaseListeners();
+}
+void Station::CloseListenerServers() {
+  listeners_->CloseListenerServers();
+}
 void Station::StreamListenersChanged(const QStringList& clients) {
   listeners_->StreamListenersChanged(clients);
 }
@@ -210,18 +219,26 @@ void Station::SaveBanListAtExit() {
 
 // Seams. Each facet fills its own when it lands; until then the call sites stand empty.
 void Station::LoadNewsAtStart() {}
-void Station::LoadPlaylistAtStart() { playlist_.LoadAtStart(); }
-void Station::EnumerateAudioDevices() {}
+void Station::LoadPlaylistAtStart() {
+  playlist_.LoadAtStart();
+}
+void Station::EnumerateAudioDevices() {
+  radio_->Sound().EnumerateDevices();
+}
 void Station::SetPlayerVolume() {}
 void Station::AutoStartBroadcast() {
   playlist_.LoadDefaultPlaylist();
-  // The radio start follows here once the broadcast facet lands.
+  radio_->StartRadio();
 }
-void Station::StopRadio() {}
+void Station::StopRadio() {
+  radio_->StopRadio();
+}
 void Station::StopPreviewPlayer() {}
 void Station::StopMediaPlayer() {}
 void Station::SaveNewsAtExit() {}
-void Station::SavePlaylistAtExit() { playlist_.SaveAtExit(); }
+void Station::SavePlaylistAtExit() {
+  playlist_.SaveAtExit();
+}
 void Station::ReleaseFileSearch() {}
 
 }  // namespace tw

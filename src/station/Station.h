@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <memory>
 
-#include "playlist/Playlist.h"
 #include "banlist/BanList.h"
 #include "platform/Result.h"
+#include "playlist/Playlist.h"
 #include "report/EventReport.h"
 #include "settings/InstallationSettings.h"
 #include "settings/StationSettings.h"
@@ -21,6 +21,7 @@
 namespace tw {
 
 class ListenerServers;
+class RadioControl;
 class SecretStore;
 
 // The station: owner of every facet and of the state the facets share, the start-up sequence,
@@ -63,6 +64,7 @@ class Station : public QObject {
   tw::Playlist& Playlist() { return playlist_; }
   BanList& Bans() { return banList_; }
   ListenerServers& Listeners() { return *listeners_; }
+  RadioControl& Radio() { return *radio_; }
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
   // servers (start; a failure is shown to the operator and returned), release the listeners
@@ -152,6 +154,7 @@ class Station : public QObject {
   tw::Playlist playlist_;  // after the state it reads
   BanList banList_;
   std::unique_ptr<ListenerServers> listeners_;
+  std::unique_ptr<RadioControl> radio_;  // after the facets it drives
   bool closed_ = false;
   bool destroyed_ = false;
 };

@@ -78,7 +78,15 @@ int PlaylistSource::Read(float* out, int frames) {
       continue;  // the main thread chose the next file just now
     }
     const int index = list_.CurrentIndex();
-    if (index >= list_.Count() - 1) {
+    const int count = list_.Count();
+    if (index >= count - 1 && wrap_ && count >= 2) {
+      list_.SetCurrentIndex(0);
+      if (!OpenCurrent()) {
+        return -1;
+      }
+      continue;
+    }
+    if (index >= count - 1) {
       ended_ = true;
       decoder_.Close();
       break;

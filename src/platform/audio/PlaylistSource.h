@@ -48,6 +48,9 @@ class PlaylistSource {
   const QString& Error() const { return error_; }
 
   void SetCurrentIndex(int i);
+  // Repeat: when the last file is exhausted and the list has two rows or more, row 0 follows
+  // without a gap instead of the end. Any thread; read when the last file runs out.
+  void SetWrapAfterLast(bool on) { wrap_ = on; }
 
  private:
   bool OpenCurrent();
@@ -61,6 +64,7 @@ class PlaylistSource {
   QString error_;
   std::atomic<bool> playing_{false};
   std::atomic<bool> jump_{false};
+  std::atomic<bool> wrap_{false};
   bool ended_ = false;
 };
 
