@@ -33,8 +33,12 @@ RadioControl::RadioControl(Station& station, QObject* parent)
           PublishFailureNotice();
         }
       });
-  connect(broadcast_.get(), &Broadcast::Progress, this,
-          [this] { Shown.Status.Set(QString::fromUtf16(NowPlaying::kPlaying)); });
+  connect(broadcast_.get(), &Broadcast::Progress, this, [this] {
+    // Progress the engine sent before the operator's stop reached it does not undo the stop.
+    if (!stopping_) {
+      Shown.Status.Set(QString::fromUtf16(NowPlaying::kPlaying));
+    }
+  });
   connect(broadcast_.get(), &Broadcast::Done, this, &RadioControl::Done);
   connect(broadcast_.get(), &Broadcast::ThreadError, this, [this](const QString& message) {
     station_.ReportStreamFailure(message, broadcast_->CurrentPath());
@@ -85,6 +89,7 @@ void RadioControl::StartRadio() {
   out.maxClients = station_.Listeners().StreamClientLimit();
   const bool idle = broadcast_->CurrentStatus() == Broadcast::Status::Idle;
   if (idle) {
+    stopping_ = false;
     sequencer_->RunStarting();
   }
   const Result run = broadcast_->Run();
@@ -123,6 +128,8 @@ void RadioControl::StopRadio() {
   station_.ReleaseListeners();  // 3, 4
   Shown.PlayLamp.Set(false);    // 5
   // 6: the monitor's facet stops listening.
+  stopping_ = true;
+  sequencer_->RunStopping();
   broadcast_->Stop();               // 7: Done follows
   station_.CloseListenerServers();  // 8, 9
   // 10: the preview player's facet stops it when so set.
@@ -138,6 +145,7 @@ void RadioControl::StopRadio() {
 }
 
 void RadioControl::Done() {
+  stopping_ = false;
   Shown.Position.Set(0);
   Shown.Status.Set(QString::fromUtf16(NowPlaying::kStopped));
   tw::Playlist& playlist = station_.Playlist();

@@ -63,6 +63,7 @@ class RadioControl : public QObject {
   std::unique_ptr<tw::Microphone> microphone_;
   std::unique_ptr<TrackSequencer> sequencer_;
   std::unique_ptr<tw::Watchdog> watchdog_;
+  bool stopping_ = false;  // from the operator's stop to the done event
 };
 
 }  // namespace tw

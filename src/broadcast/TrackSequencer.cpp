@@ -90,17 +90,22 @@ int TrackSequencer::RandomRow(int count, int justPlayed, const Draw& draw) {
 
 void TrackSequencer::RunStarting() {
   runStart_ = true;
+  stopping_ = false;
   pendingMoves_.clear();
   lastIndex_ = -1;
 }
 
 void TrackSequencer::RunEnded() {
   runStart_ = false;
+  stopping_ = false;
   pendingMoves_.clear();
   broadcast_.SetWrapAfterLast(false);
 }
 
 void TrackSequencer::ItemChanged(int index) {
+  if (stopping_) {
+    return;
+  }
   const bool moved = pendingMoves_.removeOne(index);
   const bool natural = !moved && !runStart_;
   runStart_ = false;

@@ -35,6 +35,9 @@ class TrackSequencer : public QObject {
   // The broadcast is about to run, or has ended: the next item is the start of a run.
   void RunStarting();
   void RunEnded();
+  // The operator's stop: item changes the engine sent before it ended are stale, and one of
+  // them must not clear StoppedByOperator (the forced restart would follow the stop).
+  void RunStopping() { stopping_ = true; }
 
   void Previous();   // Button16, "Предыдущий трек"
   void Next();       // Button17, "Следующий трек"
@@ -62,6 +65,7 @@ class TrackSequencer : public QObject {
   Draw draw_;
   QList<int> pendingMoves_;  // rows the station moved to whose item change has not come yet
   bool runStart_ = false;
+  bool stopping_ = false;
   int lastIndex_ = -1;  // the row of the previous item change of this run
   int markedRow_ = -1;  // the row carrying the playing marker
   NowPlayingTrack track_;
