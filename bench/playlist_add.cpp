@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "playlist/Playlist.h"
@@ -27,7 +28,7 @@ constexpr int kFiles = 10000;
 // Each timed loop runs this often, the two interleaved so that both meet the same machine
 // (page cache, clock, neighbours); the best run of each counts, and the median of the
 // round-by-round ratios is printed beside it.
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 
 QTextStream& Out() {
   static QTextStream out(stdout);
@@ -159,12 +160,18 @@ int main(int argc, char** argv) {
   const long before = ResidentBytes();
   const qint64 firstAdd = AddLoop(station, paths);
   const long after = ResidentBytes();
+  // Each round: the bare loop, AddFile, and AddFile with its report line switched off (what
+  // the report's entry, its time prefix above all, costs of the figure).
   qint64 bestBare = BareLoop(paths, checksum);
   qint64 bestAdd = firstAdd;
+  qint64 bestQuiet = std::numeric_limits<qint64>::max();
   std::vector<double> ratios{static_cast<double>(firstAdd) / static_cast<double>(bestBare)};
   for (int round = 1; round < kRounds; ++round) {
     const qint64 bare = BareLoop(paths, checksum);
     const qint64 add = AddLoop(station, paths);
+    station.Report().Switch(tw::ReportCategory::TrackAdded).Set(false);
+    bestQuiet = std::min(bestQuiet, AddLoop(station, paths));
+    station.Report().Switch(tw::ReportCategory::TrackAdded).Set(true);
     bestBare = std::min(bestBare, bare);
     bestAdd = std::min(bestAdd, add);
     ratios.push_back(static_cast<double>(add) / static_cast<double>(bare));
@@ -178,6 +185,8 @@ int main(int argc, char** argv) {
   Out() << "ratio AddFile / bare: " << static_cast<double>(bestAdd) / static_cast<double>(bestBare)
         << " best against best, " << ratios[ratios.size() / 2]
         << " median of rounds (goal <= 1.2)\n";
+  Out() << "AddFile without its report line: " << Ms(bestQuiet) << " ms, ratio "
+        << static_cast<double>(bestQuiet) / static_cast<double>(bestBare) << "\n";
   Out() << "resident memory per entry (row, player list path, report line): "
         << static_cast<double>(after - before) / kFiles << " bytes\n";
 

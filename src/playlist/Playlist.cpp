@@ -2,12 +2,12 @@
 
 #include <QCollator>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 #include <random>
 
 #include "platform/tags/TagReader.h"
@@ -420,8 +420,9 @@ void Playlist::RandomOrder() {
   // The pool is taken after the pass, so an edit made while events ran is neither lost nor
   // doubled. From here on no events run until both lists hold the new order.
   QList<PlaylistEntry> pool = table_.Rows();
+  // Seeded from the clock at its finest, so two shuffles within a millisecond still differ.
   std::mt19937 generator(static_cast<std::mt19937::result_type>(
-      QDateTime::currentMSecsSinceEpoch() ^ reinterpret_cast<quintptr>(&pool)));
+      std::chrono::high_resolution_clock::now().time_since_epoch().count()));
   QList<PlaylistEntry> order;
   order.reserve(pool.size());
   while (!pool.isEmpty()) {

@@ -63,6 +63,12 @@ void TagPanel::Save() {
     station_.Prompt().Error(u"Файл транслируется. Изменения невозможны."_s, 1);
     return;
   }
+  if (!QFileInfo(file_).isFile()) {
+    // Nothing to write into (the panel was never filled, or the file went away): the write
+    // fails, and a failed write leaves the row as it was.
+    station_.Prompt().FailureBox(u"Cannot open file \"%1\"."_s.arg(file_));
+    return;
+  }
   emit FileAboutToBeRewritten(file_);
   if (TagWriter::Handles(file_)) {
     TagWriter::Fields fields{Title.Get(), Artist.Get(), Album.Get(), Genre.Get(), std::nullopt};

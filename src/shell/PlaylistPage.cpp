@@ -37,6 +37,7 @@
 #include "playlist/Playlist.h"
 #include "playlist/TagPanel.h"
 #include "report/TimeText.h"
+#include "shell/Binding.h"
 #include "station/Station.h"
 
 namespace tw {
@@ -44,43 +45,6 @@ namespace tw {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Calls show(value) now and at every change of state while owner lives; owner's signals are
-// blocked meanwhile, so a widget never echoes the state back.
-template <typename T, typename Show>
-void Follow(QObject* owner, Observable<T>& state, Show show) {
-  {
-    const QSignalBlocker blocker(owner);
-    show(state.Get());
-  }
-  const int id = state.Observe([owner, show](const T& value) {
-    const QSignalBlocker blocker(owner);
-    show(value);
-  });
-  QObject::connect(owner, &QObject::destroyed, [&state, id] { state.Unobserve(id); });
-}
-
-void BindCheck(QAction* action, Observable<bool>& state) {
-  action->setCheckable(true);
-  Follow(action, state, [action](bool on) { action->setChecked(on); });
-  QObject::connect(action, &QAction::toggled, [&state](bool on) { state.Set(on); });
-}
-
-void BindCheck(QAbstractButton* button, Observable<bool>& state) {
-  button->setCheckable(true);
-  Follow(button, state, [button](bool on) { button->setChecked(on); });
-  QObject::connect(button, &QAbstractButton::toggled, [&state](bool on) { state.Set(on); });
-}
-
-void BindEdit(QLineEdit* edit, Observable<QString>& state) {
-  Follow(edit, state, [edit](const QString& text) {
-    if (edit->text() != text) {
-      edit->setText(text);
-    }
-  });
-  QObject::connect(edit, &QLineEdit::textEdited,
-                   [&state](const QString& text) { state.Set(text); });
-}
 
 // Row icons: the facet gives each row's icon as a number; they are drawn only while
 // "Значки в таблице" is on.
@@ -137,7 +101,7 @@ PlaylistPage::PlaylistPage(Station& station, QWidget* parent)
   auto* icons = new IconModel(playlist_.Options.ShowIcons, view_);
   icons->setSourceModel(&playlist_.Table());
   view_->setModel(icons);
-  Follow(view_, playlist_.Options.ShowIcons, [icons](bool) { icons->Redraw(); });
+  Follow<bool>(view_, playlist_.Options.ShowIcons, [icons](const bool&) { icons->Redraw(); });
   BindTable();
   BuildContextMenu();
 
@@ -156,7 +120,8 @@ PlaylistPage::PlaylistPage(Station& station, QWidget* parent)
 
 void PlaylistPage::BindTable() {
   view_->setShowGrid(playlist_.Options.ShowGrid.Get());
-  Follow(view_, playlist_.Options.ShowGrid, [this](bool on) { view_->setShowGrid(on); });
+  Follow<bool>(view_, playlist_.Options.ShowGrid,
+               [this](const bool& on) { view_->setShowGrid(on); });
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -172,8 +137,8 @@ void PlaylistPage::BindTable() {
   // Column widths are the [Playlist] settings, both ways.
   for (int c = 0; c < PlaylistTable::kColumnCount; ++c) {
     Observable<int>& width = ColumnWidth(station_.Settings(), c);
-    Follow(view_->horizontalHeader(), width,
-           [this, c](int w) { view_->horizontalHeader()->resizeSection(c, w); });
+    Follow<int>(view_->horizontalHeader(), width,
+                [this, c](const int& w) { view_->horizontalHeader()->resizeSection(c, w); });
   }
   connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int w) {
     if (c >= 0 && c < PlaylistTable::kColumnCount) {
@@ -311,12 +276,12 @@ QWidget* PlaylistPage::BuildToolBar() {
   });
   bar->addSeparator();
   QToolButton* search = button(u"sSpeedButton12"_s, u"Поиск"_s, [] {});
-  BindCheck(search, playlist_.Options.SearchPanelShown);
+  Bind(search, playlist_.Options.SearchPanelShown);
   columnMenu_ = BuildColumnMenu();
   dropDown(u"ToolButtonColumns"_s, u"Отображение колонок"_s, columnMenu_, nullptr);
   dropDown(u"ToolButtonSettings"_s, u"Настройки"_s, BuildSettingsMenu(), nullptr);
   QToolButton* id3 = button(u"sSpeedButton7"_s, u"ID3 Данные"_s, [] {});
-  BindCheck(id3, playlist_.Tags().Visible);
+  Bind(id3, playlist_.Tags().Visible);
   bar->addSeparator();
   button(u"ToolButton45"_s, u"Отменить текущую операцию"_s, [this] { playlist_.Cancel(); });
   return bar;
@@ -332,7 +297,7 @@ QMenu* PlaylistPage::BuildColumnMenu() {
     action->setObjectName(names[c]);
     action->setCheckable(true);
     Observable<bool>& shown = playlist_.Options.ColumnShown[static_cast<std::size_t>(c)];
-    Follow(action, shown, [action](bool on) { action->setChecked(on); });
+    Follow<bool>(action, shown, [action](const bool& on) { action->setChecked(on); });
     connect(action, &QAction::triggered, this, [this, c] { playlist_.ToggleColumn(c); });
   }
   view_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -354,7 +319,7 @@ QMenu* PlaylistPage::BuildSettingsMenu() {
       {u"Отображать сетку"_s, &playlist_.Options.ShowGrid},
   };
   for (const auto& [caption, state] : items) {
-    BindCheck(menu->addAction(caption), *state);
+    Bind(menu->addAction(caption), *state);
   }
   menu->actions().last()->setObjectName(u"N55"_s);
   return menu;
@@ -434,7 +399,7 @@ QWidget* PlaylistPage::BuildSearchPanel() {
   layout->setContentsMargins(0, 0, 0, 0);
   auto* edit = new QLineEdit(panel);
   edit->setObjectName(u"Edit26"_s);
-  BindEdit(edit, playlist_.Options.SearchText);
+  Bind(edit, playlist_.Options.SearchText);
   auto* go = new QPushButton(u"Поиск"_s, panel);
   go->setObjectName(u"SpeedButton1"_s);
   connect(go, &QPushButton::clicked, &playlist_, &Playlist::Search);
@@ -447,27 +412,31 @@ QWidget* PlaylistPage::BuildSearchPanel() {
     choices->addButton(radio, c);
     layout->addWidget(radio);
   }
-  Follow(choices, playlist_.Options.SearchColumn, [choices](int c) {
+  Follow<int>(choices, playlist_.Options.SearchColumn, [choices](const int& c) {
     if (QAbstractButton* b = choices->button(c)) {
       b->setChecked(true);
     }
   });
   connect(choices, &QButtonGroup::idClicked, this,
           [this](int c) { playlist_.Options.SearchColumn.Set(c); });
-  Follow(panel, playlist_.Options.SearchPanelShown, [panel](bool on) { panel->setVisible(on); });
+  Follow<bool>(panel, playlist_.Options.SearchPanelShown,
+               [panel](const bool& on) { panel->setVisible(on); });
   return panel;
 }
 
 QWidget* PlaylistPage::BuildProgress() {
   auto* row = new QWidget(this);
+  row->setObjectName(u"PanelProgress"_s);
+  progressPanel_ = row;
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   progress_ = new QProgressBar(row);
   progress_->setObjectName(u"ProgressBar3"_s);
   progress_->setTextVisible(false);
-  Follow(progress_, playlist_.ProgressMaximum,
-         [this](int max) { progress_->setRange(0, std::max(0, max)); });
-  Follow(progress_, playlist_.ProgressPosition, [this](int pos) { progress_->setValue(pos); });
+  Follow<int>(progress_, playlist_.ProgressMaximum,
+              [this](const int& max) { progress_->setRange(0, std::max(0, max)); });
+  Follow<int>(progress_, playlist_.ProgressPosition,
+              [this](const int& pos) { progress_->setValue(pos); });
   auto* cancel = new QToolButton(row);
   cancel->setObjectName(u"ProgressCancel"_s);
   cancel->setText(u"X"_s);
@@ -490,7 +459,7 @@ QWidget* PlaylistPage::BuildTagPanel() {
                                    Observable<QString>& state) {
     auto* edit = new QLineEdit(group);
     edit->setObjectName(name);
-    BindEdit(edit, state);
+    Bind(edit, state);
     form->addRow(label, edit);
     return edit;
   };
@@ -508,8 +477,7 @@ QWidget* PlaylistPage::BuildTagPanel() {
   auto* rate = new QSpinBox(group);
   rate->setObjectName(u"idrate"_s);
   rate->setRange(0, 5);
-  Follow(rate, tags.Rate, [rate](int r) { rate->setValue(r); });
-  connect(rate, &QSpinBox::valueChanged, this, [&tags](int r) { tags.Rate.Set(r); });
+  Bind(rate, tags.Rate);
   auto* up = new QToolButton(group);
   up->setObjectName(u"sSpeedButton10"_s);
   up->setText(u"+"_s);
@@ -524,7 +492,7 @@ QWidget* PlaylistPage::BuildTagPanel() {
   auto* fileRow = new QHBoxLayout;
   auto* file = new QLineEdit(group);
   file->setObjectName(u"idfn"_s);
-  BindEdit(file, tags.File);
+  Bind(file, tags.File);
   auto* pick = new QToolButton(group);
   pick->setObjectName(u"sSpeedButton6"_s);
   pick->setText(u"..."_s);
@@ -535,7 +503,7 @@ QWidget* PlaylistPage::BuildTagPanel() {
 
   auto* update = new QCheckBox(u"Обновлять данные по клику таблицы"_s, group);
   update->setObjectName(u"UpdateTagPanelOnClick"_s);
-  BindCheck(update, tags.UpdateTagPanelOnClick);
+  Bind(update, tags.UpdateTagPanelOnClick);
   form->addRow(update);
   outer->addWidget(group);
 
@@ -551,7 +519,7 @@ QWidget* PlaylistPage::BuildTagPanel() {
   outer->addWidget(copy);
   outer->addWidget(save);
   outer->addStretch(1);
-  Follow(panel, tags.Visible, [panel](bool on) { panel->setVisible(on); });
+  Follow<bool>(panel, tags.Visible, [panel](const bool& on) { panel->setVisible(on); });
   return panel;
 }
 
@@ -563,16 +531,14 @@ QGroupBox* PlaylistPage::CreateSettingsGroup(Playlist& playlist, QWidget* parent
       {u"Загружать рейтинг песен"_s, &playlist.Options.LoadRatings},
       {u"Заменять именем файла отсутсвующие теги Artist и Title"_s,
        &playlist.Options.FileNameForMissingTags},
-      {u"Значки в таблице"_s, &playlist.Options.ShowIcons},
       {u"После удаления файла из плейлиста останавливать прослушивание"_s,
        &playlist.Options.StopListeningAfterDelete},
   };
   for (const auto& [caption, state] : items) {
     auto* box = new QCheckBox(caption, group);
-    BindCheck(box, *state);
+    Bind(box, *state);
     layout->addWidget(box);
   }
-  layout->itemAt(2)->widget()->setObjectName(u"CheckBox5"_s);
   return group;
 }
 

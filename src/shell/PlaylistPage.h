@@ -24,7 +24,8 @@ class PlaylistPage : public QWidget {
   PlaylistPage(Station& station, QWidget* parent = nullptr);
 
   // The playlist group of the settings page ("Загружать рейтинг песен" ...), for the settings
-  // page to place; its switches are the facet's.
+  // page to place; its switches are the facet's. ("Значки в таблице" is CheckBox5 of the page
+  // "Вид": bind it to Options.ShowIcons.)
   static QGroupBox* CreateSettingsGroup(Playlist& playlist, QWidget* parent);
 
   // The station's own file-properties dialog: path, size, date, tags ("Свойства файла...", and
@@ -33,6 +34,8 @@ class PlaylistPage : public QWidget {
 
   QTableView* Table() const { return view_; }
   QMenu* ContextMenu() const { return contextMenu_; }
+  // The progress bar and its cancel button ("Панель состояния процесса" shows and hides it).
+  QWidget* ProgressPanel() const { return progressPanel_; }
 
  signals:
   // "Воспроизвести в радио" and a double click: the track start plays the row.
@@ -70,6 +73,7 @@ class PlaylistPage : public QWidget {
   QMenu* contextMenu_ = nullptr;
   QMenu* columnMenu_ = nullptr;
   QProgressBar* progress_ = nullptr;
+  QWidget* progressPanel_ = nullptr;
   bool syncing_ = false;
 };
 

@@ -15,10 +15,10 @@ using namespace Qt::StringLiterals;
 
 class PlaylistFilesTest : public PlaylistTest {
  protected:
-  // Three tagged files.
+  // Three tagged files, one with a Cyrillic name (Windows-1251 in list files, UTF-8 on disk).
   QStringList Three() {
     return {Mp3(u"a.mp3"_s, {u"Ta"_s, u"Aa"_s}), Mp3(u"b.mp3"_s, {u"Tb"_s, u"Ab"_s}),
-            Mp3(u"c.mp3"_s, {u"Tc"_s, u"Ac"_s})};
+            Mp3(u"Песня ц.mp3"_s, {u"Tc"_s, u"Ac"_s})};
   }
   void WritePlaylist(const QStringList& lines) {
     ASSERT_TRUE(LineFile::Write(Path(u"playlist.txt"_s), lines));

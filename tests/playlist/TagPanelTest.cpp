@@ -111,6 +111,17 @@ TEST_F(TagPanelTest, TheFileOnAirIsRefused) {
   EXPECT_EQ(Table().Row(0), row);
 }
 
+TEST_F(TagPanelTest, AFileThatIsGoneFailsTheSaveAndLeavesTheRow) {
+  const QString path = AddAndClick(u"a.mp3"_s, {u"T"_s, u"A"_s});
+  const PlaylistEntry row = Table().Row(0);
+  QFile::remove(path);
+  Panel().Title.Set(u"Changed"_s);
+  Panel().Save();
+  ASSERT_EQ(prompt.calls.size(), 1u);
+  EXPECT_EQ(prompt.calls[0].what, u"FailureBox"_s);
+  EXPECT_EQ(Table().Row(0), row);
+}
+
 TEST_F(TagPanelTest, AFileTheWriterDoesNotHandleStillUpdatesTheRow) {
   const QString mp3 = Mp3(u"a.mp3"_s, {u"T"_s, u"A"_s});
   const QString wma = Path(u"a.wma"_s);

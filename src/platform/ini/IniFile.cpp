@@ -7,6 +7,7 @@
 
 #include "platform/text/AtomicFile.h"
 #include "platform/text/LineFile.h"
+#include "platform/text/TextToInt.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,17 +34,6 @@ QStringView TrimBlanks(QStringView text) {
 
 bool SameName(QStringView a, QStringView b) {
   return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-int HexDigit(QChar c) {
-  const char16_t u = c.unicode();
-  if (u >= u'0' && u <= u'9')
-    return u - u'0';
-  if (u >= u'a' && u <= u'f')
-    return u - u'a' + 10;
-  if (u >= u'A' && u <= u'F')
-    return u - u'A' + 10;
-  return -1;
 }
 
 // A value may hold no line break: written as it stands, a break would end the line early and
@@ -261,7 +251,7 @@ bool IniFile::ParseInteger(QStringView text, int* value) {
   const int64_t limit = negative ? -int64_t(INT_MIN) : int64_t(INT_MAX);
   int64_t result = 0;
   for (; i < n; ++i) {
-    const int d = HexDigit(body[i]);
+    const int d = HexDigitValue(body[i]);
     if (d < 0 || d >= base) {
       return false;
     }

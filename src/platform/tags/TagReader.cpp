@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "platform/tags/Id3v1Cp1251.h"
 #include "platform/text/Cp1251.h"
@@ -24,14 +25,16 @@
 namespace tw {
 namespace {
 
-// Tag text arrives as wide text; the station holds only what Windows-1251 can say.
+// Tag text arrives as wide text; the station holds only what Windows-1251 can say. Plain ASCII,
+// the usual case, needs no round trip through the code page.
 QString StationText(const TagLib::String& s) {
   if (s.isEmpty()) {
     return {};
   }
-  const std::string utf8 = s.to8Bit(true);
-  return Cp1251::Decode(
-      Cp1251::Encode(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
+  const QString text = QString::fromWCharArray(s.toCWString(), static_cast<qsizetype>(s.size()));
+  const bool ascii =
+      std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+  return ascii ? text : Cp1251::Decode(Cp1251::Encode(text));
 }
 
 QString FirstLeadArtist(TagLib::ID3v2::Tag& tag) {

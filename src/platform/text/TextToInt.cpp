@@ -4,9 +4,7 @@
 #include <cstdint>
 
 namespace tw {
-namespace {
-
-int HexValue(QChar c) {
+int HexDigitValue(QChar c) {
   const char16_t u = c.unicode();
   if (u >= u'0' && u <= u'9')
     return u - u'0';
@@ -16,8 +14,6 @@ int HexValue(QChar c) {
     return u - u'A' + 10;
   return -1;
 }
-
-}  // namespace
 
 int TextToInt(QStringView text) {
   qsizetype i = 0;
@@ -42,7 +38,7 @@ int TextToInt(QStringView text) {
   const int64_t limit = negative ? -int64_t(INT_MIN) : int64_t(INT_MAX);
   int64_t value = 0;
   for (; i < n; ++i) {
-    const int d = HexValue(text[i]);
+    const int d = HexDigitValue(text[i]);
     if (d < 0 || d >= base) {
       break;
     }

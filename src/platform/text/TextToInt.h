@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QStringView>
 
 namespace tw {
@@ -9,5 +10,9 @@ namespace tw {
 // or "0x") up to the first other character. No digits give 0. It never fails; a value beyond
 // the range of int is held at the nearest bound.
 int TextToInt(QStringView text);
+
+// The value of one hexadecimal digit ("0".."9", "a".."f", "A".."F"), or -1 for any other
+// character; shared by the number readers.
+int HexDigitValue(QChar c);
 
 }  // namespace tw
