@@ -14,7 +14,9 @@
 #include "shell/ListenersPage.h"
 #include "shell/MainMenu.h"
 #include "shell/MainPanel.h"
+#include "shell/NowPlayingPanel.h"
 #include "shell/PlaceholderPage.h"
+#include "shell/RadioCommands.h"
 #include "shell/ReportPage.h"
 #include "shell/SettingsPage.h"
 #include "shell/ShellTexts.h"
@@ -57,6 +59,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   column->setSpacing(0);
   auto* mainPanel = new MainPanel(station, menu, central);
   column->addWidget(mainPanel);
+  column->addWidget(new NowPlayingPanel(station, central));
   column->addWidget(BuildPages(), 1);
   auto* strip = new StatusStrip(station, central);
   column->addWidget(strip);
@@ -73,6 +76,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   connect(tray_, &Tray::ExitRequested, &station, &Station::RequestExit);
   connect(&station, &Station::ExitRequested, this, &QWidget::close);
   connect(&station, &Station::ShowPage, this, &MainWindow::ShowPage);
+  new RadioCommands(this, station);  // after every part that holds a broadcast control
 }
 
 MainWindow::~MainWindow() = default;

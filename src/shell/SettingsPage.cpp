@@ -2,9 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
+#include "broadcast/Microphone.h"
+#include "broadcast/RadioControl.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/settings/ChatSettingsPage.h"
 #include "shell/settings/ConnectionSettingsPage.h"
@@ -41,10 +44,12 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
 
   StationSettings& settings = station.Settings();
   QTreeWidgetItem* radio =
-      AddNode(nullptr, u"Радио"_s, new RadioSettingsPage(settings), "SettingsRadio");
+      AddNode(nullptr, u"Радио"_s, new RadioSettingsPage(settings, station.Radio().Options),
+              "SettingsRadio");
   AddNode(radio, u"Данные радиостанции"_s, new StationDataSettingsPage(settings),
           "SettingsStationData");
-  AddNode(radio, u"Параметры звука"_s, new SoundSettingsPage(settings), "SettingsSound");
+  AddNode(radio, u"Параметры звука"_s, new SoundSettingsPage(settings, station.Radio().Sound()),
+          "SettingsSound");
   QTreeWidgetItem* connection =
       AddNode(nullptr, u"Соединение"_s, new ConnectionSettingsPage(settings), "SettingsConnection");
   AddNode(connection, u"FTP"_s, new FtpSettingsPage(settings), "SettingsFtp");
@@ -69,7 +74,13 @@ QTreeWidgetItem* SettingsPage::AddNode(QTreeWidgetItem* parent, const QString& c
                                        QWidget* page, const char* objectName) {
   page->setObjectName(QString::fromLatin1(objectName));
   page->setWindowTitle(caption);
-  const int index = pages_->addWidget(page);
+  // A long page scrolls, so no page's length sets the window's least height.
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(page);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWindowTitle(caption);
+  const int index = pages_->addWidget(scroll);
   auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
   item->setText(0, caption);
   item->setData(0, kPageIndexRole, index);
