@@ -39,6 +39,13 @@ Microphone::Microphone(Station& station, Broadcast& broadcast, QObject* parent)
     broadcast_.Settings().captureDevice = i;
   });
   PlaybackDevice.Observe([this](int i) { PlaybackDeviceName.Set(PlaybackDevices.Get().value(i)); });
+  // A new list renames the chosen devices.
+  CaptureDevices.Observe([this](const QStringList& names) {
+    CaptureDeviceName.Set(names.value(CaptureDevice.Get()));
+  });
+  PlaybackDevices.Observe([this](const QStringList& names) {
+    PlaybackDeviceName.Set(names.value(PlaybackDevice.Get()));
+  });
   // Only a change by the operator reaches the decoder: a run starts with the file's channels.
   ChannelChoice.Observe([this](int i) {
     static constexpr OutputChannels kChoices[] = {OutputChannels::Six, OutputChannels::Eight,
@@ -81,8 +88,6 @@ void Microphone::ApplyAtTrackStart() {
 void Microphone::EnumerateDevices() {
   CaptureDevices.Set(Broadcast::CaptureDevices());
   PlaybackDevices.Set(Broadcast::PlaybackDevices());
-  CaptureDeviceName.Set(CaptureDevices.Get().value(CaptureDevice.Get()));
-  PlaybackDeviceName.Set(PlaybackDevices.Get().value(PlaybackDevice.Get()));
 }
 
 }  // namespace tw
