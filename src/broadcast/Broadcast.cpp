@@ -12,7 +12,7 @@ namespace tw {
 Broadcast::Broadcast(PlayerList& list, StreamOutput& output, QObject* parent)
     : QObject(parent), output_(output), engine_(list) {
   captureFactory_ = [](const BroadcastSettings& s) {
-    return PortAudioCapture::Create(s.captureDevice, s.framesInBuffer, s.latencyMs);
+    return std::make_unique<PortAudioCapture>(s.captureDevice, s.framesInBuffer, s.latencyMs);
   };
   connect(&engine_, &AudioEngine::Progress, this, &Broadcast::Progress);
   connect(&engine_, &AudioEngine::PlayItemChanged, this, &Broadcast::PlayItemChanged);
@@ -50,10 +50,7 @@ Result Broadcast::Run() {
     return Result::Fail(u"Component is Busy"_s);
   }
   status_ = Status::Playing;
-  constexpr int kLastPort = 65535;
-  const Result opened = settings_.port < 0 || settings_.port > kLastPort
-                            ? Result::Fail(u"Cannot create file"_s)
-                            : output_.Start(settings_.port, settings_.maxClients);
+  const Result opened = output_.Start(settings_.port, settings_.maxClients);
   if (!opened) {
     // The run has begun and fails at once: the failure and the end come as events.
     failedStart_ = true;

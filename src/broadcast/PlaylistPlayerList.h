@@ -1,22 +1,22 @@
 #pragma once
 
 #include "platform/audio/PlayerList.h"
+#include "playlist/AudioPlayList.h"
 
 namespace tw {
 
-class AudioPlayList;
-
-// The playlist's player list as the broadcast engine reads it. The playlist's list already
-// keeps the engine's thread contract (every call under its own short lock); this only lends
-// it the engine's interface.
+// The playlist's player list as the audio engine reads it.
+//
+// Thread contract: that of AudioPlayList (every call takes its mutex briefly, from any
+// thread). The AudioPlayList must outlive this view.
 class PlaylistPlayerList : public PlayerList {
  public:
   explicit PlaylistPlayerList(AudioPlayList& list) : list_(list) {}
 
-  int Count() const override;
-  QString Path(int i) const override;
-  int CurrentIndex() const override;
-  void SetCurrentIndex(int i) override;
+  int Count() const override { return list_.Count(); }
+  QString Path(int i) const override { return list_.Path(i); }
+  int CurrentIndex() const override { return list_.CurrentIndex(); }
+  void SetCurrentIndex(int i) override { list_.SetCurrentIndex(i); }
 
  private:
   AudioPlayList& list_;

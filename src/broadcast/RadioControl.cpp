@@ -3,10 +3,10 @@
 #include "broadcast/Broadcast.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/PlaylistPlayerList.h"
-#include "broadcast/StreamServerOutput.h"
 #include "broadcast/TrackSequencer.h"
 #include "broadcast/Watchdog.h"
 #include "chat/ListenerServers.h"
+#include "platform/audio/RadioPortOutput.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/text/TextToInt.h"
 #include "publication/BareRecord.h"
@@ -21,7 +21,7 @@ RadioControl::RadioControl(Station& station, QObject* parent)
     : QObject(parent),
       station_(station),
       list_(std::make_unique<PlaylistPlayerList>(station.Playlist().Player())),
-      output_(std::make_unique<StreamServerOutput>()),
+      output_(std::make_unique<RadioPortOutput>()),
       broadcast_(std::make_unique<Broadcast>(*list_, *output_)),
       microphone_(std::make_unique<tw::Microphone>(station, *broadcast_)),
       sequencer_(

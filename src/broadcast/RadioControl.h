@@ -12,7 +12,7 @@ class Broadcast;
 class Microphone;
 class PlaylistPlayerList;
 class Station;
-class StreamServerOutput;
+class RadioPortOutput;
 class TrackSequencer;
 class Watchdog;
 
@@ -58,7 +58,7 @@ class RadioControl : public QObject {
 
   Station& station_;
   std::unique_ptr<PlaylistPlayerList> list_;
-  std::unique_ptr<StreamServerOutput> output_;
+  std::unique_ptr<RadioPortOutput> output_;
   std::unique_ptr<Broadcast> broadcast_;  // after the list and the output it uses
   std::unique_ptr<tw::Microphone> microphone_;
   std::unique_ptr<TrackSequencer> sequencer_;

@@ -49,9 +49,17 @@ QString EventReport::CurTime() const {
   if (!AddDate.Get()) {
     return QString();
   }
+  const int format = Format.Get();
+  qint64 second = -1;
+  if (systemClock_) {
+    second = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (second == prefixSecond_ && format == prefixFormat_) {
+      return prefix_;
+    }
+  }
   const QDateTime now = clock_();
   QString stamp;
-  switch (Format.Get()) {
+  switch (format) {
     case kTimeOnly:
       stamp = TimeText::LongTime(now.time());
       break;
@@ -62,7 +70,13 @@ QString EventReport::CurTime() const {
       stamp = TimeText::DateTime(now);
       break;
   }
-  return u'[' + stamp + u"] "_s;
+  QString prefix = u'[' + stamp + u"] "_s;
+  if (systemClock_) {
+    prefixSecond_ = second;
+    prefixFormat_ = format;
+    prefix_ = prefix;
+  }
+  return prefix;
 }
 
 void EventReport::Clear() {
@@ -79,6 +93,8 @@ Result EventReport::SaveTo(const QString& path) const {
 }
 
 void EventReport::SetClock(Clock clock) {
+  systemClock_ = !clock;
+  prefixSecond_ = -1;
   clock_ = clock ? std::move(clock) : Clock(SystemClock);
 }
 

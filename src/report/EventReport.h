@@ -58,6 +58,12 @@ class EventReport : public QObject {
   std::array<std::unique_ptr<Observable<bool>>, kReportCategoryCount> switches_;
   QStringList lines_;
   Clock clock_;
+  bool systemClock_ = true;
+  // The prefix of the second being logged: a burst of entries (a folder of files added)
+  // formats the local time once, not once a line.
+  mutable qint64 prefixSecond_ = -1;
+  mutable int prefixFormat_ = -1;
+  mutable QString prefix_;
 };
 
 }  // namespace tw

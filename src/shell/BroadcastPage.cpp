@@ -3,16 +3,18 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "shell/PlaceholderPage.h"
+#include "shell/PlaylistPage.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 
-BroadcastPage::BroadcastPage(QWidget* parent) : QWidget(parent) {
+BroadcastPage::BroadcastPage(Station& station, QWidget* parent) : QWidget(parent) {
   auto* pages = new QTabWidget(this);
   pages->setObjectName(u"PageControlBroadcast"_s);
-  pages->addTab(new PlaceholderPage(u"PagePlaylist"_s), u"Плейлист"_s);
+  playlist_ = new PlaylistPage(station);
+  playlist_->setObjectName(u"PagePlaylist"_s);
+  pages->addTab(playlist_, u"Плейлист"_s);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(pages);

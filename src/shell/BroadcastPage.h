@@ -4,12 +4,19 @@
 
 namespace tw {
 
-// The page "Содержимое трансляции": its own page set, with the page "Плейлист" (filled by the
-// playlist facet).
+class PlaylistPage;
+class Station;
+
+// The page "Содержимое трансляции": its own page set, with the page "Плейлист".
 class BroadcastPage : public QWidget {
   Q_OBJECT
  public:
-  explicit BroadcastPage(QWidget* parent = nullptr);
+  explicit BroadcastPage(Station& station, QWidget* parent = nullptr);
+
+  PlaylistPage* Playlist() const { return playlist_; }
+
+ private:
+  PlaylistPage* playlist_ = nullptr;
 };
 
 }  // namespace tw

@@ -8,6 +8,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include "shell/AboutDialog.h"
 #include "shell/BroadcastPage.h"
 #include "shell/InfoPage.h"
@@ -16,6 +19,7 @@
 #include "shell/MainPanel.h"
 #include "shell/NowPlayingPanel.h"
 #include "shell/PlaceholderPage.h"
+#include "shell/PlaylistPage.h"
 #include "shell/RadioCommands.h"
 #include "shell/ReportPage.h"
 #include "shell/SettingsPage.h"
@@ -40,6 +44,7 @@ bool CaptionMatches(const QString& tabText, const QString& caption) {
 
 MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent), station_(station) {
   setObjectName(u"TForm1"_s);
+  setAcceptDrops(true);
   setWindowTitle(QString::fromUtf16(kMainCaption));
   resize(kWidth, kHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -66,7 +71,8 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   setCentralWidget(central);
   auto* statusBar = new StationStatusBar(station, this);
   setStatusBar(statusBar);
-  settings_->View()->Attach(strip->DateLabel(), mainPanel, statusBar, strip);
+  settings_->View()->Attach(strip->DateLabel(), mainPanel, statusBar, strip,
+                            broadcast_->Playlist()->ProgressPanel());
 
   connect(menu, &MainMenu::AboutRequested, this, &MainWindow::ShowAbout);
   connect(tray_, &Tray::AboutRequested, this, &MainWindow::ShowAbout);
@@ -88,7 +94,8 @@ QWidget* MainWindow::BuildPages() {
   pages_->setUsesScrollButtons(false);  // tabs on several lines where the style allows
   settings_ = new SettingsPage(station_);
   settings_->setObjectName(u"PageSettings"_s);
-  auto* broadcast = new BroadcastPage;
+  broadcast_ = new BroadcastPage(station_);
+  auto* broadcast = broadcast_;
   broadcast->setObjectName(u"PageBroadcast"_s);
   auto* listeners = new ListenersPage(station_);
   listeners->setObjectName(u"PageListeners"_s);
@@ -128,6 +135,23 @@ void MainWindow::HideToTray() {
 
 void MainWindow::ShowAbout() {
   about_->ShowCentred();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  QStringList files;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      files.append(url.toLocalFile());
+    }
+  }
+  station_.Playlist().DropFiles(files);
+  event->acceptProposedAction();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

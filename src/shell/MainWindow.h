@@ -7,6 +7,7 @@ class QTabWidget;
 namespace tw {
 
 class AboutDialog;
+class BroadcastPage;
 class SettingsPage;
 class Station;
 class Tray;
@@ -31,6 +32,9 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Files dropped anywhere on the window go to the playlist.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   QWidget* BuildPages();
@@ -38,6 +42,7 @@ class MainWindow : public QMainWindow {
   Station& station_;
   QTabWidget* pages_ = nullptr;
   SettingsPage* settings_ = nullptr;
+  BroadcastPage* broadcast_ = nullptr;
   Tray* tray_ = nullptr;
   AboutDialog* about_ = nullptr;
   bool closed_ = false;

@@ -94,7 +94,6 @@ const QString kColumnCaptions[PlaylistTable::kColumnCount] = {
 PlaylistPage::PlaylistPage(Station& station, QWidget* parent)
     : QWidget(parent), station_(station), playlist_(station.Playlist()) {
   setObjectName(u"PlaylistPage"_s);
-  setAcceptDrops(true);
 
   view_ = new QTableView(this);
   view_->setObjectName(u"ListView1"_s);
@@ -523,25 +522,6 @@ QWidget* PlaylistPage::BuildTagPanel() {
   return panel;
 }
 
-QGroupBox* PlaylistPage::CreateSettingsGroup(Playlist& playlist, QWidget* parent) {
-  auto* group = new QGroupBox(u"Плейлист"_s, parent);
-  group->setObjectName(u"GroupPlaylist"_s);
-  auto* layout = new QVBoxLayout(group);
-  const std::pair<const QString, Observable<bool>*> items[] = {
-      {u"Загружать рейтинг песен"_s, &playlist.Options.LoadRatings},
-      {u"Заменять именем файла отсутсвующие теги Artist и Title"_s,
-       &playlist.Options.FileNameForMissingTags},
-      {u"После удаления файла из плейлиста останавливать прослушивание"_s,
-       &playlist.Options.StopListeningAfterDelete},
-  };
-  for (const auto& [caption, state] : items) {
-    auto* box = new QCheckBox(caption, group);
-    Bind(box, *state);
-    layout->addWidget(box);
-  }
-  return group;
-}
-
 QString PlaylistPage::SelectedPath() const {
   const int row = playlist_.Table().SelectedRow();
   return row < 0 ? QString() : playlist_.Table().Row(row).Path;
@@ -597,23 +577,6 @@ void PlaylistPage::RenameSelected() {
   if (ok) {
     playlist_.Rename(name);
   }
-}
-
-void PlaylistPage::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) {
-    event->acceptProposedAction();
-  }
-}
-
-void PlaylistPage::dropEvent(QDropEvent* event) {
-  QStringList files;
-  for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) {
-      files.append(url.toLocalFile());
-    }
-  }
-  playlist_.DropFiles(files);
-  event->acceptProposedAction();
 }
 
 }  // namespace tw

@@ -23,11 +23,6 @@ class PlaylistPage : public QWidget {
  public:
   PlaylistPage(Station& station, QWidget* parent = nullptr);
 
-  // The playlist group of the settings page ("Загружать рейтинг песен" ...), for the settings
-  // page to place; its switches are the facet's. ("Значки в таблице" is CheckBox5 of the page
-  // "Вид": bind it to Options.ShowIcons.)
-  static QGroupBox* CreateSettingsGroup(Playlist& playlist, QWidget* parent);
-
   // The station's own file-properties dialog: path, size, date, tags ("Свойства файла...", and
   // "Открыть свойства файла..." for the track on air).
   static void ShowFileProperties(QWidget* parent, const QString& path);
@@ -44,9 +39,6 @@ class PlaylistPage : public QWidget {
   void TitleForChat(const QString& title);
 
  protected:
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-
  private:
   QWidget* BuildToolBar();
   QWidget* BuildSearchPanel();

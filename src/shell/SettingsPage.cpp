@@ -53,10 +53,11 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
   QTreeWidgetItem* connection =
       AddNode(nullptr, u"Соединение"_s, new ConnectionSettingsPage(settings), "SettingsConnection");
   AddNode(connection, u"FTP"_s, new FtpSettingsPage(settings), "SettingsFtp");
-  view_ = new ViewSettingsPage;
+  view_ = new ViewSettingsPage(station.Playlist().Options);
   AddNode(nullptr, u"Вид"_s, view_, "SettingsView");
   AddNode(nullptr, u"Чат"_s, new ChatSettingsPage(settings), "SettingsChat");
-  AddNode(nullptr, u"Система"_s, new SystemSettingsPage(settings), "SettingsSystem");
+  AddNode(nullptr, u"Система"_s, new SystemSettingsPage(settings, station.Playlist()),
+          "SettingsSystem");
   AddNode(nullptr, u"Удаленное управление"_s, new RemoteSettingsPage(settings), "SettingsRemote");
   AddNode(nullptr, u"Текст уведомлений"_s, new PlaceholderPage(QString()), "SettingsNotices");
   AddNode(nullptr, u"Бан-лист"_s, new PlaceholderPage(QString()), "SettingsBanList");

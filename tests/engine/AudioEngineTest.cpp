@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <chrono>
+#include <thread>
+
 #include "engine/EngineTestSupport.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/LockedPlayerList.h"
@@ -34,6 +38,36 @@ TEST(AudioEngine, RenewsTheEncoderSessionBeforeTheSendClockRunsOut) {
     ASSERT_FALSE(s.packets.empty());
     EXPECT_LT(s.sendTimes.front(), sessions[0].sendTimes.back());
   }
+}
+
+// A microphone that stalls the engine once, as a slow device or disk would.
+class StallingCapture : public NullCapture {
+ public:
+  void Read(float* out, int frames) override {
+    if (++reads_ == 5) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    NullCapture::Read(out, frames);
+  }
+
+ private:
+  int reads_ = 0;
+};
+
+// After a stall the stream goes on from the present instead of bursting the missed audio:
+// 2 s of audio with a 1.5 s stall take about 3.5 s, not 2.
+TEST(AudioEngine, GoesOnFromNowAfterAStall) {
+  LockedPlayerList list({test::SharedTones().a440, test::SharedTones().a440});
+  AudioEngine engine(list);
+  test::CapturingSink sink;
+  EngineSettings settings;
+  bool finished = false;
+  QObject::connect(&engine, &AudioEngine::Finished, [&] { finished = true; });
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(engine.Start(settings, sink, std::make_unique<StallingCapture>()).ok());
+  ASSERT_TRUE(test::WaitUntil([&] { return finished; }, 20000));
+  EXPECT_GE(clock.elapsed(), 3000);
 }
 
 }  // namespace

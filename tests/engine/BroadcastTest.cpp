@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "broadcast/Broadcast.h"
+#include "broadcast/PlaylistPlayerList.h"
 #include "engine/EngineTestSupport.h"
 #include "platform/audio/FileCapture.h"
 #include "platform/audio/LockedPlayerList.h"
+#include "playlist/PlaylistTable.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -188,11 +190,13 @@ TEST_F(BroadcastTest, RealTimeStopAndListeners) {
   EXPECT_EQ(broadcast_.ListenerCount(), 1);
   EXPECT_EQ(broadcast_.ListenerAddress(0), u"10.0.0.7"_s);
   output_.Disconnect(u"10.0.0.7"_s);
-  // Live: the packets reach the sink while the stream plays, not in bursts at its end.
-  ASSERT_TRUE(test::WaitUntil([&] { return clock.elapsed() >= 1200; }));
-  ASSERT_FALSE(events_.contains(u"done"_s));
-  ASSERT_FALSE(output_.sink.Sessions().empty());
-  EXPECT_GE(output_.sink.Sessions().back().packets.size(), 3u);
+  // Live: the packets reach the sink while the stream plays, not in a burst at its end.
+  auto session = [this] {
+    const auto s = output_.sink.Sessions();
+    return s.empty() ? test::CapturingSink::Session{} : s.back();
+  };
+  ASSERT_TRUE(test::WaitUntil([&] { return session().packets.size() >= 3; }));
+  EXPECT_FALSE(session().ended);
   ASSERT_TRUE(WaitDone(10000));
   // Paced as a radio: never faster than the audio lasts (bound kept generous).
   EXPECT_GE(clock.elapsed(), 1500);
@@ -234,6 +238,30 @@ TEST_F(BroadcastTest, ChoosingARowWhilePlayingSwitchesAtOnce) {
   EXPECT_NEAR(test::ToneFrequency(heard, 44100, double(heard.size()) / 44100 - 0.8,
                                   double(heard.size()) / 44100 - 0.2),
               440, 4.4);
+}
+
+// The station's own playlist drives the engine: rows are played in table order from the
+// current row.
+TEST(BroadcastOnThePlaylist, PlaysTheTableFromItsCurrentRow) {
+  const auto& t = test::SharedTones();
+  PlaylistTable table;
+  for (const QString& path : {t.a440, t.c880, t.b660}) {
+    table.Append({u"-"_s, path, u"0"_s, u"-"_s, u"-"_s});
+  }
+  table.Player().SetCurrentIndex(1);
+  PlaylistPlayerList list(table.Player());
+  test::FakeStreamOutput output;
+  Broadcast broadcast(list, output);
+  broadcast.SetRealTime(false);
+  QList<int> items;
+  bool done = false;
+  QObject::connect(&broadcast, &Broadcast::PlayItemChanged, [&](int i) { items << i; });
+  QObject::connect(&broadcast, &Broadcast::Done, [&] { done = true; });
+  ASSERT_TRUE(broadcast.Run().ok());
+  ASSERT_TRUE(test::WaitUntil([&] { return done; }, 30000));
+  EXPECT_EQ(items, (QList<int>{1, 2}));
+  EXPECT_EQ(table.Player().CurrentIndex(), 2);
+  EXPECT_EQ(broadcast.CurrentPath(), t.b660);
 }
 
 }  // namespace

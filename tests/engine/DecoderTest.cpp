@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <vector>
 
 #include "engine/EngineTestSupport.h"
@@ -69,6 +70,14 @@ TEST(AudioDecoder, ConvertedToneKeepsItsPitch) {
     left.push_back(stereo[size_t(i) * 2]);
   }
   EXPECT_NEAR(test::ToneFrequency(left, 44100, 0.1, 0.9), 660, 5);
+}
+
+TEST(AudioDecoder, OpensAFileWithACyrillicName) {
+  const QString path = test::SharedTones().dir + u"/Песня о тоне.wav"_s;
+  ASSERT_TRUE(QFile::copy(test::SharedTones().c880, path));
+  AudioDecoder d;
+  ASSERT_TRUE(d.Open(path, OutputChannels::AsFile).ok());
+  EXPECT_EQ(ReadAll(d), 22050);
 }
 
 TEST(AudioDecoder, MissingOrNonAudioFileFailsWithItsPath) {

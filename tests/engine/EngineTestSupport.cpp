@@ -39,10 +39,15 @@ QString MakeTone(const QString& dir, const QString& name, int hz, double seconds
   return path;
 }
 
-std::vector<float> DecodeWithFfmpeg(const QString& path, int sampleRate) {
-  const QByteArray raw =
-      RunTool(u"ffmpeg"_s, {u"-v"_s, u"error"_s, u"-i"_s, path, u"-ac"_s, u"1"_s, u"-ar"_s,
-                            QString::number(sampleRate), u"-f"_s, u"f32le"_s, u"-"_s});
+std::vector<float> DecodeWithFfmpeg(const QString& path, int sampleRate, int channel) {
+  QStringList args = {u"-v"_s, u"error"_s, u"-i"_s, path};
+  if (channel >= 0) {
+    args << u"-af"_s << u"pan=mono|c0=c%1"_s.arg(channel);
+  } else {
+    args << u"-ac"_s << u"1"_s;
+  }
+  args << u"-ar"_s << QString::number(sampleRate) << u"-f"_s << u"f32le"_s << u"-"_s;
+  const QByteArray raw = RunTool(u"ffmpeg"_s, args);
   std::vector<float> s(size_t(raw.size()) / sizeof(float));
   std::memcpy(s.data(), raw.constData(), s.size() * sizeof(float));
   return s;
@@ -149,7 +154,7 @@ QByteArray CapturingSink::File() const {
 }
 
 Result FakeStreamOutput::Start(int port, int maxClients) {
-  if (failStart) {
+  if (failStart || port < 0 || port > 65535) {
     return Result::Fail(u"Cannot create file"_s);
   }
   startedPort = port;

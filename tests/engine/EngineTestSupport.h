@@ -35,8 +35,9 @@ const Tones& SharedTones();
 // Runs a program to its end (60 s at most); its standard output, "" on failure.
 QByteArray RunTool(const QString& program, const QStringList& args);
 
-// The file decoded by the ffmpeg command as mono float at sampleRate.
-std::vector<float> DecodeWithFfmpeg(const QString& path, int sampleRate);
+// The file decoded by the ffmpeg command as mono float at sampleRate: its channels mixed, or
+// only the channel given.
+std::vector<float> DecodeWithFfmpeg(const QString& path, int sampleRate, int channel = -1);
 // ffprobe's view of a file: {"format": ..., "streams": [...]}.
 QJsonObject Probe(const QString& path);
 

@@ -92,10 +92,10 @@ TEST(CaptureDevices, NullAndFileDevicesFillWholeBlocks) {
   if (PortAudioCapture::CaptureDeviceCount() == 0) {
     EXPECT_EQ(devices, QStringList{QString::fromUtf16(PortAudioCapture::kNullDeviceName)});
   }
-  auto fallback = PortAudioCapture::Create(99, 44100, 100);
-  ASSERT_TRUE(fallback->Open({44100, 2}).ok());
+  PortAudioCapture missing(99, 44100, 100);  // no such device: silence
+  ASSERT_TRUE(missing.Open({44100, 2}).ok());
   std::vector<float> block(8820, 1.0f);
-  fallback->Read(block.data(), 4410);
+  missing.Read(block.data(), 4410);
   EXPECT_EQ(LevelMeter::Level(block.data(), block.size()), 0);
 
   FileCapture file(test::SharedTones().c880);  // 0.5 s

@@ -27,15 +27,22 @@ quint32 Le32(const QByteArray& b, qsizetype at) {
   return v;
 }
 
-// Encodes `seconds` of a stereo sine at hz in blocks of 100 ms.
-Result EncodeTone(WmaEncoder& e, int hz, double seconds, int rate = 44100) {
+// Encodes `seconds` of a sine per channel (hz for the first channel, hz2 for the second) in
+// blocks of 100 ms.
+Result EncodeTone(WmaEncoder& e, int hz, double seconds, AudioFormat format = {44100, 2},
+                  int hz2 = 0) {
+  const int rate = format.sampleRate;
+  const size_t ch = size_t(format.channels);
   const int block = rate / 10;
-  std::vector<float> buf(size_t(block) * 2);
+  std::vector<float> buf(size_t(block) * ch);
   long long t = 0;
   for (int b = 0; b < int(seconds * 10); ++b) {
     for (int i = 0; i < block; ++i, ++t) {
-      const float v = float(0.5 * std::sin(2 * std::numbers::pi * hz * double(t) / rate));
-      buf[size_t(i) * 2] = buf[size_t(i) * 2 + 1] = v;
+      for (size_t c = 0; c < ch; ++c) {
+        const int f = c == 1 && hz2 > 0 ? hz2 : hz;
+        buf[size_t(i) * ch + c] =
+            float(0.5 * std::sin(2 * std::numbers::pi * f * double(t) / rate));
+      }
     }
     if (Result r = e.Write(buf.data(), block); !r) {
       return r;
@@ -106,12 +113,61 @@ TEST(WmaEncoder, WritesOneFixedHeaderAndWholePacketsThatPlayersRead) {
   EXPECT_NEAR(test::Rms(decoded, 44100, 0.5, 2.5), 0.5, 0.05);
 }
 
+// Each channel keeps its own tone at every kind of format: mono and stereo, low and high rates.
+TEST(WmaEncoder, EachChannelKeepsItsTone) {
+  struct Case {
+    AudioFormat format;
+    int bps;
+    int leftHz, rightHz;
+  };
+  const Case cases[] = {
+      {{44100, 2}, 128000, 440, 660},
+      {{48000, 2}, 192000, 500, 1000},
+      {{22050, 1}, 32000, 440, 0},
+      {{8000, 1}, 24000, 300, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format.sampleRate);
+    test::CapturingSink sink;
+    WmaEncoder e;
+    ASSERT_TRUE(e.Open(c.format, {c.bps}, {}, sink).ok());
+    ASSERT_TRUE(EncodeTone(e, c.leftHz, 2.0, c.format, c.rightHz).ok());
+    const QString path = test::SharedTones().dir + u"/channels.asf"_s;
+    test::WriteBytes(path, sink.File());
+    const int rate = c.format.sampleRate;
+    for (int ch = 0; ch < c.format.channels; ++ch) {
+      const std::vector<float> heard = test::DecodeWithFfmpeg(path, rate, ch);
+      const int hz = ch == 0 ? c.leftHz : c.rightHz;
+      EXPECT_NEAR(test::ToneFrequency(heard, rate, 0.5, 1.8), hz, hz * 0.01) << "channel " << ch;
+    }
+  }
+}
+
+// However long the news, the header stays small enough for a listener's client.
+TEST(WmaEncoder, LongAttributesAreCutToKeepTheHeaderSmall) {
+  StreamAttributes long_;
+  for (QString* a : {&long_.artist, &long_.title, &long_.album, &long_.genre, &long_.year,
+                     &long_.track, &long_.comment}) {
+    *a = QString(20000, u'Ж');
+  }
+  test::CapturingSink sink;
+  WmaEncoder e;
+  ASSERT_TRUE(e.Open({44100, 2}, {128000}, long_, sink).ok());
+  ASSERT_TRUE(EncodeTone(e, 440, 1.0).ok());
+  ASSERT_EQ(sink.Sessions().size(), 1u);
+  EXPECT_LE(sink.Sessions()[0].header.size(), 65527);
+  const QString path = test::SharedTones().dir + u"/long.asf"_s;
+  test::WriteBytes(path, sink.File());
+  const QJsonObject tags = test::Probe(path)[u"format"_s].toObject()[u"tags"_s].toObject();
+  EXPECT_EQ(tags[u"copyright"_s].toString(), QString(WmaEncoder::kMaxAttributeLength, u'Ж'));
+}
+
 TEST(WmaEncoder, SameSettingsGiveTheSameHeaderLength) {
   test::CapturingSink sink;
   for (int i = 0; i < 2; ++i) {
     WmaEncoder e;
     ASSERT_TRUE(e.Open({22050, 1}, {32000}, Attributes(u"x"_s), sink).ok());
-    ASSERT_TRUE(EncodeTone(e, 300, 0.5, 22050).ok());
+    ASSERT_TRUE(EncodeTone(e, 300, 0.5, {22050, 1}).ok());
   }
   const auto sessions = sink.Sessions();
   ASSERT_EQ(sessions.size(), 2u);

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioDecoder.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cstring>
 
@@ -67,7 +68,8 @@ Result AudioDecoder::Open(const QString& path, OutputChannels choice, AudioForma
   if (!impl->packet || !impl->frame) {
     return Result::Fail(u"Out of memory"_s);
   }
-  const QByteArray name = path.toUtf8();
+  // The file system's own encoding of the name, the inverse of how Qt read it.
+  const QByteArray name = QFile::encodeName(path);
   AVFormatContext* raw = nullptr;
   int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
   if (rc < 0) {

@@ -87,9 +87,9 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
   const size_t samples = size_t(block) * size_t(format.channels);
   const long long sessionFrames = settings.sessionSeconds * format.sampleRate;
   std::vector<float> music(samples), mic(samples), mix(samples);
-  const auto start = std::chrono::steady_clock::now();
-  long long produced = 0;   // frames since the start
-  long long inSession = 0;  // frames of the encoder session
+  auto start = std::chrono::steady_clock::now();  // moved on after a stall, see below
+  long long produced = 0;                         // frames since the start
+  long long inSession = 0;                        // frames of the encoder session
   long long nextProgress = 0;
   Result result = Result::Ok();
   while (!stop_) {
@@ -133,7 +133,12 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
     inSession += n;
     if (settings.paced) {
       const auto due = start + std::chrono::microseconds(produced * 1000000 / format.sampleRate);
-      if (!WaitUntil(due)) {
+      const auto late = std::chrono::steady_clock::now() - due;
+      if (late > kMaxLag) {
+        // After a stall (a slow disk, a suspended machine) the radio goes on from now, as a
+        // live source does; catching up would send the missed audio in one burst.
+        start += late;
+      } else if (!WaitUntil(due)) {
         break;
       }
     }

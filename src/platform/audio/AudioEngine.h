@@ -46,6 +46,9 @@ class AudioEngine : public QObject {
   Q_OBJECT
  public:
   static constexpr int kBlocksPerSecond = 10;  // 100 ms of audio per block and level report
+  // How far the engine may fall behind the clock and still catch up; beyond it, it goes on
+  // from the present moment.
+  static constexpr std::chrono::milliseconds kMaxLag{500};
 
   explicit AudioEngine(PlayerList& list, QObject* parent = nullptr);
   ~AudioEngine() override;

@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "platform/audio/AvHandles.h"
-#include "platform/audio/NullCapture.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -133,14 +132,6 @@ int PortAudioCapture::CaptureDeviceCount() {
   return session ? int(Devices(true).size()) : 0;
 }
 
-std::unique_ptr<CaptureSource> PortAudioCapture::Create(int device, int framesInBuffer,
-                                                        int latencyMs) {
-  if (device >= 0 && device < CaptureDeviceCount()) {
-    return std::make_unique<PortAudioCapture>(device, framesInBuffer, latencyMs);
-  }
-  return std::make_unique<NullCapture>();
-}
-
 Result PortAudioCapture::Open(AudioFormat format) {
   Close();
   format_ = format;
@@ -150,7 +141,11 @@ Result PortAudioCapture::Open(AudioFormat format) {
   }
   const auto devices = Devices(true);
   if (device_ < 0 || device_ >= int(devices.size())) {
-    return Result::Fail(u"No capture device %1"_s.arg(device_));
+    // The null device: a machine without a sound card (or a number past the last device)
+    // captures silence.
+    qCDebug(lcCapture) << "no capture device" << device_ << "of" << devices.size();
+    session_.reset();
+    return Result::Ok();
   }
   const PaDeviceInfo* info = Pa_GetDeviceInfo(devices[size_t(device_)]);
   deviceChannels_ = std::min(format.channels, info->maxInputChannels);

@@ -26,8 +26,10 @@ class PortAudioCapture : public CaptureSource {
   // The name shown for the stand-in device when the machine has no capture device.
   static constexpr const char16_t* kNullDeviceName = u"null";
 
-  // device: the number among the capture devices; framesInBuffer: the ring's size in frames
-  // (44100, 32768 or 22050 by the sound quality); latencyMs: the device latency asked for.
+  // device: the number among the capture devices (a number without a device, as on a machine
+  // without a sound card, is the null device: silence); framesInBuffer: the ring's size in
+  // frames (44100, 32768 or 22050 by the sound quality); latencyMs: the device latency asked
+  // for. Nothing touches PortAudio before Open, which runs on the engine thread.
   PortAudioCapture(int device, int framesInBuffer, int latencyMs);
   ~PortAudioCapture() override;
 
@@ -43,10 +45,6 @@ class PortAudioCapture : public CaptureSource {
   static QStringList PlaybackDevices();
   // Number of real capture devices (0 on a machine without a sound card).
   static int CaptureDeviceCount();
-
-  // The capture a device number stands for: PortAudio when such a device exists, else the
-  // null device (silence).
-  static std::unique_ptr<CaptureSource> Create(int device, int framesInBuffer, int latencyMs);
 
  private:
   struct StreamCloser {

@@ -21,8 +21,8 @@ class StreamOutput : public QObject {
   using QObject::QObject;
   ~StreamOutput() override = default;
 
-  // Opens the port; fails with "Cannot create file" when it cannot be opened. maxClients 0
-  // keeps the server's own limit.
+  // Opens the port; fails with "Cannot create file" when it cannot be opened (a port outside
+  // 0..65535 included). maxClients 0 keeps the server's own limit.
   virtual Result Start(int port, int maxClients) = 0;
   virtual void Stop() = 0;
   virtual AsfStreamSink& Sink() = 0;

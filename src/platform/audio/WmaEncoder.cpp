@@ -131,7 +131,7 @@ Result WmaEncoder::Open(AudioFormat format, const WmaFormat& chosen,
   };
   for (const auto& [key, value] : tags) {
     if (!value->isEmpty()) {
-      av_dict_set(&out->metadata, key, value->toUtf8().constData(), 0);
+      av_dict_set(&out->metadata, key, value->left(kMaxAttributeLength).toUtf8().constData(), 0);
     }
   }
 

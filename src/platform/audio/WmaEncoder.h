@@ -25,6 +25,10 @@ class WmaEncoder {
  public:
   // Bytes of every data packet: FFmpeg's default for ASF, about 0.2 s at 128 kbit/s.
   static constexpr int kPacketSize = 3200;
+  // Characters kept of each attribute. The muxer writes each one twice in UTF-16 and a
+  // listener's client takes a header of at most 65,527 bytes, so seven attributes of 1000
+  // characters (28 kB) leave ample room.
+  static constexpr int kMaxAttributeLength = 1000;
   static constexpr const char16_t* kInitFailed = u"Failed to init codec";
   static constexpr const char16_t* kOutputError = u"Windows Media output error.";
 

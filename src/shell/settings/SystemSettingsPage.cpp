@@ -1,5 +1,7 @@
 #include "shell/settings/SystemSettingsPage.h"
 
+#include "playlist/Playlist.h"
+#include "playlist/TagPanel.h"
 #include "settings/StationSettings.h"
 #include "shell/FormBuilder.h"
 
@@ -10,7 +12,8 @@ namespace tw {
 // "Средний" in the priority list.
 constexpr int kNormalPriority = 3;
 
-SystemSettingsPage::SystemSettingsPage(StationSettings& settings, QWidget* parent)
+SystemSettingsPage::SystemSettingsPage(StationSettings& settings, Playlist& playlist,
+                                       QWidget* parent)
     : QWidget(parent) {
   auto& general = settings.General;
   FormBuilder form(this);
@@ -18,6 +21,15 @@ SystemSettingsPage::SystemSettingsPage(StationSettings& settings, QWidget* paren
   form.Check("CheckBox76", u"Запускать вместе с Windows"_s, general.ARWindows);
   form.Check("CheckBox81", u"Автовключение трансляции"_s, general.ARPlayOnStart);
   form.Check("CheckBox82", u"Сворачивать в трей"_s, general.ARHideToTray);
+  form.Check("CheckBoxImprovedID3", u"Улучшенное извлечение ID3"_s, playlist.Tags().ImprovedID3);
+  form.Group(u"Плейлист"_s);
+  form.Check("CheckBoxLoadRatings", u"Загружать рейтинг песен"_s, playlist.Options.LoadRatings);
+  form.Check("CheckBoxFileNameTags", u"Заменять именем файла отсутсвующие теги Artist и Title"_s,
+             playlist.Options.FileNameForMissingTags);
+  // Kept as the operator knows it; nothing reads it.
+  form.Check("CheckBoxStopAfterDelete",
+             u"После удаления файла из плейлиста останавливать прослушивание"_s,
+             playlist.Options.StopListeningAfterDelete);
   form.Group(u"Приоритет"_s);
   form.Combo("sComboBox5", QString(),
              {u"Реального времени"_s, u"Высокий"_s, u"Выше среднего"_s, u"Средний"_s,

@@ -4,13 +4,14 @@
 
 namespace tw {
 
+class Playlist;
 class StationSettings;
 
 // Settings page "Система": start-up switches and the process priority.
 class SystemSettingsPage : public QWidget {
   Q_OBJECT
  public:
-  explicit SystemSettingsPage(StationSettings& settings, QWidget* parent = nullptr);
+  SystemSettingsPage(StationSettings& settings, Playlist& playlist, QWidget* parent = nullptr);
 };
 
 }  // namespace tw
