@@ -89,12 +89,16 @@ MainPanel::MainPanel(Station& station, QMenu* mainMenu, QWidget* parent) : QWidg
   row->addWidget(radioTime);
   row->addStretch(1);
 
-  // Placeholders until the playlist fills them.
-  for (QLabel* counter : {Panel(this, "StaticText1", u"0"_s, u"Выбранный"_s),
-                          Panel(this, "StaticText2", u"0"_s, u"Текущий"_s),
-                          Panel(this, "Panel10", u"0"_s, u"Всего"_s)}) {
-    counter->setEnabled(false);
-    row->addWidget(counter);
+  // The playlist's counters: the row last clicked, the row on air, the number of rows.
+  tw::Playlist& playlist = station.Playlist();
+  const std::pair<QLabel*, Observable<int>*> counters[] = {
+      {Panel(this, "StaticText1", u"0"_s, u"Выбранный"_s), &playlist.Selected},
+      {Panel(this, "StaticText2", u"0"_s, u"Текущий"_s), &playlist.Current},
+      {Panel(this, "Panel10", u"0"_s, u"Всего"_s), &playlist.Total}};
+  for (const auto& [label, state] : counters) {
+    QLabel* shown = label;
+    Follow<int>(shown, *state, [shown](int n) { shown->setText(QString::number(n)); });
+    row->addWidget(shown);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/audio/NullCapture.h"
 #include "shell/Led.h"
 #include "shell/LedBar.h"
+#include "shell/PlaylistPage.h"
 #include "shell/ShellFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -118,6 +119,17 @@ TEST_F(ShellTest, StartAndStopButtonsDriveTheRadioAndTheLamp) {
   ASSERT_TRUE(WaitUntil([&] { return status->text() == u"Остановлено"_s; }, 10000));
   WaitUntil([] { return false; }, 800);
   EXPECT_FALSE(lamp->IsOn());
+}
+
+TEST_F(ShellTest, PlayingAChosenRowMovesTheRadioThere) {
+  QTemporaryDir tracks;
+  for (const QString& name : {u"a.mp3"_s, u"b.mp3"_s}) {
+    WriteBytes(tracks.path() + u'/' + name, "x");
+    station->Playlist().AddFile(tracks.path() + u'/' + name);
+  }
+  emit Find<PlaylistPage>("PagePlaylist")->PlayRowRequested(1);
+  EXPECT_EQ(station->Playlist().Player().CurrentIndex(), 1);
+  EXPECT_EQ(Find<QLabel>("Panel10")->text(), u"2"_s);
 }
 
 }  // namespace
