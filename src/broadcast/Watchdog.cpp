@@ -23,9 +23,7 @@ Watchdog::Watchdog(Station& station, std::function<void()> start, std::function<
 }
 
 void Watchdog::RunStarted() {
-  if (!restarting_) {
-    timer_.stop();
-  }
+  timer_.stop();
   runStartedAt_ = clock_();
 }
 
@@ -46,9 +44,7 @@ void Watchdog::Restart() {
     return;
   }
   delaySteps_ = std::min(delaySteps_ * 2, kLongestDelaySteps);
-  restarting_ = true;
   start_();
-  restarting_ = false;
   ++station_.Stats().ForcedStartCount;
   emit station_.StatisticsChanged();
   station_.Report().AddAlways(ReportText::ForcedStart(station_.Stats().ForcedStartCount));

@@ -52,7 +52,6 @@ class Watchdog : public QObject {
   int stepMs_ = 1000;
   int delaySteps_ = kFirstDelaySteps;
   qint64 runStartedAt_ = -1;
-  bool restarting_ = false;
 };
 
 }  // namespace tw

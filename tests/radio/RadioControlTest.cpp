@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
 
@@ -66,6 +67,21 @@ TEST_F(Radio, StartAndStopRunTheirStepsAndASecondStartIsBusy) {
   EXPECT_EQ(ReportLines().count(u"Остановка радио"_s), 1);
   EXPECT_EQ(statuses_,
             (QStringList{u"Запуск"_s, u"Воспроизведение"_s, u"Остановка..."_s, u"Остановлено"_s}));
+}
+
+TEST_F(Radio, StreamListenersReachTheListenerCounts) {
+  const auto& t = test::SharedTracks();
+  AddRows({t.a, t.b, t.a, t.b});
+  station_->Radio().StartRadio();
+  ASSERT_TRUE(WaitFor(u"item 0"_s));
+  QProcess player;
+  player.start(u"ffmpeg"_s, {u"-nostdin"_s, u"-v"_s, u"error"_s, u"-i"_s,
+                             u"mmsh://127.0.0.1:%1/"_s.arg(station_->Radio().StreamPort()), u"-t"_s,
+                             u"1"_s, u"-f"_s, u"null"_s, u"-"_s});
+  EXPECT_TRUE(test::WaitUntil([&] { return station_->StreamListeners.Get() == 1; }, 10000));
+  EXPECT_TRUE(test::WaitUntil([&] { return player.state() == QProcess::NotRunning; }, 20000));
+  EXPECT_TRUE(test::WaitUntil([&] { return station_->StreamListeners.Get() == 0; }, 10000));
+  EXPECT_EQ(station_->Stats().PeakListeners, 1);
 }
 
 TEST_F(Radio, EmptyPlaylistWarnsAndStartsNothing) {

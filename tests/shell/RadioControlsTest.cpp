@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -130,6 +131,14 @@ TEST_F(ShellTest, PlayingAChosenRowMovesTheRadioThere) {
   emit Find<PlaylistPage>("PagePlaylist")->PlayRowRequested(1);
   EXPECT_EQ(station->Playlist().Player().CurrentIndex(), 1);
   EXPECT_EQ(Find<QLabel>("Panel10")->text(), u"2"_s);
+}
+
+TEST_F(ShellTest, InstalledCodecsComeAsOneMessage) {
+  Find<QPushButton>("ButtonCodecs")->click();
+  ASSERT_EQ(prompt.calls.size(), 1u);
+  EXPECT_EQ(prompt.calls[0].what, u"Message"_s);
+  EXPECT_TRUE(prompt.calls[0].text.contains(u"Windows Media Audio"_s))
+      << prompt.calls[0].text.toStdString();
 }
 
 }  // namespace
