@@ -48,10 +48,22 @@ RadioControl::RadioControl(Station& station, QObject* parent)
           &RadioControl::ListenersChanged);
   station_.Listeners().SetTrackSource(
       [this] { return Playing() ? sequencer_->CurrentTrack() : NowPlayingTrack{}; });
+  station_.SetTrackCommands(this);
 }
 
 RadioControl::~RadioControl() {
+  station_.SetTrackCommands(nullptr);
   station_.Listeners().SetTrackSource({});
+}
+
+void RadioControl::NextTrack() {
+  sequencer_->Next();
+}
+void RadioControl::PreviousTrack() {
+  sequencer_->Previous();
+}
+void RadioControl::PlaySelectedRow() {
+  sequencer_->PlayRow(station_.Playlist().Table().SelectedRow());
 }
 
 bool RadioControl::Playing() const {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "broadcast/NowPlaying.h"
+#include "station/TrackCommands.h"
 
 namespace tw {
 
@@ -19,7 +20,7 @@ class Watchdog;
 // The radio's start and stop commands, the stream output's events on the station side, and
 // the parts of the broadcast the operator drives: track sequencing, the microphone and the
 // forced restart. Owns the broadcast and its stream server. Main thread only.
-class RadioControl : public QObject {
+class RadioControl : public QObject, public TrackCommands {
   Q_OBJECT
  public:
   static constexpr char16_t kEmptyPlaylist[] = u"Содержимое трансляции отсутствует.";
@@ -31,6 +32,11 @@ class RadioControl : public QObject {
   void StartRadio();
   // Button2, "Остановить", tray "Остановить"; the close step, remote control.
   void StopRadio();
+  // The track commands as the listeners' requests and the remote control call them.
+  void NextTrack() override;
+  void PreviousTrack() override;
+  void PlaySelectedRow() override;
+
   // "Установленные кодеки": the list as one message.
   void ShowInstalledCodecs();
 

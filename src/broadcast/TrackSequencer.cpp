@@ -7,6 +7,7 @@
 #include "broadcast/Broadcast.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/NowPlaying.h"
+#include "broadcast/NowPlayingAnnouncer.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/tags/TagReader.h"
 #include "report/ReportText.h"
@@ -175,6 +176,7 @@ void TrackSequencer::TrackStart(int index) {
             info.genre,
             shown_.Duration.Get(),
             index >= 0 && index < count ? table.Row(index).Rating : u"0"_s};
+  station_.Announcer().AnnounceTrackStart(track_);  // 12 (when UpdateID3Tags is on)
 
   shown_.Status.Set(QString::fromUtf16(NowPlaying::kPlaying));  // 13
   shown_.DurationSeconds.Set(info.seconds);

@@ -103,8 +103,18 @@ QString ReportText::PingTimeout(const QString& nick) {
 }
 
 QString ReportText::PollVote(const QString& address, int option, const QString& caption) {
-  return u"Пользователь ("_s + address + u") проголосовал за "_s + QString::number(option) +
-         u" вариант ("_s + caption + u")"_s;
+  return PollVote(address, QString::number(option), caption);
+}
+
+QString ReportText::PollVote(const QString& address, const QString& option,
+                             const QString& caption) {
+  return u"Пользователь ("_s + address + u") проголосовал за "_s + option + u" вариант ("_s +
+         caption + u")"_s;
+}
+
+QString ReportText::AdminCommandRefused(const QString& tag, const QString& address) {
+  return u"Команда "_s + tag + u" от ("_s + address +
+         u") отклонена: адреса нет в списке администраторов"_s;
 }
 
 QString ReportText::FileCheckStarted() {

@@ -35,6 +35,8 @@ class ReportText {
   static QString AddedToBanList(const QString& address);
   static QString PingTimeout(const QString& nick);
   static QString PollVote(const QString& address, int option, const QString& caption);
+  // The option's number as the player sent it.
+  static QString PollVote(const QString& address, const QString& option, const QString& caption);
   static QString FileCheckStarted();
   static QString FileCheckFinished();
 
@@ -47,6 +49,9 @@ class ReportText {
   static QString IcqDisconnected();
   static QString IcqError(const QString& message);
   static QString IcqConnectFailed();
+  // A command that ends the station or moves the playlist, from an address not on the
+  // installation's admin list.
+  static QString AdminCommandRefused(const QString& tag, const QString& address);
 
   // The text with every line break (CR LF, CR, LF and the Unicode line and paragraph
   // separators) replaced by one blank: outside input must not split one entry into several.

@@ -1,6 +1,7 @@
 #include "settings/InstallationSettings.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "platform/ini/IniFile.h"
 
@@ -27,6 +28,9 @@ InstallationSettings InstallationSettings::LoadFrom(const QStringList& candidate
     s.HelpPath = ini.ReadString(section, u"HelpPath", s.HelpPath);
     s.ProductPath = ini.ReadString(section, u"ProductPath", s.ProductPath);
     s.PlayerProductPath = ini.ReadString(section, u"PlayerProductPath", s.PlayerProductPath);
+    const QString admins = ini.ReadString(section, u"AdminAddresses", s.AdminAddresses.join(u','));
+    s.AdminAddresses =
+        admins.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
     break;
   }
   return s;

@@ -25,10 +25,15 @@ class InstallationSettings {
   QString HelpPath = QStringLiteral("/station_help.html");
   QString ProductPath = QStringLiteral("/products/28-sonvale-station-04.html");
   QString PlayerProductPath = QStringLiteral("/products/22-sonvale.html");
+  // The addresses from which a player may end the station or move the playlist ("#CRASH",
+  // "#NEXTADMIN", "#BACKADMIN", "#GET"): key AdminAddresses, separated by commas or blanks.
+  // Only this machine by default, so a stranger on the chat port cannot take the station.
+  QStringList AdminAddresses{QStringLiteral("127.0.0.1")};
 
   QString HelpUrl() const { return MakerSite + HelpPath; }
   QString ProductUrl() const { return MakerSite + ProductPath; }
   QString PlayerProductUrl() const { return MakerSite + PlayerProductPath; }
+  bool IsAdminAddress(const QString& address) const { return AdminAddresses.contains(address); }
 };
 
 }  // namespace tw

@@ -44,6 +44,9 @@ class FormBuilder {
   // A list of fixed entries bound to nothing (yet), showing entry `current`.
   QComboBox* Combo(const char* name, const QString& label, const QStringList& items, int current);
   QLabel* Note(const QString& text);
+  // Any other control as a row of its own (a button, a panel).
+  void Row(QWidget* field) { AddRow(field); }
+  void Row(const QString& label, QWidget* field) { AddRow(label, field); }
   // Pushes the rows to the top of the page.
   void Finish();
 

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "playlist/Playlist.h"
 #include "shell/Binding.h"
 #include "shell/Led.h"
 #include "station/Station.h"
@@ -90,15 +91,15 @@ MainPanel::MainPanel(Station& station, QMenu* mainMenu, QWidget* parent) : QWidg
   row->addStretch(1);
 
   // The playlist's counters: the row last clicked, the row on air, the number of rows.
-  tw::Playlist& playlist = station.Playlist();
+  Playlist& playlist = station.Playlist();
   const std::pair<QLabel*, Observable<int>*> counters[] = {
       {Panel(this, "StaticText1", u"0"_s, u"Выбранный"_s), &playlist.Selected},
       {Panel(this, "StaticText2", u"0"_s, u"Текущий"_s), &playlist.Current},
-      {Panel(this, "Panel10", u"0"_s, u"Всего"_s), &playlist.Total}};
+      {Panel(this, "Panel10", u"0"_s, u"Всего"_s), &playlist.Total},
+  };
   for (const auto& [label, state] : counters) {
-    QLabel* shown = label;
-    Follow<int>(shown, *state, [shown](int n) { shown->setText(QString::number(n)); });
-    row->addWidget(shown);
+    Follow<int>(label, *state, [label](int n) { label->setText(QString::number(n)); });
+    row->addWidget(label);
   }
 }
 

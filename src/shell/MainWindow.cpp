@@ -17,9 +17,11 @@
 #include "shell/ListenersPage.h"
 #include "shell/MainMenu.h"
 #include "shell/MainPanel.h"
+#include "shell/NewsPage.h"
 #include "shell/NowPlayingPanel.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/PlaylistPage.h"
+#include "shell/PollsPage.h"
 #include "shell/RadioCommands.h"
 #include "shell/ReportPage.h"
 #include "shell/SettingsPage.h"
@@ -107,8 +109,8 @@ QWidget* MainWindow::BuildPages() {
   pages_->addTab(broadcast, u"Содержимое трансляции"_s);
   pages_->addTab(listeners, u"Слушатели (0)"_s);
   pages_->addTab(new PlaceholderPage(u"PagePlayer"_s), u"Плеер"_s);
-  pages_->addTab(new PlaceholderPage(u"PageNews"_s), u"Новости"_s);
-  pages_->addTab(new PlaceholderPage(u"PagePolls"_s), u"Опросы"_s);
+  pages_->addTab(new NewsPage(station_.News()), u"Новости"_s);
+  pages_->addTab(new PollsPage(station_.Poll()), u"Опросы"_s);
   pages_->addTab(settings_, u"Настройки"_s);
   pages_->addTab(new PlaceholderPage(u"PageConvert"_s), u"Конвертирование"_s);
   pages_->addTab(report, u"Отчет"_s);

@@ -33,6 +33,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "audience/Poll.h"
 #include "platform/tags/TagReader.h"
 #include "playlist/Playlist.h"
 #include "playlist/TagPanel.h"
@@ -357,7 +358,12 @@ void PlaylistPage::BuildContextMenu() {
   });
   m->addAction(u"Узнать длительность"_s, this, [this] { playlist_.Tags().ReadDuration(); });
   m->addAction(u"Перечитать ID3 теги"_s, this, [this] { playlist_.Tags().RereadTags(); });
-  later(u"Добавить как вариант опроса"_s);
+  m->addAction(u"Добавить как вариант опроса"_s, this, [this] {
+     const int row = playlist_.Table().SelectedRow();
+     if (row >= 0) {
+       station_.Poll().AddOptionText(playlist_.Table().Row(row).Title);
+     }
+   })->setObjectName(u"N39"_s);
   m->addSeparator();
   QMenu* copy = m->addMenu(u"Скопировать"_s);
   copy->addAction(u"Скопировать название в буфер"_s, this,

@@ -46,8 +46,8 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
   QTreeWidgetItem* radio =
       AddNode(nullptr, u"Радио"_s, new RadioSettingsPage(settings, station.Radio().Options),
               "SettingsRadio");
-  AddNode(radio, u"Данные радиостанции"_s, new StationDataSettingsPage(settings),
-          "SettingsStationData");
+  AddNode(radio, u"Данные радиостанции"_s,
+          new StationDataSettingsPage(settings, &station.Announcer()), "SettingsStationData");
   AddNode(radio, u"Параметры звука"_s, new SoundSettingsPage(settings, station.Radio().Sound()),
           "SettingsSound");
   QTreeWidgetItem* connection =

@@ -2,8 +2,12 @@
 
 #include <QDateTime>
 
+#include "audience/News.h"
+#include "audience/Poll.h"
 #include "broadcast/Microphone.h"
+#include "broadcast/NowPlayingAnnouncer.h"
 #include "broadcast/RadioControl.h"
+#include "chat/ListenerRequests.h"
 #include "chat/ListenerServers.h"
 #include "platform/ini/IniFile.h"
 #include "platform/system/LocalAddress.h"
@@ -13,6 +17,7 @@
 #include "report/StreamErrorReport.h"
 #include "report/TimeText.h"
 #include "settings/GenreFile.h"
+#include "station/TrackCommands.h"
 
 namespace tw {
 namespace {
@@ -22,6 +27,14 @@ constexpr int kTabCaptionMs = 100;
 constexpr int kDialUpPublishMs = 60000;
 constexpr int kCheckIpMs = 10000;
 constexpr int kSecondMs = 1000;
+
+// The track commands before the broadcast control provides its own: they do nothing.
+class NoTrackCommands : public TrackCommands {
+ public:
+  void NextTrack() override {}
+  void PreviousTrack() override {}
+  void PlaySelectedRow() override {}
+};
 
 }  // namespace
 
@@ -53,10 +66,23 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
     ServicePort.Set(*options_.servicePort);
   }
   listeners_ = std::make_unique<ListenerServers>(*this);
+  poll_ = std::make_unique<tw::Poll>(*this);
+  news_ = std::make_unique<tw::News>(*this);
+  announcer_ = std::make_unique<NowPlayingAnnouncer>(*this);
+  noTracks_ = std::make_unique<NoTrackCommands>();
+  tracks_ = noTracks_.get();
+  requests_ = std::make_unique<ListenerRequests>(*this, listeners_->Handlers());
+  listeners_->SetHandlers(requests_.get());
   radio_ = std::make_unique<RadioControl>(*this);
 }
 
-Station::~Station() = default;
+Station::~Station() {
+  listeners_->SetHandlers(nullptr);
+}
+
+void Station::SetTrackCommands(TrackCommands* commands) {
+  tracks_ = commands ? commands : noTracks_.get();
+}
 
 QString Station::FilePath(const QString& name) const {
   return options_.folder + u'/' + name;
@@ -141,6 +167,12 @@ void Station::RequestExit() {
   emit ExitRequested();
 }
 
+void Station::Quit() {
+  closed_ = true;  // an application quit: the close step does not run
+  Destroy();
+  emit ExitRequested();
+}
+
 Result Station::OpenListenerServers() {
   return listeners_->OpenListenerServers();
 }
@@ -218,7 +250,9 @@ void Station::SaveBanListAtExit() {
 }
 
 // Seams. Each facet fills its own when it lands; until then the call sites stand empty.
-void Station::LoadNewsAtStart() {}
+void Station::LoadNewsAtStart() {
+  news_->LoadAtStart();
+}
 void Station::LoadPlaylistAtStart() {
   playlist_.LoadAtStart();
 }
@@ -235,7 +269,9 @@ void Station::StopRadio() {
 }
 void Station::StopPreviewPlayer() {}
 void Station::StopMediaPlayer() {}
-void Station::SaveNewsAtExit() {}
+void Station::SaveNewsAtExit() {
+  news_->SaveAtExit();
+}
 void Station::SavePlaylistAtExit() {
   playlist_.SaveAtExit();
 }

@@ -20,9 +20,14 @@
 
 namespace tw {
 
+class ListenerRequests;
 class ListenerServers;
+class News;
+class NowPlayingAnnouncer;
+class Poll;
 class RadioControl;
 class SecretStore;
+class TrackCommands;
 
 // The station: owner of every facet and of the state the facets share, the start-up sequence,
 // the close and destroy steps, and the main window's timers. Everything here runs on the main
@@ -48,6 +53,9 @@ class Station : public QObject {
   // The exit command ("Выйти"): asks the application to terminate; the window (or main(),
   // headless) then runs Close and Destroy.
   void RequestExit();
+  // A player's "#CRASH": the program ends at once, as an application quit. The close step is
+  // skipped; the destroy step still runs, so every file is saved; then ExitRequested.
+  void Quit();
 
   // A file of the station folder by its fixed name.
   QString FilePath(const QString& name) const;
@@ -64,6 +72,16 @@ class Station : public QObject {
   tw::Playlist& Playlist() { return playlist_; }
   BanList& Bans() { return banList_; }
   ListenerServers& Listeners() { return *listeners_; }
+  ListenerRequests& Requests() { return *requests_; }
+  tw::Poll& Poll() { return *poll_; }
+  tw::News& News() { return *news_; }
+  NowPlayingAnnouncer& Announcer() { return *announcer_; }
+
+  // The operator's track commands, as the listeners' requests and the remote control call
+  // them. Until the broadcast control sets its own (null restores the empty ones), they do
+  // nothing.
+  TrackCommands& Tracks() { return *tracks_; }
+  void SetTrackCommands(TrackCommands* commands);
   RadioControl& Radio() { return *radio_; }
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
@@ -154,6 +172,12 @@ class Station : public QObject {
   tw::Playlist playlist_;  // after the state it reads
   BanList banList_;
   std::unique_ptr<ListenerServers> listeners_;
+  std::unique_ptr<tw::Poll> poll_;
+  std::unique_ptr<tw::News> news_;
+  std::unique_ptr<NowPlayingAnnouncer> announcer_;
+  std::unique_ptr<ListenerRequests> requests_;  // after the facets it calls
+  std::unique_ptr<TrackCommands> noTracks_;
+  TrackCommands* tracks_ = nullptr;
   std::unique_ptr<RadioControl> radio_;  // after the facets it drives
   bool closed_ = false;
   bool destroyed_ = false;

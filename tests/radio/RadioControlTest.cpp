@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include "broadcast/Broadcast.h"
 #include "broadcast/Microphone.h"
@@ -15,6 +16,7 @@
 #include "platform/system/LocalAddress.h"
 #include "platform/text/LineFile.h"
 #include "radio/RadioFixture.h"
+#include "station/TrackCommands.h"
 
 using namespace Qt::StringLiterals;
 
@@ -82,6 +84,22 @@ TEST_F(Radio, StreamListenersReachTheListenerCounts) {
   EXPECT_TRUE(test::WaitUntil([&] { return player.state() == QProcess::NotRunning; }, 20000));
   EXPECT_TRUE(test::WaitUntil([&] { return station_->StreamListeners.Get() == 0; }, 10000));
   EXPECT_EQ(station_->Stats().PeakListeners, 1);
+}
+
+TEST_F(Radio, EachTrackStartIsAnnouncedToTheServiceConnections) {
+  const auto& t = test::SharedTracks();
+  AddRows({t.a, t.b});
+  station_->Radio().StartRadio();
+  ASSERT_TRUE(WaitFor(u"item 0"_s));
+  QTcpSocket service;
+  service.connectToHost(QHostAddress::LocalHost, station_->Listeners().Service().BoundPort());
+  QByteArray heard;
+  QObject::connect(&service, &QTcpSocket::readyRead, [&] { heard += service.readAll(); });
+  ASSERT_TRUE(test::WaitUntil([&] { return heard.contains("#ID3Artist A|Title A|"); }, 10000));
+  ASSERT_TRUE(WaitFor(u"item 1"_s));
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return heard.contains("#ID3Artist B|Title B||||0:01|0|#VOTE0|"); }, 10000))
+      << heard.toStdString();
 }
 
 TEST_F(Radio, EmptyPlaylistWarnsAndStartsNothing) {
@@ -170,6 +188,11 @@ TEST_F(Radio, PreviousOnTheFirstAndNextOnTheLastDoNothing) {
   tracks.PlayRow(1);
   EXPECT_EQ(player.CurrentIndex(), 1);
   tracks.StartOver();
+  EXPECT_EQ(player.CurrentIndex(), 0);
+  // The same commands as the listeners' requests and the remote control reach them.
+  station_->Tracks().NextTrack();
+  EXPECT_EQ(player.CurrentIndex(), 1);
+  station_->Tracks().PreviousTrack();
   EXPECT_EQ(player.CurrentIndex(), 0);
   // While stopped a move changes only the index: no track starts.
   test::WaitUntil([] { return false; }, 50);

@@ -2,12 +2,14 @@
 
 #include "settings/StationSettings.h"
 #include "shell/FormBuilder.h"
+#include "shell/NowPlayingTextControls.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 
-StationDataSettingsPage::StationDataSettingsPage(StationSettings& settings, QWidget* parent)
+StationDataSettingsPage::StationDataSettingsPage(StationSettings& settings,
+                                                 NowPlayingAnnouncer* announcer, QWidget* parent)
     : QWidget(parent) {
   auto& radio = settings.Radio;
   FormBuilder form(this);
@@ -19,6 +21,9 @@ StationDataSettingsPage::StationDataSettingsPage(StationSettings& settings, QWid
              settings.General.SendInfoRadio);
   form.Group(u"Текст в ID3 заголовках радио"_s);
   form.Check("CheckBox10", u"Отправлять ID3 информацию"_s, settings.General.UpdateID3Tags);
+  if (announcer != nullptr) {
+    NowPlayingTextControls::Add(form, *announcer);
+  }
   form.Finish();
 }
 

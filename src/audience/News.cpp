@@ -1,0 +1,118 @@
+#include "audience/News.h"
+
+#include <QFile>
+
+#include "chat/Arcp.h"
+#include "chat/ListenerServers.h"
+#include "platform/text/Cp1251.h"
+#include "platform/text/LineFile.h"
+#include "station/Station.h"
+
+namespace tw {
+
+using namespace Qt::StringLiterals;
+
+News::News(Station& station, QObject* parent) : QObject(parent), station_(station) {
+  lastNewsObserver_ = LastNewsText.Observe([this](const QString& text) {
+    Preview.Set(text == QStringView(kNoNews) ? QString() : text);
+  });
+}
+
+News::~News() {
+  LastNewsText.Unobserve(lastNewsObserver_);
+}
+
+Observable<QString>& News::NewsLine() {
+  return station_.Settings().Radio.MSGNews;
+}
+
+QString News::StationFile() const {
+  return station_.FilePath(u"LastNews.txt"_s);
+}
+
+void News::Announce() {
+  const QString line = NewsLine().Get();
+  if (line.isEmpty()) {
+    return;
+  }
+  StreamComment.Set(line);
+  station_.Listeners().Chat().SendToAll(Arcp::News(line));
+}
+
+void News::SendLastNews() {
+  station_.Listeners().Chat().SendToAll(
+      Arcp::LastNews(LastNewsText.Get(), QString::number(NewsBuild.Get())));
+}
+
+void News::Clear() {
+  LastNewsText.Set(QString());
+  Preview.Set(QString());
+}
+
+void News::LoadCommand() {
+  const QString path = station_.Prompt().OpenFileName(QString(), u"TXT (*.txt)"_s);
+  if (!path.isEmpty() && !LoadFile(path)) {
+    station_.Prompt().FailureBox(u"Cannot open file \""_s + path + u"\""_s);
+  }
+}
+
+void News::SaveCommand() {
+  if (const Result saved = SaveFile(StationFile()); !saved) {
+    station_.Prompt().FailureBox(saved.error());
+  }
+}
+
+void News::SaveAsCommand() {
+  const QString path =
+      station_.Prompt().SaveFileName(QString(), u"Текстовый документ (*.txt)"_s, u"txt"_s);
+  if (path.isEmpty()) {
+    return;
+  }
+  if (const Result saved = SaveFile(path); !saved) {
+    station_.Prompt().FailureBox(saved.error());
+  }
+}
+
+QString News::WithCrLf(const QString& text) {
+  QString t = text;
+  t.replace(u"\r\n"_s, u"\n"_s);
+  t.replace(u'\r', u'\n');
+  t.replace(u"\n"_s, u"\r\n"_s);
+  return t;
+}
+
+QStringList News::Lines(const QString& text) {
+  QStringList lines = WithCrLf(text).split(u"\r\n"_s);
+  if (!lines.isEmpty() && lines.last().isEmpty()) {
+    lines.removeLast();  // the break after the last line ends it; it starts no new one
+  }
+  return lines;
+}
+
+bool News::LoadFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return false;
+  }
+  LastNewsText.Set(WithCrLf(Cp1251::Decode(file.readAll())));
+  return true;
+}
+
+Result News::SaveFile(const QString& path) const {
+  return LineFile::Write(path, Lines(LastNewsText.Get()));
+}
+
+void News::LoadAtStart() {
+  const QString path = StationFile();
+  if (QFile::exists(path)) {
+    LoadFile(path);  // unreadable: the editor keeps "nil"
+  }
+}
+
+void News::SaveAtExit() {
+  if (const Result saved = SaveFile(StationFile()); !saved) {
+    station_.Prompt().FailureBox(saved.error());
+  }
+}
+
+}  // namespace tw

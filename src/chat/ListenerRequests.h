@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include "chat/ListenerHandlers.h"
+
+namespace tw {
+
+class Station;
+
+// What the players ask of the station on the chat port: track and quality change requests
+// (counted against their thresholds), ratings of the track on air, the skip and play commands,
+// the end of the station, the ARCP1 version report; and the poll votes of both ports, which go
+// to the poll. The chat messages it does not handle go on to the handlers it was given
+// (the chat relay), so both facets sit behind the one set of call sites.
+//
+// The commands that end the station or move the playlist ("#CRASH", "#NEXTADMIN",
+// "#BACKADMIN", "#GET") are obeyed only from the installation's admin addresses; from any
+// other address they leave a report line and do nothing else. "#NEXTADMIN" still counts as a
+// track change request from anyone, as "#NEXT" does. Main thread only.
+class ListenerRequests : public ListenerHandlers {
+ public:
+  ListenerRequests(Station& station, ListenerHandlers& chat);
+  ~ListenerRequests() override;
+
+  // The handlers of the chat relay; the requests forward the chat messages to them.
+  void SetChatHandlers(ListenerHandlers& chat) { chat_ = &chat; }
+
+  bool ChatMessage(PeerConnection& c, QString& t) override { return chat_->ChatMessage(c, t); }
+  void PrivateMessage(PeerConnection& c, QString& t) override { chat_->PrivateMessage(c, t); }
+  bool ChatMessageArcp1(PeerConnection& c, QString& t) override {
+    return chat_->ChatMessageArcp1(c, t);
+  }
+  void OperatorMessage(PeerConnection& c, QString& t) override { chat_->OperatorMessage(c, t); }
+
+  void PollVoteArcp1(PeerConnection& c, QString& t) override;
+  void ClientConfig(PeerConnection& c, QString& t) override;
+  void Crash(PeerConnection& c, QString& t) override;
+  void NextAdmin(PeerConnection& c, QString& t) override;
+  void BackAdmin(PeerConnection& c, QString& t) override;
+  void PlayRow(PeerConnection& c, QString& t) override;
+  void TrackVote(PeerConnection& c, QString& t) override;
+  void NextTrackRequest(PeerConnection& c, QString& t) override;
+  void QualityRequest(PeerConnection& c, QString& t) override;
+  void CountVote(PeerConnection& c, const QString& option) override;
+
+  // The text of the first status bar panel when the quality requests reach their threshold.
+  static QString QualityAlarm();
+  // The new rating of a track rated old when a listener gives it mark.
+  static int CombinedRating(int old, int mark);
+
+ private:
+  // True when c may send the admin commands; otherwise the refusal is reported.
+  bool FromAdmin(PeerConnection& c, const QString& tag);
+
+  Station& station_;
+  ListenerHandlers* chat_;
+  int qualityObserver_ = 0;
+};
+
+}  // namespace tw
