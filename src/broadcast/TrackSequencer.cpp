@@ -70,11 +70,16 @@ TrackSequencer::TrackSequencer(Station& station, Broadcast& broadcast, Microphon
       draw_([](int bound) { return int(QRandomGenerator::global()->bounded(bound)); }) {
   connect(&broadcast_, &Broadcast::PlayItemChanged, this, &TrackSequencer::ItemChanged);
   connect(&station_.TimerPlay, &QTimer::timeout, this, &TrackSequencer::ClockTick);
-  station_.Settings().General.RepeateRadio.Observe([this](bool on) {
-    if (!on) {
-      broadcast_.SetWrapAfterLast(false);
-    }
-  });
+  // A switch changed, or rows added or removed, while a track plays apply to its end.
+  station_.Settings().General.RepeateRadio.Observe([this](bool) { Rechoose(); });
+  options_.RandomOrder.Observe([this](bool) { Rechoose(); });
+  station_.Playlist().Total.Observe([this](int) { Rechoose(); });
+}
+
+void TrackSequencer::Rechoose() {
+  if (onAir_ >= 0) {
+    ChooseNext(station_.Playlist().Player().CurrentIndex(), false);
+  }
 }
 
 int TrackSequencer::RandomRow(int count, int justPlayed, const Draw& draw) {
@@ -90,53 +95,49 @@ int TrackSequencer::RandomRow(int count, int justPlayed, const Draw& draw) {
 }
 
 void TrackSequencer::RunStarting() {
-  runStart_ = true;
   stopping_ = false;
-  pendingMoves_.clear();
-  lastIndex_ = -1;
 }
 
 void TrackSequencer::RunEnded() {
-  runStart_ = false;
   stopping_ = false;
-  pendingMoves_.clear();
-  broadcast_.SetWrapAfterLast(false);
+  onAir_ = -1;
+  broadcast_.SetNextAfterCurrent(-1);
 }
 
 void TrackSequencer::ItemChanged(int index) {
   if (stopping_) {
     return;
   }
-  const bool moved = pendingMoves_.removeOne(index);
-  const bool natural = !moved && !runStart_;
-  runStart_ = false;
-  const int justPlayed = lastIndex_;
-  lastIndex_ = index;
-  const int count = station_.Playlist().Table().Count();
-  if (natural && options_.RandomOrder.Get() && count >= 2) {
-    const int row = RandomRow(count, justPlayed, draw_);
-    if (row != index) {
-      MoveTo(row);  // its own item change runs the track start
-      return;
-    }
-  }
-  RepeatCheck(index);
+  onAir_ = index;
+  ChooseNext(index, true);
   TrackStart(index);
 }
 
-void TrackSequencer::RepeatCheck(int index) {
+void TrackSequencer::ChooseNext(int index, bool report) {
   const int count = station_.Playlist().Table().Count();
-  const bool lastOfSeveral = count >= 2 && index == count - 1;
-  if (!station_.Settings().General.RepeateRadio.Get() || !lastOfSeveral) {
-    broadcast_.SetWrapAfterLast(false);
+  if (index < 0 || index >= count) {
     return;
   }
-  // The last row plays to its end; row 0 then follows without a gap.
-  const bool valid = IsAudioFile(station_.Playlist().Player().Path(index));
-  if (!valid) {
-    station_.Report().AddAlways(ReportText::InvalidAudioFile());
+  int next = -1;  // the row after; the end after the last
+  const bool last = index == count - 1;
+  if (last && count >= 2 && station_.Settings().General.RepeateRadio.Get()) {
+    // Repeat: the last row plays to its end, then row 0 (or a drawn row) follows.
+    if (IsAudioFile(station_.Playlist().Player().Path(index))) {
+      next = 0;
+    } else if (report) {
+      station_.Report().AddAlways(ReportText::InvalidAudioFile());
+    }
+    if (next < 0) {
+      broadcast_.SetNextAfterCurrent(-1);
+      return;
+    }
   }
-  broadcast_.SetWrapAfterLast(valid);
+  // Random order: the row to follow is drawn when this one starts, so the change itself is
+  // gapless and no other row is heard first. The last row still ends the list without repeat.
+  if (options_.RandomOrder.Get() && count >= 2 && (!last || next >= 0)) {
+    next = RandomRow(count, index, draw_);
+  }
+  broadcast_.SetNextAfterCurrent(next);
 }
 
 void TrackSequencer::TrackStart(int index) {
@@ -196,13 +197,7 @@ void TrackSequencer::Unmark(int row) {
 }
 
 void TrackSequencer::MoveTo(int row) {
-  const int count = station_.Playlist().Table().Count();
-  // The source takes 0 always and ignores a row past the last; only a taken move while the
-  // radio plays comes back as an item change.
-  if (broadcast_.CurrentStatus() == Broadcast::Status::Playing && row >= 0 &&
-      (row == 0 || row < count)) {
-    pendingMoves_.append(row);
-  }
+  // While the radio plays the move is a track start of its own; stopped, only the index moves.
   broadcast_.SetCurrentIndex(row);
 }
 

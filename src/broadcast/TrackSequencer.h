@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -27,8 +26,8 @@ class TrackSequencer : public QObject {
   TrackSequencer(Station& station, Broadcast& broadcast, Microphone& microphone, NowPlaying& shown,
                  RadioOptions& options, QObject* parent = nullptr);
 
-  // The row to play after a natural track change in random order: uniform among all rows
-  // but the one that just played (any row when there is only one).
+  // The row to follow one that ends in random order: uniform among all rows but the one that
+  // just played (row 0 when there is only one).
   static int RandomRow(int count, int justPlayed, const Draw& draw);
   void SetDraw(Draw draw) { draw_ = std::move(draw); }
 
@@ -51,7 +50,10 @@ class TrackSequencer : public QObject {
 
  private:
   void ItemChanged(int index);
-  void RepeatCheck(int index);
+  // Repeat and random order: the row that follows this one when it ends. report: the check
+  // of an item change (it reports an invalid last file), not of a switch being changed.
+  void ChooseNext(int index, bool report);
+  void Rechoose();
   void TrackStart(int index);
   // Moves the playlist source; while the radio plays the move is a track start of its own.
   void MoveTo(int row);
@@ -63,10 +65,8 @@ class TrackSequencer : public QObject {
   NowPlaying& shown_;
   RadioOptions& options_;
   Draw draw_;
-  QList<int> pendingMoves_;  // rows the station moved to whose item change has not come yet
-  bool runStart_ = false;
   bool stopping_ = false;
-  int lastIndex_ = -1;  // the row of the previous item change of this run
+  int onAir_ = -1;      // the row of the last item change of this run
   int markedRow_ = -1;  // the row carrying the playing marker
   NowPlayingTrack track_;
 };

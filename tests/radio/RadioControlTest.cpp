@@ -290,20 +290,29 @@ TEST_F(Radio, RandomRowIsUniformAmongAllButTheOneJustPlayed) {
   }
 }
 
-TEST_F(Radio, RandomOrderMovesOnceAtANaturalChange) {
+TEST_F(Radio, RandomOrderGoesStraightToTheDrawnRow) {
   const auto& t = test::SharedTracks();
   AddRows({t.a, t.b, t.plain});
   RadioControl& radio = station_->Radio();
   radio.Options.RandomOrder.Set(true);
-  // After row 0 the draw takes the last of the other rows: row 2, not the next row 1.
+  // After row 0 the draw takes the last of the other rows: row 2, never a moment of row 1.
   radio.Tracks().SetDraw([](int bound) { return bound - 1; });
-  QStringList shown;
-  station_->Playlist().NowPlayingLabel.Observe([&](const QString& s) { shown << s; });
   radio.StartRadio();
   ASSERT_TRUE(WaitFor(u"done"_s));
-  EXPECT_EQ(events_, (QStringList{u"item 0"_s, u"item 1"_s, u"item 2"_s, u"done"_s}));
-  EXPECT_FALSE(shown.contains(u"Artist B - Title B"_s)) << shown.join(u", "_s).toStdString();
-  EXPECT_TRUE(shown.contains(u"plain"_s));
+  // Without repeat the last row still ends the list.
+  EXPECT_EQ(events_, (QStringList{u"item 0"_s, u"item 2"_s, u"done"_s}));
+}
+
+TEST_F(Radio, RandomOrderWithRepeatKeepsPlaying) {
+  const auto& t = test::SharedTracks();
+  AddRows({t.a, t.b});
+  RadioControl& radio = station_->Radio();
+  radio.Options.RandomOrder.Set(true);
+  station_->Settings().General.RepeateRadio.Set(true);
+  radio.StartRadio();
+  // Two rows: each change goes to the other one.
+  ASSERT_TRUE(test::WaitUntil([&] { return events_.size() >= 3; }, 20000));
+  EXPECT_EQ(events_.mid(0, 3), (QStringList{u"item 0"_s, u"item 1"_s, u"item 0"_s}));
 }
 
 TEST_F(Radio, WatchdogRestartsAfterANaturalEndButNotAfterTheOperatorsStop) {

@@ -26,6 +26,7 @@ Result PlaylistSource::Start() {
 void PlaylistSource::Stop() {
   playing_ = false;
   jump_ = false;
+  next_ = -1;
   ended_ = false;
   decoder_.Close();
   path_.clear();
@@ -54,6 +55,7 @@ void PlaylistSource::SetCurrentIndex(int i) {
   }
   list_.SetCurrentIndex(i);
   if (playing_) {
+    next_ = -1;  // chosen for the file being left
     jump_ = true;
   }
 }
@@ -79,8 +81,8 @@ int PlaylistSource::Read(float* out, int frames) {
     }
     const int index = list_.CurrentIndex();
     const int count = list_.Count();
-    if (index >= count - 1 && wrap_ && count >= 2) {
-      list_.SetCurrentIndex(0);
+    if (const int next = next_.exchange(-1); next >= 0 && next < count) {
+      list_.SetCurrentIndex(next);
       if (!OpenCurrent()) {
         return -1;
       }
