@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -82,6 +83,21 @@ TEST_F(ShellTest, FailureNoticeIsUsableOnlyWithTheForcedRestart) {
   EXPECT_TRUE(notice->isEnabled());
   restart->setChecked(false);
   EXPECT_FALSE(notice->isEnabled());
+}
+
+TEST_F(ShellTest, PlayOrderButtonsChooseTheOrder) {
+  RadioOptions& options = station->Radio().Options;
+  auto* normal = Find<QRadioButton>("RadioButton9");
+  auto* random = Find<QRadioButton>("RadioButton10");
+  EXPECT_TRUE(normal->isChecked());
+  EXPECT_EQ(random->text(), u"Случайный порядок (beta)"_s);
+  random->click();
+  EXPECT_TRUE(options.RandomOrder.Get());
+  EXPECT_FALSE(normal->isChecked());
+  normal->click();
+  EXPECT_FALSE(options.RandomOrder.Get());
+  Find<QCheckBox>("CheckBox71")->setChecked(false);
+  EXPECT_FALSE(options.TrayTrackInfo.Get());
 }
 
 TEST_F(ShellTest, StartAndStopButtonsDriveTheRadioAndTheLamp) {
