@@ -268,6 +268,20 @@ TEST_F(StreamServerTest, PlayFramingFromHeaderToCleanEnd) {
   EXPECT_EQ(server_.ClientCount(), 0);
 }
 
+TEST_F(StreamServerTest, LateJoinerStartsNearTheLivePoint) {
+  StartServing(20);
+  ASSERT_TRUE(WaitUntil([this] { return feeder_.PacketsSent() >= 150; }, 20000));
+  const int sentBeforeJoin = feeder_.PacketsSent();
+  RawClient client(port(), kPlayRequest);
+  ASSERT_TRUE(WaitUntil([&] { return ParseChunks(client.Body()).size() >= 2; }));
+  const std::vector<MmshChunk> chunks = ParseChunks(client.Body());
+  EXPECT_EQ(chunks[0].type, 'H');
+  ASSERT_EQ(chunks[1].type, 'D');
+  // A short burst of the newest packets (64 KiB, about 20 of them), never the whole ring.
+  EXPECT_GE(int(chunks[1].locationId), sentBeforeJoin - 25);
+  EXPECT_LT(int(chunks[1].locationId), feeder_.PacketsSent());
+}
+
 TEST_F(StreamServerTest, DescribeGetsOneHeaderChunkThenClose) {
   StartServing(1);
   RawClient client(port(), kDescribeRequest);
@@ -296,6 +310,24 @@ TEST_F(StreamServerTest, SessionStartedBeforeTheServerRunsSurvivesRestarts) {
     EXPECT_EQ(chunks[0].payload, asf_->LiveHeader());
     server_.Stop();
   }
+}
+
+TEST_F(StreamServerTest, BetweenSessionsRefusedThenTheNewHeaderIsServed) {
+  StartServing(10);
+  feeder_.Stop(true);
+  RawClient between(port(), kPlayRequest);
+  ASSERT_TRUE(WaitUntil([&] { return between.closed(); }));
+  EXPECT_TRUE(between.received().startsWith("HTTP/1.0 503")) << "no session, nothing to play";
+
+  // The next session's header differs (new attributes); a new listener gets that one.
+  QByteArray next = asf_->LiveHeader();
+  next[next.size() - 60] = char(next.at(next.size() - 60) ^ 0x5A);
+  server_.StartSession(next, asf_->packetSize(), asf_->bitsPerSecond());
+  RawClient client(port(), kDescribeRequest);
+  ASSERT_TRUE(WaitUntil([&] { return client.closed(); }));
+  const std::vector<MmshChunk> chunks = ParseChunks(client.Body());
+  ASSERT_EQ(chunks.size(), 1u);
+  EXPECT_EQ(chunks[0].payload, next);
 }
 
 TEST_F(StreamServerTest, PlainHttpClientGetsBareAsf) {

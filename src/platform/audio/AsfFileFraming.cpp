@@ -20,6 +20,9 @@ constexpr int kDataObjectStart = 50;
 // Offsets inside the File Properties Object.
 constexpr int kFpFileSize = 40;
 constexpr int kFpPacketCount = 56;
+constexpr int kFpPlayDuration = 64;
+constexpr int kFpSendDuration = 72;
+constexpr int kFpPreroll = 80;
 constexpr int kFpFlags = 88;
 constexpr int kFpMaxPacketSize = 96;
 constexpr int kFpMaxBitrate = 100;
@@ -141,6 +144,11 @@ QByteArray AsfFileFraming::LiveHeader() const {
   }
   Write<quint64>(live, filePropertiesAt_ + kFpFileSize, 0);
   Write<quint64>(live, filePropertiesAt_ + kFpPacketCount, 0);
+  // A live stream has no length: the play duration is just the preroll (in 100 ns units, the
+  // preroll in ms), the send duration 0. Players that trust a file's duration stop there.
+  Write<quint64>(live, filePropertiesAt_ + kFpPlayDuration,
+                 Read<quint64>(live, filePropertiesAt_ + kFpPreroll) * 10000);
+  Write<quint64>(live, filePropertiesAt_ + kFpSendDuration, 0);
   Write<quint32>(live, filePropertiesAt_ + kFpFlags,
                  Read<quint32>(live, filePropertiesAt_ + kFpFlags) | 1);  // broadcast
   Write<quint64>(live, headerObjectSize_ + kDoSize, kDataObjectStart);

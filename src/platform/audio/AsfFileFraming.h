@@ -12,8 +12,8 @@ namespace tw {
 // Splits a whole ASF file into what an AsfStreamSink is fed: the header (the ASF Header Object
 // plus the 50-byte start of the Data Object), the fixed packet size (the File Properties
 // Object's maximum data packet size), and the data packets with their send times. The header
-// can be rewritten into the live form an encoder session has (broadcast flag set, no file size
-// or packet count), so a recorded file plays the part of a live encoder in tests and
+// can be rewritten into the live form an encoder session has (broadcast flag set, no file size,
+// packet count or duration), so a recorded file plays the part of a live encoder in tests and
 // benchmarks.
 //
 // Thread contract: a plain value; build it on one thread, then read it from any.

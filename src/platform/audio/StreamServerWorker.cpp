@@ -225,8 +225,10 @@ void StreamServerWorker::Fail(const char* what) {
 
 // ---- the session, fed by the encoder through the inbox --------------------------------------
 
-void StreamServerWorker::ProcessInbox() {
-  inbox_.DrainWake();
+void StreamServerWorker::ProcessInbox(bool drainWake) {
+  if (drainWake) {
+    inbox_.DrainWake();
+  }
   StreamServerInbox::Item item;
   bool packets = false;
   while (inbox_.Pop(item)) {
@@ -531,6 +533,9 @@ void StreamServerWorker::DiscardInput(Client& c) {
 }
 
 void StreamServerWorker::Admit(Client& c, MmshRequest::Kind kind) {
+  // A session the encoder has just started (or ended) counts already: its wake-up may be later
+  // in this same batch of events.
+  ProcessInbox(false);
   c.head = QByteArray();
   c.kind = kind;
   c.state = State::Sending;

@@ -26,7 +26,8 @@ class StreamServerInbox;
 // framed once into an immutable, implicitly shared buffer kept in one ring; a client is only a
 // position in that ring. A client whose position falls more than the lag cap behind the newest
 // byte is dropped and reported, never waited for, and no client gets more than a bounded write
-// per pass, so one fast reader cannot starve the others.
+// per pass, so one fast reader cannot starve the others. New packets are offered to the
+// listeners every half second, a few per write (the system calls are the cost that counts).
 //
 // Thread contract: Run() executes on the stream server thread, and while it runs nothing else of
 // the worker is touched from other threads except RequestStop() (any thread, never blocks). The
@@ -85,7 +86,7 @@ class StreamServerWorker {
     Clock::time_point deadline;  // for Reading and Lingering
   };
 
-  void ProcessInbox();
+  void ProcessInbox(bool drainWake = true);
   void OnSessionStart(const QByteArray& header, int packetSize, int bitsPerSecond);
   void OnPacket(const QByteArray& packet);
   void OnSessionEnd();
