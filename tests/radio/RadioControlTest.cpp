@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -231,12 +230,10 @@ TEST_F(Radio, RepeatPlaysTheLastTrackToItsEndThenRowZero) {
   AddRows({t.a, t.b});
   station_->Settings().General.RepeateRadio.Set(true);
   station_->Radio().StartRadio();
-  ASSERT_TRUE(WaitFor(u"item 1"_s));
-  QElapsedTimer lastRow;
-  lastRow.start();
   ASSERT_TRUE(test::WaitUntil([&] { return Count(u"item 0"_s) == 2; }, 20000));
-  EXPECT_GT(lastRow.elapsed(), 700);  // the last second was heard
   EXPECT_EQ(events_, (QStringList{u"item 0"_s, u"item 1"_s, u"item 0"_s}));
+  // Both seconds were heard before row 0 came back (a wrap on the last row's start: one).
+  EXPECT_GT(eventTimes_[2] - eventTimes_[0], 1500);
   EXPECT_EQ(station_->Playlist().Current.Get(), 0);
 }
 

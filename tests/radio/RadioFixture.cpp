@@ -46,6 +46,7 @@ const RadioTracks& SharedTracks() {
 }
 
 RadioFixture::RadioFixture() {
+  clock_.start();
   StationOptions options;
   options.folder = dir_.path();
   options.keyFolder = dir_.path() + u"/keys"_s;
@@ -58,16 +59,21 @@ RadioFixture::RadioFixture() {
   radio.Stream().SetCaptureFactory(
       [](const BroadcastSettings&) { return std::make_unique<NullCapture>(); });
   QObject::connect(&radio.Stream(), &Broadcast::PlayItemChanged,
-                   [this](int i) { events_ << u"item %1"_s.arg(i); });
-  QObject::connect(&radio.Stream(), &Broadcast::Done, [this] { events_ << u"done"_s; });
+                   [this](int i) { Record(u"item %1"_s.arg(i)); });
+  QObject::connect(&radio.Stream(), &Broadcast::Done, [this] { Record(u"done"_s); });
   QObject::connect(&radio.Stream(), &Broadcast::ThreadError,
-                   [this](const QString& m) { events_ << u"error "_s + m; });
+                   [this](const QString& m) { Record(u"error "_s + m); });
   radio.Shown.Status.Observe([this](const QString& s) { statuses_ << s; });
 }
 
 RadioFixture::~RadioFixture() {
   station_->Close();
   station_->Destroy();
+}
+
+void RadioFixture::Record(const QString& event) {
+  events_ << event;
+  eventTimes_ << clock_.elapsed();
 }
 
 void RadioFixture::AddRows(const QStringList& paths) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -23,13 +24,14 @@ const RadioTracks& SharedTracks();
 
 // A started station in a temporary folder, every port ephemeral, the microphone silent; the
 // close and destroy steps run at the fixture's end. Every event of the broadcast is recorded
-// in order ("item N", "done", "error TEXT"), and so is each status text.
+// in order ("item N", "done", "error TEXT") with the time it came, and so is each status text.
 class RadioFixture : public ::testing::Test {
  protected:
   RadioFixture();
   ~RadioFixture() override;
 
   void AddRows(const QStringList& paths);
+  void Record(const QString& event);
   // The recorded events that are not levels or progress.
   bool WaitFor(const QString& event, int ms = 20000);
   int Count(const QString& event) const { return int(events_.count(event)); }
@@ -40,6 +42,8 @@ class RadioFixture : public ::testing::Test {
   RecordingPrompt prompt_;
   std::unique_ptr<Station> station_;
   QStringList events_;
+  QList<qint64> eventTimes_;  // ms since the fixture began, one per event
+  QElapsedTimer clock_;
   QStringList statuses_;
 };
 
