@@ -116,6 +116,10 @@ void Station::Start() {
   state_.MicrophoneOn = false;  // 16 (the settings tree is expanded by the shell)
   SetPlayerVolume();
   // "Сворачивать в трей" is only stored and restored: it takes no action at start.
+  if (options_.demo) {
+    // The sample list is short: a newcomer should hear the station whenever they listen.
+    settings_.General.RepeateRadio.Set(true);
+  }
   if (settings_.General.ARPlayOnStart.Get() || options_.demo) {  // 17 (--demo: the same)
     AutoStartBroadcast();
   }
