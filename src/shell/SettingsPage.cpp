@@ -5,7 +5,12 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
-#include "shell/PlaceholderPage.h"
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include "chat/ListenerServers.h"
+#include "shell/BanListPage.h"
+#include "shell/ListenerSettingsPage.h"
+#include "shell/NoticeTextsPage.h"
 #include "shell/settings/ChatSettingsPage.h"
 #include "shell/settings/ConnectionSettingsPage.h"
 #include "shell/settings/FtpSettingsPage.h"
@@ -25,6 +30,22 @@ namespace {
 
 constexpr int kPageIndexRole = Qt::UserRole;
 constexpr int kTreeWidth = 200;
+
+// Several pages' groups shown as one page that scrolls.
+QWidget* Stacked(std::initializer_list<QWidget*> parts) {
+  auto* inner = new QWidget;
+  auto* column = new QVBoxLayout(inner);
+  column->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* part : parts) {
+    column->addWidget(part);
+  }
+  column->addStretch(1);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(inner);
+  return scroll;
+}
 
 }  // namespace
 
@@ -46,7 +67,9 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
           new StationDataSettingsPage(settings, &station.Announcer()), "SettingsStationData");
   AddNode(radio, u"Параметры звука"_s, new SoundSettingsPage(settings), "SettingsSound");
   QTreeWidgetItem* connection =
-      AddNode(nullptr, u"Соединение"_s, new ConnectionSettingsPage(settings), "SettingsConnection");
+      AddNode(nullptr, u"Соединение"_s,
+              Stacked({new ConnectionSettingsPage(settings), new ListenerSettingsPage(station)}),
+              "SettingsConnection");
   AddNode(connection, u"FTP"_s, new FtpSettingsPage(settings), "SettingsFtp");
   view_ = new ViewSettingsPage(station.Playlist().Options);
   AddNode(nullptr, u"Вид"_s, view_, "SettingsView");
@@ -54,8 +77,9 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
   AddNode(nullptr, u"Система"_s, new SystemSettingsPage(settings, station.Playlist()),
           "SettingsSystem");
   AddNode(nullptr, u"Удаленное управление"_s, new RemoteSettingsPage(settings), "SettingsRemote");
-  AddNode(nullptr, u"Текст уведомлений"_s, new PlaceholderPage(QString()), "SettingsNotices");
-  AddNode(nullptr, u"Бан-лист"_s, new PlaceholderPage(QString()), "SettingsBanList");
+  AddNode(nullptr, u"Текст уведомлений"_s, new NoticeTextsPage(station.Listeners().Options.Notices),
+          "SettingsNotices");
+  AddNode(nullptr, u"Бан-лист"_s, new BanListPage(station), "SettingsBanList");
   AddNode(nullptr, u"Отчет"_s, new ReportSettingsPage(station.Report()), "SettingsReport");
   tree_->expandAll();
 
