@@ -2,12 +2,14 @@
 // "#STP1", identified with "#USR", answered with the contact list) and a service connection
 // (answered with "@COUNT" and the now-playing record, "@COUNT" going to every service
 // connection at each arrival), all held open. Reports the time until every player is in, the
-// station's resident memory per player, and one "#DUSR" round to all the others.
+// station's resident memory per player, one ping tick over all rows, and one "#DUSR" round
+// to all the others.
 //
 //   bench_listeners_load [players]          (default 5000; the players run in a child)
 //
 // The players run in a child process of this program, so the figures are the station's own.
 
+#include <malloc.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -137,6 +139,10 @@ int RunStation(int players) {
   options.servicePort = 0;
   Station station(options, prompt);
   station.Start();
+  // TW_BENCH_NO_COUNT=1 leaves "@COUNT" out, to tell its share of the cost.
+  if (qEnvironmentVariableIntValue("TW_BENCH_NO_COUNT") == 1) {
+    station.Settings().General.SendCountUsers.Set(false);
+  }
   if (!station.OpenListenerServers()) {
     return 1;
   }
@@ -152,14 +158,21 @@ int RunStation(int players) {
   qint64 dusrDeliveredMs = -1;
   qint64 dusrStart = 0;
   long rssReady = -1;
+  long rssTrimmed = -1;
   int rowsReady = 0;
+  qint64 tickUs = -1;
   QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
     while (child.canReadLine()) {
       const QByteArray line = child.readLine().trimmed();
       if (line == "ready") {
         readyMs = clock.elapsed();
         rssReady = ResidentKiB();
+        malloc_trim(0);  // what the heap holds beyond the live objects goes back
+        rssTrimmed = ResidentKiB();
         rowsReady = listeners.List().Count();
+        const qint64 tickStart = clock.nsecsElapsed();
+        listeners.PingTick();
+        tickUs = (clock.nsecsElapsed() - tickStart) / 1000;
         // One departure: "#DUSR" to every other chat connection.
         dusrStart = clock.nsecsElapsed();
         listeners.Chat().CloseConnection(*listeners.Chat().Connections().front());
@@ -185,9 +198,11 @@ int RunStation(int players) {
   std::printf("station resident memory:         %ld KiB before, %ld KiB with all players\n",
               rssBefore, rssReady);
   if (players > 0 && rssReady > 0) {
-    std::printf("per player:                      %.1f KiB\n",
-                static_cast<double>(rssReady - rssBefore) / players);
+    std::printf("per player:                      %.1f KiB (%.1f KiB after malloc_trim)\n",
+                static_cast<double>(rssReady - rssBefore) / players,
+                static_cast<double>(rssTrimmed - rssBefore) / players);
   }
+  std::printf("one ping tick over every row:     %lld us\n", static_cast<long long>(tickUs));
   std::printf("one \"#DUSR\" round, station side: %lld us\n", static_cast<long long>(dusrSendUs));
   std::printf("one \"#DUSR\" round, delivered:    %lld ms\n",
               static_cast<long long>(dusrDeliveredMs));

@@ -49,9 +49,14 @@ RadioControl::RadioControl(Station& station, QObject* parent)
   station_.Listeners().SetTrackSource(
       [this] { return Playing() ? sequencer_->CurrentTrack() : NowPlayingTrack{}; });
   station_.SetTrackCommands(this);
+  // The listener limit reaches the stream server when the radio next starts.
+  Observable<int>& limit = station_.Listeners().StreamClientLimit;
+  broadcast_->Settings().maxClients = limit.Get();
+  limitObserver_ = limit.Observe([this](int n) { broadcast_->Settings().maxClients = n; });
 }
 
 RadioControl::~RadioControl() {
+  station_.Listeners().StreamClientLimit.Unobserve(limitObserver_);
   station_.SetTrackCommands(nullptr);
   station_.Listeners().SetTrackSource({});
 }
@@ -98,7 +103,6 @@ void RadioControl::StartRadio() {
   out.vbr = settings.General.VBR.Get();
   out.lossless = settings.Radio.Lossless.Get();
   out.shareMode = settings.Radio.Share.Get();
-  out.maxClients = station_.Listeners().StreamClientLimit();
   const bool idle = broadcast_->CurrentStatus() == Broadcast::Status::Idle;
   if (idle) {
     stopping_ = false;

@@ -70,6 +70,7 @@ class RadioControl : public QObject, public TrackCommands {
   std::unique_ptr<TrackSequencer> sequencer_;
   std::unique_ptr<tw::Watchdog> watchdog_;
   bool stopping_ = false;  // from the operator's stop to the done event
+  int limitObserver_ = 0;
 };
 
 }  // namespace tw

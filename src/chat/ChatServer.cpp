@@ -1,6 +1,5 @@
 #include "chat/ChatServer.h"
 
-#include <QPointer>
 #include <QRandomGenerator>
 
 #include "chat/Arcp.h"

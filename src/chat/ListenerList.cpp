@@ -9,21 +9,31 @@ ListenerList::ListenerList(QObject* parent) : QObject(parent) {}
 quint64 ListenerList::Append(ListenerConnection row) {
   row.Id = ++lastId_;
   rows_.push_back(std::move(row));
+  emit RowAppended(Count() - 1);
   emit Changed();
   return lastId_;
 }
 
-const ListenerConnection* ListenerList::Find(quint64 id) const {
-  for (const ListenerConnection& row : rows_) {
-    if (row.Id == id) {
-      return &row;
+int ListenerList::IndexOf(quint64 id) const {
+  // Walks over the rows in order (the ping supervision) find each row beside the last one.
+  for (const int guess : {lastIndex_ + 1, lastIndex_}) {
+    if (guess >= 0 && guess < Count() && rows_[guess].Id == id) {
+      lastIndex_ = guess;
+      return guess;
     }
   }
-  return nullptr;
+  for (int i = 0; i < Count(); ++i) {
+    if (rows_[i].Id == id) {
+      lastIndex_ = i;
+      return i;
+    }
+  }
+  return -1;
 }
 
-ListenerConnection* ListenerList::FindMutable(quint64 id) {
-  return const_cast<ListenerConnection*>(std::as_const(*this).Find(id));
+const ListenerConnection* ListenerList::Find(quint64 id) const {
+  const int i = IndexOf(id);
+  return i >= 0 ? &rows_[i] : nullptr;
 }
 
 const ListenerConnection* ListenerList::FirstBoundTo(const PeerConnection* connection) const {
@@ -54,24 +64,30 @@ const ListenerConnection* ListenerList::FirstWithNick(const QString& nick) const
 }
 
 void ListenerList::SetPingCounter(quint64 id, const QString& counter) {
-  if (ListenerConnection* row = FindMutable(id)) {
-    row->PingCounter = counter;
+  const int i = IndexOf(id);
+  if (i >= 0 && rows_[i].PingCounter != counter) {
+    rows_[i].PingCounter = counter;
+    emit RowChanged(i);
     emit Changed();
   }
 }
 
 void ListenerList::SetNick(quint64 id, const QString& nick) {
-  if (ListenerConnection* row = FindMutable(id)) {
-    row->Nick = nick;
+  const int i = IndexOf(id);
+  if (i >= 0) {
+    rows_[i].Nick = nick;
+    emit RowChanged(i);
     emit Changed();
   }
 }
 
 bool ListenerList::Remove(quint64 id) {
-  const auto gone = std::erase_if(rows_, [id](const ListenerConnection& r) { return r.Id == id; });
-  if (gone == 0) {
+  const int i = IndexOf(id);
+  if (i < 0) {
     return false;
   }
+  rows_.erase(rows_.begin() + i);
+  emit RowRemoved(i);
   emit Changed();
   return true;
 }

@@ -37,13 +37,19 @@ class ListenerList : public QObject {
   QStringList Nicks() const;
 
  signals:
+  // After every change of the rows. The finer signals before it let a view with thousands of
+  // rows follow without rebuilding itself each time.
   void Changed();
+  void RowAppended(int index);
+  void RowRemoved(int index);
+  void RowChanged(int index);
 
  private:
-  ListenerConnection* FindMutable(quint64 id);
+  int IndexOf(quint64 id) const;
 
   std::vector<ListenerConnection> rows_;
   quint64 lastId_ = 0;
+  mutable int lastIndex_ = -1;
 };
 
 }  // namespace tw

@@ -57,7 +57,7 @@ ListenerServers::ListenerServers(Station& station, QObject* parent)
   Observable<QString>& maxUsers = station_.Settings().Users.MaxUsers;
   const auto applyLimit = [this](const QString& text) {
     if (!text.isEmpty()) {
-      streamClientLimit_ = TextToInt(text);
+      StreamClientLimit.Set(TextToInt(text));
     }
   };
   applyLimit(maxUsers.Get());

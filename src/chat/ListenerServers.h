@@ -64,8 +64,9 @@ class ListenerServers : public QObject {
   // The ping supervision's action on a row (only while the chat server is open).
   void DisconectUser(quint64 rowId);
 
-  // The stream engine's client limit from "Максимум:" (0: no limit).
-  int StreamClientLimit() const { return streamClientLimit_; }
+  // The stream engine's client limit from "Максимум:" (0: no limit); the broadcast hands it
+  // to the stream output.
+  Observable<int> StreamClientLimit{0};
 
   // The track the now-playing record describes; until a source is set, nothing is playing.
   NowPlayingTrack CurrentTrack() const;
@@ -91,7 +92,6 @@ class ListenerServers : public QObject {
   ListenerHandlers emptyHandlers_;
   ListenerHandlers* handlers_ = &emptyHandlers_;
   std::function<NowPlayingTrack()> trackSource_;
-  int streamClientLimit_ = 0;
   std::vector<std::function<void()>> unobserve_;
 };
 

@@ -16,8 +16,9 @@ class TcpPeer : public PeerConnection {
   // Bytes taken from the socket per read at most. Player messages are a few hundred bytes;
   // anything longer is dispatched in pieces, as any split read would be.
   static constexpr qint64 kReceiveLimit = 16 * 1024;
-  // Unsent bytes that make a peer too slow to keep: hundreds of chat lines it never read.
-  static constexpr qint64 kSendBacklogLimit = 256 * 1024;
+  // Unsent bytes (beyond what the kernel holds) that make a peer too slow to keep: thousands
+  // of chat lines it never read, and several times the contact list of 10,000 listeners.
+  static constexpr qint64 kSendBacklogLimit = 1024 * 1024;
   // How long a connection closed by the station may take to deliver its last sends.
   static constexpr int kCloseGraceMs = 5000;
 

@@ -1,17 +1,9 @@
 #include "shell/BanListPage.h"
 
-#include <QCheckBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QToolBar>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "banlist/BanList.h"
+#include "shell/ui_BanListPage.h"
 #include "station/Station.h"
 
 namespace tw {
@@ -27,102 +19,67 @@ QString TextFilter() {
 }  // namespace
 
 BanListPage::BanListPage(Station& station, QWidget* parent)
-    : QWidget(parent), station_(station), editor_(station.Bans()) {
-  auto* layout = new QHBoxLayout(this);
-
-  auto* left = new QVBoxLayout;
-  auto* tools = new QToolBar(this);
-  const auto addTool = [&](const QString& text, const char* name, void (BanListPage::*slot)()) {
-    QAction* action = tools->addAction(text);
-    action->setObjectName(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this, slot);
-  };
-  addTool(u"Добавить"_s, "BanAdd", &BanListPage::AddClicked);
-  addTool(u"Удалить"_s, "BanRemove", &BanListPage::RemoveClicked);
-  addTool(u"Очистить список"_s, "BanClear", &BanListPage::ClearClicked);
-  addTool(u"Загрузить из файла"_s, "BanLoad", &BanListPage::LoadClicked);
-  addTool(u"Сохранить в файл"_s, "BanSave", &BanListPage::SaveClicked);
-  left->addWidget(tools);
-  list_ = new QTreeWidget(this);
-  list_->setObjectName(u"ListBox1"_s);
-  list_->setRootIsDecorated(false);
-  list_->setHeaderLabels({u"IP"_s, u"Дата"_s, u"Причина"_s});
-  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-    editor_.StartEdit(list_->indexOfTopLevelItem(item));
-    address_->setFocus();
+    : QWidget(parent),
+      station_(station),
+      editor_(station.Bans()),
+      ui_(std::make_unique<Ui::BanListPage>()) {
+  ui_->setupUi(this);
+  connect(ui_->BanAdd, &QToolButton::clicked, this, &BanListPage::AddClicked);
+  connect(ui_->BanRemove, &QToolButton::clicked, this, &BanListPage::RemoveClicked);
+  connect(ui_->BanClear, &QToolButton::clicked, this, &BanListPage::ClearClicked);
+  connect(ui_->BanLoad, &QToolButton::clicked, this, &BanListPage::LoadClicked);
+  connect(ui_->BanSave, &QToolButton::clicked, this, &BanListPage::SaveClicked);
+  connect(ui_->ListBox1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    editor_.StartEdit(ui_->ListBox1->indexOfTopLevelItem(item));
+    ui_->BanAddress->setFocus();
   });
-  left->addWidget(list_, 1);
-  layout->addLayout(left, 2);
 
-  auto* panel = new QWidget(this);
-  panel->setObjectName(u"BanEditor"_s);
-  auto* form = new QVBoxLayout(panel);
-  title_ = new QLabel(panel);
-  form->addWidget(title_);
-  form->addWidget(new QLabel(u"IP адрес:"_s, panel));
-  address_ = new QLineEdit(panel);
-  address_->setObjectName(u"BanAddress"_s);
   // Four parts of 0 to 255, as the address entry takes them.
   static const QRegularExpression kIpv4(
       u"^((25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\\.){0,3}(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])?$"_s);
-  address_->setValidator(new QRegularExpressionValidator(kIpv4, address_));
-  form->addWidget(address_);
-  form->addWidget(new QLabel(u"Причина:"_s, panel));
-  reason_ = new QPlainTextEdit(panel);
-  reason_->setObjectName(u"BanReason"_s);
-  form->addWidget(reason_, 1);
-  updateDate_ = new QCheckBox(u"Обновить дату"_s, panel);
-  updateDate_->setObjectName(u"BanUpdateDate"_s);
-  form->addWidget(updateDate_);
-  button_ = new QPushButton(panel);
-  button_->setObjectName(u"BanEditorButton"_s);
-  form->addWidget(button_);
-  layout->addWidget(panel, 1);
+  ui_->BanAddress->setValidator(new QRegularExpressionValidator(kIpv4, ui_->BanAddress));
 
   // Widgets and editor state, both ways.
-  bindings_.Show(editor_.Title, [this](const QString& t) { title_->setText(t); });
-  bindings_.Show(editor_.ButtonCaption, [this](const QString& t) { button_->setText(t); });
-  bindings_.Show(editor_.Address, [this](const QString& t) {
-    if (address_->text() != t) {
-      address_->setText(t);
-    }
-  });
+  bindings_.Show(editor_.Title, [this](const QString& t) { ui_->BanEditorTitle->setText(t); });
+  bindings_.Show(editor_.ButtonCaption,
+                 [this](const QString& t) { ui_->BanEditorButton->setText(t); });
+  bindings_.Line(ui_->BanAddress, editor_.Address);
   bindings_.Show(editor_.Reason, [this](const QString& t) {
-    if (reason_->toPlainText() != t) {
-      reason_->setPlainText(t);
+    if (ui_->BanReason->toPlainText() != t) {
+      ui_->BanReason->setPlainText(t);
     }
   });
-  bindings_.Show(editor_.UpdateDate, [this](bool on) { updateDate_->setChecked(on); });
-  connect(address_, &QLineEdit::textChanged, this,
-          [this](const QString& t) { editor_.Address.Set(t); });
-  connect(reason_, &QPlainTextEdit::textChanged, this,
-          [this] { editor_.Reason.Set(reason_->toPlainText()); });
-  connect(updateDate_, &QCheckBox::toggled, this, [this](bool on) { editor_.UpdateDate.Set(on); });
-  connect(button_, &QPushButton::clicked, this, &BanListPage::EditorButtonClicked);
+  connect(ui_->BanReason, &QPlainTextEdit::textChanged, this,
+          [this] { editor_.Reason.Set(ui_->BanReason->toPlainText()); });
+  bindings_.Check(ui_->BanUpdateDate, editor_.UpdateDate);
+  connect(ui_->BanEditorButton, &QPushButton::clicked, this, &BanListPage::EditorButtonClicked);
 
   connect(&station.Bans(), &BanList::Changed, this, &BanListPage::Refresh);
   Refresh();
 }
 
+BanListPage::~BanListPage() = default;
+
 void BanListPage::Refresh() {
+  QTreeWidget* list = ui_->ListBox1;
   const int selected = SelectedRow();
-  list_->clear();
+  list->clear();
   for (const BanEntry& entry : station_.Bans().Rows()) {
-    new QTreeWidgetItem(list_, {entry.Address, entry.Date, entry.Reason});
+    new QTreeWidgetItem(list, {entry.Address, entry.Date, entry.Reason});
   }
-  if (selected >= 0 && selected < list_->topLevelItemCount()) {
-    list_->setCurrentItem(list_->topLevelItem(selected));
+  if (selected >= 0 && selected < list->topLevelItemCount()) {
+    list->setCurrentItem(list->topLevelItem(selected));
   }
 }
 
 int BanListPage::SelectedRow() const {
-  QTreeWidgetItem* item = list_->currentItem();
-  return item ? list_->indexOfTopLevelItem(item) : -1;
+  QTreeWidgetItem* item = ui_->ListBox1->currentItem();
+  return item ? ui_->ListBox1->indexOfTopLevelItem(item) : -1;
 }
 
 void BanListPage::AddClicked() {
   editor_.StartAdd();
-  address_->setFocus();
+  ui_->BanAddress->setFocus();
 }
 
 void BanListPage::RemoveClicked() {

@@ -1,16 +1,14 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "banlist/BanEditor.h"
 #include "shell/PageBindings.h"
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTreeWidget;
+namespace Ui {
+class BanListPage;
+}
 
 namespace tw {
 
@@ -23,6 +21,7 @@ class BanListPage : public QWidget {
   Q_OBJECT
  public:
   explicit BanListPage(Station& station, QWidget* parent = nullptr);
+  ~BanListPage() override;
 
   BanEditor& Editor() { return editor_; }
 
@@ -40,13 +39,8 @@ class BanListPage : public QWidget {
 
   Station& station_;
   BanEditor editor_;
+  std::unique_ptr<Ui::BanListPage> ui_;
   PageBindings bindings_;
-  QTreeWidget* list_ = nullptr;
-  QLabel* title_ = nullptr;
-  QLineEdit* address_ = nullptr;
-  QPlainTextEdit* reason_ = nullptr;
-  QCheckBox* updateDate_ = nullptr;
-  QPushButton* button_ = nullptr;
 };
 
 }  // namespace tw

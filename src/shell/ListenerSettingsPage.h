@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "shell/PageBindings.h"
+
+namespace Ui {
+class ListenerSettingsPage;
+}
 
 namespace tw {
 
@@ -15,8 +20,10 @@ class ListenerSettingsPage : public QWidget {
   Q_OBJECT
  public:
   explicit ListenerSettingsPage(Station& station, QWidget* parent = nullptr);
+  ~ListenerSettingsPage() override;
 
  private:
+  std::unique_ptr<Ui::ListenerSettingsPage> ui_;
   PageBindings bindings_;
 };
 

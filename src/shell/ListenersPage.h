@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "shell/PageBindings.h"
 
-class QLabel;
-class QListWidget;
-class QTabWidget;
-class QTreeWidget;
+namespace Ui {
+class ListenersPage;
+}
 
 namespace tw {
 
@@ -20,21 +20,21 @@ class ListenersPage : public QWidget {
   Q_OBJECT
  public:
   explicit ListenersPage(Station& station, QWidget* parent = nullptr);
+  ~ListenersPage() override;
 
   // The listener row under the cursor of ClientList, -1 when none.
   int SelectedRow() const;
 
  private:
   void RefreshClientList();
+  void ShowRow(int index);
+  void ShowStreamClients(const QStringList& clients);
   void RefreshRecord();
 
   Station& station_;
+  std::unique_ptr<Ui::ListenersPage> ui_;
   PageBindings bindings_;
-  QLabel* last_ = nullptr;
-  QLabel* record_ = nullptr;
-  QTabWidget* tabs_ = nullptr;
-  QTreeWidget* clientList_ = nullptr;
-  QListWidget* memo_ = nullptr;
+  QStringList streamClients_;  // what Memo1 shows
 };
 
 }  // namespace tw

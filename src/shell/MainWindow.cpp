@@ -11,7 +11,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include "chat/ListenerServers.h"
 #include "shell/AboutDialog.h"
+#include "shell/Binding.h"
 #include "shell/BroadcastPage.h"
 #include "shell/InfoPage.h"
 #include "shell/ListenersPage.h"
@@ -57,7 +59,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
 
   about_ = new AboutDialog(station.Installation(), this);
   tray_ = new Tray(this);
-  auto* menu = new MainMenu(station.Installation(), this);
+  auto* menu = new MainMenu(station.Installation(), station.Listeners().Options, this);
   addAction(menu->HelpAction());
 
   auto* central = new QWidget(this);
@@ -101,7 +103,7 @@ QWidget* MainWindow::BuildPages() {
   broadcast->setObjectName(u"PageBroadcast"_s);
   auto* listeners = new ListenersPage(station_);
   listeners->setObjectName(u"PageListeners"_s);
-  auto* report = new ReportPage(station_.Report(), station_.Prompt());
+  auto* report = new ReportPage(station_);
   report->setObjectName(u"PageReport"_s);
   auto* info = new InfoPage(station_);
   info->setObjectName(u"PageInfo"_s);
@@ -115,6 +117,10 @@ QWidget* MainWindow::BuildPages() {
   pages_->addTab(new PlaceholderPage(u"PageConvert"_s), u"Конвертирование"_s);
   pages_->addTab(report, u"Отчет"_s);
   pages_->addTab(info, u"Информация"_s);
+  const int listenersTab = pages_->indexOf(listeners);
+  Follow<QString>(
+      pages_, station_.Listeners().PageCaption,
+      [this, listenersTab](const QString& caption) { pages_->setTabText(listenersTab, caption); });
   return pages_;
 }
 

@@ -1,22 +1,16 @@
 #include "shell/NoticeTextsPage.h"
 
-#include <QTreeWidget>
-#include <QVBoxLayout>
-
 #include "chat/NoticeTexts.h"
+#include "shell/ui_NoticeTextsPage.h"
 
 namespace tw {
 
-using namespace Qt::StringLiterals;
-
-NoticeTextsPage::NoticeTextsPage(NoticeTexts& notices, QWidget* parent) : QWidget(parent) {
-  auto* layout = new QVBoxLayout(this);
-  list_ = new QTreeWidget(this);
-  list_->setObjectName(u"NoticeList"_s);
-  list_->setRootIsDecorated(false);
-  list_->setHeaderLabels({u"Текст уведомления"_s, u"Описание"_s});
+NoticeTextsPage::NoticeTextsPage(NoticeTexts& notices, QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::NoticeTextsPage>()) {
+  ui_->setupUi(this);
+  QTreeWidget* list = ui_->NoticeList;
   for (int row = 0; row < NoticeTexts::kCount; ++row) {
-    auto* item = new QTreeWidgetItem(list_, {QString(), NoticeTexts::Description(row)});
+    auto* item = new QTreeWidgetItem(list, {QString(), NoticeTexts::Description(row)});
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     bindings_.Show(notices.Text(row), [item](const QString& text) {
       if (item->text(0) != text) {
@@ -24,13 +18,14 @@ NoticeTextsPage::NoticeTextsPage(NoticeTexts& notices, QWidget* parent) : QWidge
       }
     });
   }
-  connect(list_, &QTreeWidget::itemChanged, this,
-          [this, &notices](QTreeWidgetItem* item, int column) {
+  connect(list, &QTreeWidget::itemChanged, this,
+          [list, &notices](QTreeWidgetItem* item, int column) {
             if (column == 0) {
-              notices.Text(list_->indexOfTopLevelItem(item)).Set(item->text(0));
+              notices.Text(list->indexOfTopLevelItem(item)).Set(item->text(0));
             }
           });
-  layout->addWidget(list_);
 }
+
+NoticeTextsPage::~NoticeTextsPage() = default;
 
 }  // namespace tw

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "shell/PageBindings.h"
 
-class QTreeWidget;
+namespace Ui {
+class NoticeTextsPage;
+}
 
 namespace tw {
 
@@ -16,10 +19,11 @@ class NoticeTextsPage : public QWidget {
   Q_OBJECT
  public:
   explicit NoticeTextsPage(NoticeTexts& notices, QWidget* parent = nullptr);
+  ~NoticeTextsPage() override;
 
  private:
+  std::unique_ptr<Ui::NoticeTextsPage> ui_;
   PageBindings bindings_;
-  QTreeWidget* list_ = nullptr;
 };
 
 }  // namespace tw

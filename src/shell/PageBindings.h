@@ -55,7 +55,7 @@ class PageBindings {
         edit->setText(text);
       }
     });
-    QObject::connect(edit, &QLineEdit::textEdited,
+    QObject::connect(edit, &QLineEdit::textChanged,
                      [&state](const QString& text) { state.Set(text); });
   }
 

@@ -5,9 +5,14 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "broadcast/Microphone.h"
 #include "broadcast/RadioControl.h"
+#include "chat/ListenerServers.h"
+#include "shell/BanListPage.h"
+#include "shell/ListenerSettingsPage.h"
+#include "shell/NoticeTextsPage.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/settings/ChatSettingsPage.h"
 #include "shell/settings/ConnectionSettingsPage.h"
@@ -28,6 +33,22 @@ namespace {
 
 constexpr int kPageIndexRole = Qt::UserRole;
 constexpr int kTreeWidth = 200;
+
+// Several pages' groups shown as one page that scrolls.
+QWidget* Stacked(std::initializer_list<QWidget*> parts) {
+  auto* inner = new QWidget;
+  auto* column = new QVBoxLayout(inner);
+  column->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* part : parts) {
+    column->addWidget(part);
+  }
+  column->addStretch(1);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(inner);
+  return scroll;
+}
 
 }  // namespace
 
@@ -51,7 +72,9 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
   AddNode(radio, u"Параметры звука"_s, new SoundSettingsPage(settings, station.Radio().Sound()),
           "SettingsSound");
   QTreeWidgetItem* connection =
-      AddNode(nullptr, u"Соединение"_s, new ConnectionSettingsPage(settings), "SettingsConnection");
+      AddNode(nullptr, u"Соединение"_s,
+              Stacked({new ConnectionSettingsPage(settings), new ListenerSettingsPage(station)}),
+              "SettingsConnection");
   AddNode(connection, u"FTP"_s, new FtpSettingsPage(settings), "SettingsFtp");
   view_ = new ViewSettingsPage(station.Playlist().Options);
   AddNode(nullptr, u"Вид"_s, view_, "SettingsView");
@@ -59,8 +82,9 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
   AddNode(nullptr, u"Система"_s, new SystemSettingsPage(settings, station.Playlist()),
           "SettingsSystem");
   AddNode(nullptr, u"Удаленное управление"_s, new RemoteSettingsPage(settings), "SettingsRemote");
-  AddNode(nullptr, u"Текст уведомлений"_s, new PlaceholderPage(QString()), "SettingsNotices");
-  AddNode(nullptr, u"Бан-лист"_s, new PlaceholderPage(QString()), "SettingsBanList");
+  AddNode(nullptr, u"Текст уведомлений"_s, new NoticeTextsPage(station.Listeners().Options.Notices),
+          "SettingsNotices");
+  AddNode(nullptr, u"Бан-лист"_s, new BanListPage(station), "SettingsBanList");
   AddNode(nullptr, u"Отчет"_s, new ReportSettingsPage(station.Report()), "SettingsReport");
   tree_->expandAll();
 
@@ -76,12 +100,16 @@ QTreeWidgetItem* SettingsPage::AddNode(QTreeWidgetItem* parent, const QString& c
   page->setObjectName(QString::fromLatin1(objectName));
   page->setWindowTitle(caption);
   // A long page scrolls, so no page's length sets the window's least height.
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(page);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWindowTitle(caption);
-  const int index = pages_->addWidget(scroll);
+  QWidget* shown = page;
+  if (qobject_cast<QScrollArea*>(page) == nullptr) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWindowTitle(caption);
+    shown = scroll;
+  }
+  const int index = pages_->addWidget(shown);
   auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
   item->setText(0, caption);
   item->setData(0, kPageIndexRole, index);

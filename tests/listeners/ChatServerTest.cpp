@@ -215,6 +215,24 @@ TEST_F(ChatServerTest, OneFloodIsDispatchedInBoundedPieces) {
   L().SetHandlers(nullptr);
 }
 
+TEST_F(ChatServerTest, APeerThatNeverReadsIsDroppedNotWaitedFor) {
+  auto reader = Identified("Ann");
+  QTcpSocket stalled;
+  stalled.setReadBufferSize(1);  // takes one byte from the kernel, then reads no more
+  const int before = chatAccepted;
+  stalled.connectToHost(QHostAddress(u"127.0.0.1"_s), ChatPort());
+  ASSERT_TRUE(test::WaitUntil([&] { return chatAccepted > before; }));
+  ASSERT_EQ(L().Chat().ConnectionCount(), 2);
+  const QString chunk(64 * 1024, u'x');
+  for (int i = 0; i < 400 && L().Chat().ConnectionCount() == 2; ++i) {
+    L().Chat().SendToAll(chunk);
+    test::WaitUntil([] { return false; }, 5);
+    reader->received.clear();  // the other player keeps up
+  }
+  EXPECT_EQ(L().Chat().ConnectionCount(), 1);
+  EXPECT_EQ(L().List().Nicks(), QStringList{u"Ann"_s});
+}
+
 TEST_F(ChatServerTest, AddressesAreDottedIpv4) {
   struct Case {
     QString in;

@@ -204,11 +204,11 @@ TEST_F(CountsAndPingTest, PingSwitchDrivesTheTimer) {
 
 TEST_F(CountsAndPingTest, ListenerLimitFollowsTheMaximumField) {
   StationSettings& s = station->Settings();
-  EXPECT_EQ(L().StreamClientLimit(), 0);
+  EXPECT_EQ(L().StreamClientLimit.Get(), 0);
   s.Users.MaxUsers.Set(u"25 users"_s);
-  EXPECT_EQ(L().StreamClientLimit(), 25);
+  EXPECT_EQ(L().StreamClientLimit.Get(), 25);
   s.Users.MaxUsers.Set({});  // an empty field changes nothing
-  EXPECT_EQ(L().StreamClientLimit(), 25);
+  EXPECT_EQ(L().StreamClientLimit.Get(), 25);
 }
 
 }  // namespace

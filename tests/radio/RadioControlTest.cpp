@@ -28,7 +28,8 @@ TEST_F(Radio, StartAndStopRunTheirStepsAndASecondStartIsBusy) {
   const auto& t = test::SharedTracks();
   AddRows({t.a, t.b});
   RadioControl& radio = station_->Radio();
-  station_->StationAddress.Set(u"10.0.0.7"_s);  // what the panel shows before the start
+  station_->StationAddress.Set(u"10.0.0.7"_s);      // what the panel shows before the start
+  station_->Settings().Users.MaxUsers.Set(u"3"_s);  // "Максимум:" limits the stream too
 
   radio.StartRadio();
   // The bare record holds the address shown before the start; the panel is refreshed after.
@@ -40,6 +41,7 @@ TEST_F(Radio, StartAndStopRunTheirStepsAndASecondStartIsBusy) {
   EXPECT_TRUE(station_->Listeners().Chat().IsOpen());
   EXPECT_TRUE(station_->Listeners().Service().IsOpen());
   EXPECT_GT(radio.StreamPort(), 0);
+  EXPECT_EQ(radio.Stream().Settings().maxClients, 3);
   ASSERT_TRUE(WaitFor(u"item 0"_s));
   EXPECT_EQ(radio.Shown.Status.Get(), u"Воспроизведение"_s);
 

@@ -60,9 +60,31 @@ TEST_F(ListenerPagesTest, ListenersPageShowsRowsStreamClientsAndToggles) {
   ASSERT_EQ(list->topLevelItemCount(), 1);
   EXPECT_EQ(list->topLevelItem(0)->text(4), u"1"_s);
 
-  station->StreamListenersChanged({u"10.0.0.1"_s, u"10.0.0.2"_s});
-  EXPECT_EQ(memo->count(), 2);
-  EXPECT_EQ(page.findChild<QLabel*>(u"PanelRecord"_s)->text(), u"2"_s);
+  row.Nick = u"Bob"_s;
+  const quint64 bob = station->Listeners().List().Append(row);
+  station->Listeners().List().SetPingCounter(bob, u"7"_s);
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(1)->text(4), u"7"_s);
+  station->Listeners().List().Remove(station->Listeners().List().Rows()[0].Id);
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), u"Bob"_s);
+
+  // The stream's clients one by one, and all at once.
+  const auto memoLines = [memo] {
+    QStringList lines;
+    for (int i = 0; i < memo->count(); ++i) {
+      lines << memo->item(i)->text();
+    }
+    return lines;
+  };
+  const QStringList steps[] = {
+      {u"a"_s}, {u"a"_s, u"b"_s}, {u"a"_s, u"b"_s, u"c"_s},      {u"a"_s, u"c"_s},
+      {u"c"_s}, {u"x"_s, u"y"_s}, {u"10.0.0.1"_s, u"10.0.0.2"_s}};
+  for (const QStringList& clients : steps) {
+    station->StreamListenersChanged(clients);
+    EXPECT_EQ(memoLines(), clients);
+  }
+  EXPECT_EQ(page.findChild<QLabel*>(u"PanelRecord"_s)->text(), u"3"_s);
 
   auto* toggle = page.findChild<QToolButton*>(u"ToolButton69"_s);
   ASSERT_TRUE(toggle);
