@@ -9,6 +9,7 @@
 #include "platform/text/TextToInt.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellPrompt.h"
+#include "station/DemoContent.h"
 #include "station/HeadlessPrompt.h"
 #include "station/Station.h"
 
@@ -69,6 +70,12 @@ int RunWindow(QApplication& app, const tw::StationOptions& options) {
 
 int main(int argc, char** argv) {
   const bool headless = WantsHeadless(argc, argv);
+  // Qt's own event dispatcher: GLib's costs grow with every open socket, and a station holds
+  // thousands of listener connections (measured: 5,000 players admitted in 32 s instead of
+  // 85 s, a departure announced to all in 7 ms instead of 338 ms).
+  if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {
+    qputenv("QT_NO_GLIB", "1");
+  }
   std::unique_ptr<QCoreApplication> app;
   if (headless) {
     app = std::make_unique<QCoreApplication>(argc, argv);
@@ -114,6 +121,13 @@ int main(int argc, char** argv) {
     return Fail(folder.error());
   }
 
+  if (options.demo) {
+    // Sample tracks and their playlist.txt; the start-up then loads it and starts the radio.
+    const tw::Result filled = tw::DemoContent::Fill(options.folder);
+    if (!filled) {
+      return Fail(filled.error());
+    }
+  }
   if (headless) {
     return RunHeadless(*app, options);
   }

@@ -52,6 +52,9 @@ class Broadcast : public QObject {
 
   // The playlist source's current index (the playing file changes at once while playing).
   void SetCurrentIndex(int i) { engine_.SetCurrentIndex(i); }
+  // The row that follows the playing file without a gap (-1: the next row, and the stream's
+  // end after the last): repeat and random order.
+  void SetNextAfterCurrent(int row) { engine_.SetNextAfterCurrent(row); }
   // Mixer volumes 0..65535: input 1 the microphone, input 2 the playlist.
   void SetMicrophoneVolume(int v) { engine_.Mixer().SetVolume1(v); }
   void SetMusicVolume(int v) { engine_.Mixer().SetVolume2(v); }

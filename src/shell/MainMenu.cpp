@@ -3,7 +3,9 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "chat/ListenerOptions.h"
 #include "settings/InstallationSettings.h"
+#include "shell/Binding.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +44,9 @@ QAction* OpensPage(QMenu* menu, const QString& caption, const QString& url) {
 
 }  // namespace
 
-MainMenu::MainMenu(const InstallationSettings& installation, QWidget* parent) : QMenu(parent) {
+MainMenu::MainMenu(const InstallationSettings& installation, ListenerOptions& listeners,
+                   QWidget* parent)
+    : QMenu(parent) {
   setObjectName(u"MainMenu"_s);
   Later(this, u"Старт радио"_s, "N118");
   Later(this, u"Остановить"_s, "N119");
@@ -76,8 +80,12 @@ MainMenu::MainMenu(const InstallationSettings& installation, QWidget* parent) : 
   Later(this, u"Создать свою радиостанцию"_s, "N73");
   addSeparator();
 
-  LaterCheck(this, u"Чат"_s, true);
-  LaterCheck(this, u"Служебные команды"_s, true);
+  QAction* chat = Entry(this, u"Чат"_s);
+  chat->setCheckable(true);
+  Bind(chat, listeners.ChatMenu);
+  QAction* service = Entry(this, u"Служебные команды"_s);
+  service->setCheckable(true);
+  Bind(service, listeners.ServiceMenu);
   LaterCheck(this, u"Удаленное управление"_s, false, "N8");
   LaterCheck(this, u"Локальное радио"_s, false, "CheckBox21");
   addSeparator();

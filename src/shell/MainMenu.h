@@ -5,13 +5,15 @@
 namespace tw {
 
 class InstallationSettings;
+struct ListenerOptions;
 
 // The main menu that "Главное меню" drops down, in its fixed order. Entries whose commands
 // belong to facets not in the window yet are present and disabled.
 class MainMenu : public QMenu {
   Q_OBJECT
  public:
-  explicit MainMenu(const InstallationSettings& installation, QWidget* parent = nullptr);
+  MainMenu(const InstallationSettings& installation, ListenerOptions& listeners,
+           QWidget* parent = nullptr);
 
   // "Справка": its F1 shortcut works only once the window holds the action too.
   QAction* HelpAction() const { return help_; }

@@ -98,7 +98,8 @@ MainPanel::MainPanel(Station& station, QMenu* mainMenu, QWidget* parent) : QWidg
       {Panel(this, "Panel10", u"0"_s, u"Всего"_s), &playlist.Total},
   };
   for (const auto& [label, state] : counters) {
-    Follow<int>(label, *state, [label](int n) { label->setText(QString::number(n)); });
+    QLabel* shown = label;  // clang before 16 cannot capture a structured binding
+    Follow<int>(shown, *state, [shown](int n) { shown->setText(QString::number(n)); });
     row->addWidget(label);
   }
 }

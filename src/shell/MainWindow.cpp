@@ -11,16 +11,20 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include "chat/ListenerServers.h"
 #include "shell/AboutDialog.h"
+#include "shell/Binding.h"
 #include "shell/BroadcastPage.h"
 #include "shell/InfoPage.h"
 #include "shell/ListenersChatPage.h"
 #include "shell/MainMenu.h"
 #include "shell/MainPanel.h"
 #include "shell/NewsPage.h"
+#include "shell/NowPlayingPanel.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/PlaylistPage.h"
 #include "shell/PollsPage.h"
+#include "shell/RadioCommands.h"
 #include "shell/ReportPage.h"
 #include "shell/SettingsPage.h"
 #include "shell/ShellTexts.h"
@@ -55,7 +59,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
 
   about_ = new AboutDialog(station.Installation(), this);
   tray_ = new Tray(this);
-  auto* menu = new MainMenu(station.Installation(), this);
+  auto* menu = new MainMenu(station.Installation(), station.Listeners().Options, this);
   addAction(menu->HelpAction());
 
   auto* central = new QWidget(this);
@@ -64,6 +68,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   column->setSpacing(0);
   auto* mainPanel = new MainPanel(station, menu, central);
   column->addWidget(mainPanel);
+  column->addWidget(new NowPlayingPanel(station, central));
   column->addWidget(BuildPages(), 1);
   listeners_->AttachToMainMenu(menu);
   auto* strip = new StatusStrip(station, central);
@@ -82,6 +87,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   connect(tray_, &Tray::ExitRequested, &station, &Station::RequestExit);
   connect(&station, &Station::ExitRequested, this, &QWidget::close);
   connect(&station, &Station::ShowPage, this, &MainWindow::ShowPage);
+  new RadioCommands(this, station);  // after every part that holds a broadcast control
 }
 
 MainWindow::~MainWindow() = default;
@@ -97,7 +103,7 @@ QWidget* MainWindow::BuildPages() {
   auto* broadcast = broadcast_;
   broadcast->setObjectName(u"PageBroadcast"_s);
   listeners_ = new ListenersChatPage(station_);
-  auto* report = new ReportPage(station_.Report(), station_.Prompt());
+  auto* report = new ReportPage(station_);
   report->setObjectName(u"PageReport"_s);
   auto* info = new InfoPage(station_);
   info->setObjectName(u"PageInfo"_s);
@@ -111,6 +117,10 @@ QWidget* MainWindow::BuildPages() {
   pages_->addTab(new PlaceholderPage(u"PageConvert"_s), u"Конвертирование"_s);
   pages_->addTab(report, u"Отчет"_s);
   pages_->addTab(info, u"Информация"_s);
+  const int listenersTab = pages_->indexOf(listeners_);
+  Follow<QString>(
+      pages_, station_.Listeners().PageCaption,
+      [this, listenersTab](const QString& caption) { pages_->setTabText(listenersTab, caption); });
   return pages_;
 }
 

@@ -11,22 +11,24 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "banlist/BanList.h"
+#include "playlist/Playlist.h"
 #include "report/EventReport.h"
-#include "station/OperatorPrompt.h"
+#include "station/Station.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 
-ReportPage::ReportPage(EventReport& report, OperatorPrompt& prompt, QWidget* parent)
+ReportPage::ReportPage(Station& station, QWidget* parent)
     : QWidget(parent),
-      report_(report),
-      prompt_(prompt),
+      station_(station),
       memo_(new QPlainTextEdit(this)),
       actions_(new QMenu(u"Действия с выделенным текстом"_s, this)) {
   memo_->setObjectName(u"MemoReport"_s);
   memo_->setReadOnly(true);
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  EventReport& report = station.Report();
   memo_->setPlainText(report.Lines().join(u'\n'));
   connect(&report, &EventReport::LineAdded, memo_, &QPlainTextEdit::appendPlainText);
   connect(&report, &EventReport::Cleared, memo_, &QPlainTextEdit::clear);
@@ -36,9 +38,10 @@ ReportPage::ReportPage(EventReport& report, OperatorPrompt& prompt, QWidget* par
           &ReportPage::OpenSelectedFile);
   connect(actions_->addAction(u"Открыть папку с файлом"_s), &QAction::triggered, this,
           &ReportPage::OpenSelectedFolder);
-  // These act on the playlist and the ban list, which come with their facets.
-  actions_->addAction(u"Найти и удалить файл из плейлиста"_s)->setEnabled(false);
-  actions_->addAction(u"Добавить IP адрес в бан-лист"_s)->setEnabled(false);
+  connect(actions_->addAction(u"Найти и удалить файл из плейлиста"_s), &QAction::triggered, this,
+          [this] { station_.Playlist().RemoveReportedFile(SelectedText()); });
+  connect(actions_->addAction(u"Добавить IP адрес в бан-лист"_s), &QAction::triggered, this,
+          [this] { station_.Bans().AddSelectedText(SelectedText()); });
   memo_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(memo_, &QWidget::customContextMenuRequested, this, &ReportPage::ShowContextMenu);
 
@@ -47,7 +50,7 @@ ReportPage::ReportPage(EventReport& report, OperatorPrompt& prompt, QWidget* par
   connect(save, &QPushButton::clicked, this, &ReportPage::Save);
   auto* clear = new QPushButton(u"Очистить"_s, this);
   clear->setObjectName(u"Button15"_s);
-  connect(clear, &QPushButton::clicked, this, [this] { report_.Clear(); });
+  connect(clear, &QPushButton::clicked, this, [this] { station_.Report().Clear(); });
   auto* selection = new QToolButton(this);
   selection->setObjectName(u"ButtonReportActions"_s);
   selection->setText(actions_->title());
@@ -65,18 +68,23 @@ ReportPage::ReportPage(EventReport& report, OperatorPrompt& prompt, QWidget* par
 }
 
 void ReportPage::Save() {
-  const QString path = prompt_.SaveFileName(QString(), u"Текстовый документ (*.txt)"_s, u"txt"_s);
+  const QString path =
+      station_.Prompt().SaveFileName(QString(), u"Текстовый документ (*.txt)"_s, u"txt"_s);
   if (path.isEmpty()) {
     return;
   }
-  const Result saved = report_.SaveTo(path);
+  const Result saved = station_.Report().SaveTo(path);
   if (!saved) {
-    prompt_.FailureBox(saved.error());
+    station_.Prompt().FailureBox(saved.error());
   }
 }
 
+QString ReportPage::SelectedText() const {
+  return memo_->textCursor().selectedText();
+}
+
 QString ReportPage::SelectedFile() const {
-  const QString text = memo_->textCursor().selectedText();
+  const QString text = SelectedText();
   if (text.isEmpty() || !QFileInfo(text).isFile()) {
     return {};
   }

@@ -7,15 +7,14 @@ class QPlainTextEdit;
 
 namespace tw {
 
-class EventReport;
-class OperatorPrompt;
+class Station;
 
 // The page "Отчет": the report's lines, "Сохранить", "Очистить" and the actions on the
 // selected text.
 class ReportPage : public QWidget {
   Q_OBJECT
  public:
-  ReportPage(EventReport& report, OperatorPrompt& prompt, QWidget* parent = nullptr);
+  explicit ReportPage(Station& station, QWidget* parent = nullptr);
 
   // The selected text when it names an existing file, else empty.
   QString SelectedFile() const;
@@ -25,9 +24,9 @@ class ReportPage : public QWidget {
   void OpenSelectedFile();
   void OpenSelectedFolder();
   void ShowContextMenu(const QPoint& at);
+  QString SelectedText() const;
 
-  EventReport& report_;
-  OperatorPrompt& prompt_;
+  Station& station_;
   QPlainTextEdit* memo_;
   QMenu* actions_;
 };

@@ -2,10 +2,16 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
+#include "broadcast/Microphone.h"
+#include "broadcast/RadioControl.h"
 #include "chat/ListenerServers.h"
+#include "shell/BanListPage.h"
+#include "shell/ListenerSettingsPage.h"
 #include "shell/NoticeTextsPage.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/settings/ChatSettingsPage.h"
@@ -28,6 +34,22 @@ namespace {
 constexpr int kPageIndexRole = Qt::UserRole;
 constexpr int kTreeWidth = 200;
 
+// Several pages' groups shown as one page that scrolls.
+QWidget* Stacked(std::initializer_list<QWidget*> parts) {
+  auto* inner = new QWidget;
+  auto* column = new QVBoxLayout(inner);
+  column->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* part : parts) {
+    column->addWidget(part);
+  }
+  column->addStretch(1);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(inner);
+  return scroll;
+}
+
 }  // namespace
 
 SettingsPage::SettingsPage(Station& station, QWidget* parent)
@@ -43,12 +65,16 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
 
   StationSettings& settings = station.Settings();
   QTreeWidgetItem* radio =
-      AddNode(nullptr, u"Радио"_s, new RadioSettingsPage(settings), "SettingsRadio");
+      AddNode(nullptr, u"Радио"_s, new RadioSettingsPage(settings, station.Radio().Options),
+              "SettingsRadio");
   AddNode(radio, u"Данные радиостанции"_s, new StationDataSettingsPage(station),
           "SettingsStationData");
-  AddNode(radio, u"Параметры звука"_s, new SoundSettingsPage(settings), "SettingsSound");
+  AddNode(radio, u"Параметры звука"_s, new SoundSettingsPage(settings, station.Radio().Sound()),
+          "SettingsSound");
   QTreeWidgetItem* connection =
-      AddNode(nullptr, u"Соединение"_s, new ConnectionSettingsPage(settings), "SettingsConnection");
+      AddNode(nullptr, u"Соединение"_s,
+              Stacked({new ConnectionSettingsPage(settings), new ListenerSettingsPage(station)}),
+              "SettingsConnection");
   AddNode(connection, u"FTP"_s, new FtpSettingsPage(settings), "SettingsFtp");
   view_ = new ViewSettingsPage(station.Playlist().Options);
   AddNode(nullptr, u"Вид"_s, view_, "SettingsView");
@@ -58,7 +84,7 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
   AddNode(nullptr, u"Удаленное управление"_s, new RemoteSettingsPage(settings), "SettingsRemote");
   AddNode(nullptr, u"Текст уведомлений"_s, new NoticeTextsPage(station.Listeners().Options.Notices),
           "SettingsNotices");
-  AddNode(nullptr, u"Бан-лист"_s, new PlaceholderPage(QString()), "SettingsBanList");
+  AddNode(nullptr, u"Бан-лист"_s, new BanListPage(station), "SettingsBanList");
   AddNode(nullptr, u"Отчет"_s, new ReportSettingsPage(station.Report()), "SettingsReport");
   tree_->expandAll();
 
@@ -73,7 +99,17 @@ QTreeWidgetItem* SettingsPage::AddNode(QTreeWidgetItem* parent, const QString& c
                                        QWidget* page, const char* objectName) {
   page->setObjectName(QString::fromLatin1(objectName));
   page->setWindowTitle(caption);
-  const int index = pages_->addWidget(page);
+  // A long page scrolls, so no page's length sets the window's least height.
+  QWidget* shown = page;
+  if (qobject_cast<QScrollArea*>(page) == nullptr) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWindowTitle(caption);
+    shown = scroll;
+  }
+  const int index = pages_->addWidget(shown);
   auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
   item->setText(0, caption);
   item->setData(0, kPageIndexRole, index);

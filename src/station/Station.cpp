@@ -4,7 +4,9 @@
 
 #include "audience/News.h"
 #include "audience/Poll.h"
+#include "broadcast/Microphone.h"
 #include "broadcast/NowPlayingAnnouncer.h"
+#include "broadcast/RadioControl.h"
 #include "chat/ChatRelay.h"
 #include "chat/ListenerRequests.h"
 #include "chat/ListenerServers.h"
@@ -75,6 +77,7 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   tracks_ = noTracks_.get();
   requests_ = std::make_unique<ListenerRequests>(*this, *relay_);
   listeners_->SetHandlers(requests_.get());
+  radio_ = std::make_unique<RadioControl>(*this);
 }
 
 Station::~Station() {
@@ -117,7 +120,11 @@ void Station::Start() {
   state_.MicrophoneOn = false;  // 16 (the settings tree is expanded by the shell)
   SetPlayerVolume();
   // "Сворачивать в трей" is only stored and restored: it takes no action at start.
-  if (settings_.General.ARPlayOnStart.Get()) {  // 17
+  if (options_.demo) {
+    // The sample list is short: a newcomer should hear the station whenever they listen.
+    settings_.General.RepeateRadio.Set(true);
+  }
+  if (settings_.General.ARPlayOnStart.Get() || options_.demo) {  // 17 (--demo: the same)
     AutoStartBroadcast();
   }
 }
@@ -261,13 +268,17 @@ void Station::LoadNewsAtStart() {
 void Station::LoadPlaylistAtStart() {
   playlist_.LoadAtStart();
 }
-void Station::EnumerateAudioDevices() {}
+void Station::EnumerateAudioDevices() {
+  radio_->Sound().EnumerateDevices();
+}
 void Station::SetPlayerVolume() {}
 void Station::AutoStartBroadcast() {
   playlist_.LoadDefaultPlaylist();
-  // The radio start follows here once the broadcast facet lands.
+  radio_->StartRadio();
 }
-void Station::StopRadio() {}
+void Station::StopRadio() {
+  radio_->StopRadio();
+}
 void Station::StopPreviewPlayer() {}
 void Station::StopMediaPlayer() {}
 void Station::SaveNewsAtExit() {

@@ -27,6 +27,7 @@ class News;
 class NowPlayingAnnouncer;
 class OperatorActions;
 class Poll;
+class RadioControl;
 class SecretStore;
 class TrackCommands;
 
@@ -85,6 +86,7 @@ class Station : public QObject {
   // nothing.
   TrackCommands& Tracks() { return *tracks_; }
   void SetTrackCommands(TrackCommands* commands);
+  RadioControl& Radio() { return *radio_; }
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
   // servers (start; a failure is shown to the operator and returned), release the listeners
@@ -185,6 +187,7 @@ class Station : public QObject {
   std::unique_ptr<ListenerRequests> requests_;  // after the facets it calls
   std::unique_ptr<TrackCommands> noTracks_;
   TrackCommands* tracks_ = nullptr;
+  std::unique_ptr<RadioControl> radio_;  // after the facets it drives
   bool closed_ = false;
   bool destroyed_ = false;
 };

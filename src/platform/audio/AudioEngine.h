@@ -63,6 +63,8 @@ class AudioEngine : public QObject {
 
   // The player's current index, as the playlist source takes it (any thread).
   void SetCurrentIndex(int i) { source_.SetCurrentIndex(i); }
+  // The row that follows the open file (-1: the next row; any thread).
+  void SetNextAfterCurrent(int row) { source_.SetNextAfterCurrent(row); }
   // Decoder channel choice for the next file opened at the start of a run.
   void SetChannels(OutputChannels choice) { source_.SetChannels(choice); }
   RealTimeMixer& Mixer() { return mixer_; }

@@ -26,6 +26,7 @@ Result PlaylistSource::Start() {
 void PlaylistSource::Stop() {
   playing_ = false;
   jump_ = false;
+  next_ = -1;
   ended_ = false;
   decoder_.Close();
   path_.clear();
@@ -54,6 +55,7 @@ void PlaylistSource::SetCurrentIndex(int i) {
   }
   list_.SetCurrentIndex(i);
   if (playing_) {
+    next_ = -1;  // chosen for the file being left
     jump_ = true;
   }
 }
@@ -78,7 +80,15 @@ int PlaylistSource::Read(float* out, int frames) {
       continue;  // the main thread chose the next file just now
     }
     const int index = list_.CurrentIndex();
-    if (index >= list_.Count() - 1) {
+    const int count = list_.Count();
+    if (const int next = next_.exchange(-1); next >= 0 && next < count) {
+      list_.SetCurrentIndex(next);
+      if (!OpenCurrent()) {
+        return -1;
+      }
+      continue;
+    }
+    if (index >= count - 1) {
       ended_ = true;
       decoder_.Close();
       break;

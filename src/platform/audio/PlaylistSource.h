@@ -48,6 +48,10 @@ class PlaylistSource {
   const QString& Error() const { return error_; }
 
   void SetCurrentIndex(int i);
+  // The row that follows the open file when it runs out, without a gap: -1 (the start value)
+  // for the next row, and the end after the last. The station's repeat and random order choose
+  // it at each item change. Any thread; read when the open file is exhausted, and used once.
+  void SetNextAfterCurrent(int row) { next_ = row; }
 
  private:
   bool OpenCurrent();
@@ -61,6 +65,7 @@ class PlaylistSource {
   QString error_;
   std::atomic<bool> playing_{false};
   std::atomic<bool> jump_{false};
+  std::atomic<int> next_{-1};
   bool ended_ = false;
 };
 

@@ -1,6 +1,11 @@
 #include "shell/settings/RadioSettingsPage.h"
 
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include "broadcast/NowPlaying.h"
 #include "settings/StationSettings.h"
+#include "shell/Binding.h"
 #include "shell/FormBuilder.h"
 
 using namespace Qt::StringLiterals;
@@ -10,13 +15,19 @@ namespace tw {
 // Upper bound of the request thresholds: far above any audience, so no count is cut.
 constexpr int kMaxThreshold = 1000000;
 
-RadioSettingsPage::RadioSettingsPage(StationSettings& settings, QWidget* parent) : QWidget(parent) {
+RadioSettingsPage::RadioSettingsPage(StationSettings& settings, RadioOptions& options,
+                                     QWidget* parent)
+    : QWidget(parent) {
   auto& radio = settings.Radio;
   auto& general = settings.General;
   FormBuilder form(this);
   form.Group(u"Радио"_s);
   form.Line("Edit1", u"Порт:"_s, radio.Port);
   form.Check("CheckBox11", u"Повтор трансляции"_s, general.RepeateRadio);
+  QRadioButton* normal = form.Radio("RadioButton9", u"Обычный порядок"_s);
+  QRadioButton* random = form.Radio("RadioButton10", u"Случайный порядок (beta)"_s);
+  Bind(random, options.RandomOrder);
+  Follow<bool>(normal, options.RandomOrder, [normal](bool on) { normal->setChecked(!on); });
   form.Check("CheckBox25", u"Начинать прослушивание при запуске радио"_s, radio.PlayOnStart);
   form.Check("CheckBox26", u"Отключать пользователей после остановки радио"_s,
              radio.DisconnectUser);
@@ -32,6 +43,9 @@ RadioSettingsPage::RadioSettingsPage(StationSettings& settings, QWidget* parent)
   form.Spin("SpinEdit3", u"Смена качества:"_s, settings.Users.QueryQuality, 0, kMaxThreshold);
   form.Group(u"Работа при сбое"_s);
   form.Check("sCheckBox10", u"Принудительное включение радио при сбое"_s, radio.RunOnCrash);
+  QCheckBox* notice = form.Check("sCheckBox11", u"Отправлять на FTP уведомление при сбое станции"_s,
+                                 options.FailureNotice);
+  Follow<bool>(notice, radio.RunOnCrash, [notice](bool on) { notice->setEnabled(on); });
   form.Finish();
 }
 

@@ -5,13 +5,14 @@
 namespace tw {
 
 class StationSettings;
+struct RadioOptions;
 
 // Settings page "Радио": the radio port, the broadcast switches, the listener limits and
-// thresholds, the forced restart.
+// thresholds, the play order, the forced restart.
 class RadioSettingsPage : public QWidget {
   Q_OBJECT
  public:
-  explicit RadioSettingsPage(StationSettings& settings, QWidget* parent = nullptr);
+  RadioSettingsPage(StationSettings& settings, RadioOptions& options, QWidget* parent = nullptr);
 };
 
 }  // namespace tw

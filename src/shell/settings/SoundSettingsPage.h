@@ -4,13 +4,16 @@
 
 namespace tw {
 
+class Microphone;
 class StationSettings;
 
-// Settings page "Параметры звука": the stream encoder's stored settings.
+// Settings page "Параметры звука": the stream encoder's stored settings, the group
+// "Настройки записи" (capture and playback devices, capture quality, echo, decoder channels)
+// and the music volume while the microphone is on.
 class SoundSettingsPage : public QWidget {
   Q_OBJECT
  public:
-  explicit SoundSettingsPage(StationSettings& settings, QWidget* parent = nullptr);
+  SoundSettingsPage(StationSettings& settings, Microphone& sound, QWidget* parent = nullptr);
 };
 
 }  // namespace tw

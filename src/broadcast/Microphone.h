@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "station/Observable.h"
+
+namespace tw {
+
+class Broadcast;
+class Station;
+
+// The microphone toggle, the mixer's two volumes, the level bars, and the capture, playback
+// and decoder settings of the sound pages. None of it is stored: every run starts from the
+// values below. Main thread only.
+class Microphone : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kFullVolume = 65535;
+  // "Качество звука:" items and the capture buffer (frames) each one sets.
+  static constexpr int kQualityFrames[3] = {44100, 32768, 22050};
+  // ComboBox3's items, in order; the index is ChannelChoice.
+  static QStringList ChannelItems();
+  static QStringList QualityItems();
+
+  Microphone(Station& station, Broadcast& broadcast, QObject* parent = nullptr);
+
+  // ButtonRecordMode and "Запись с микрофона".
+  void Toggle();
+  // The microphone's share of the mix as a track starts: the slider while on, else silence.
+  void ApplyAtTrackStart();
+  // Start-up: the capture and playback device lists, and the names of the chosen ones.
+  void EnumerateDevices();
+
+  Observable<bool> On{false};  // MicrophoneOn; JvLED2 blinks while on
+  Observable<QString> ButtonHint{QStringLiteral("Выключить микрофон")};
+  Observable<int> MicrophoneVolume{kFullVolume};  // TrackBar6
+  Observable<int> MusicVolume{kFullVolume};       // TrackBar3
+  Observable<bool> LowerMusic{false};             // sCheckBox4
+  Observable<int> LoweredMusicVolume{30000};      // sTrackBar2
+  Observable<int> Quality{0};                     // sComboBox6: "Высокое"
+  Observable<bool> Echo{false};                   // sCheckBox13
+  Observable<int> CaptureDevice{0};               // SpinEdit8
+  Observable<QString> CaptureDeviceName;          // Label19
+  Observable<int> PlaybackDevice{0};              // SpinEdit2 (monitor and preview outputs)
+  Observable<QString> PlaybackDeviceName;         // Label20
+  Observable<int> ChannelChoice{3};               // ComboBox3: shows "Mono/Stereo"
+  Observable<QStringList> CaptureDevices;
+  Observable<QStringList> PlaybackDevices;
+
+  // The LED bars 0..100: ProgressBar2 the playlist, ProgressBar8 the microphone.
+  Observable<int> MusicLevel{0};
+  Observable<int> MicrophoneLevel{0};
+
+ private:
+  Station& station_;
+  Broadcast& broadcast_;
+  int musicBeforeLowering_ = kFullVolume;
+};
+
+}  // namespace tw

@@ -1,0 +1,186 @@
+#include "broadcast/RadioControl.h"
+
+#include "broadcast/Broadcast.h"
+#include "broadcast/Microphone.h"
+#include "broadcast/PlaylistPlayerList.h"
+#include "broadcast/TrackSequencer.h"
+#include "broadcast/Watchdog.h"
+#include "chat/ListenerServers.h"
+#include "platform/audio/RadioPortOutput.h"
+#include "platform/system/LocalAddress.h"
+#include "platform/text/TextToInt.h"
+#include "publication/BareRecord.h"
+#include "report/ReportText.h"
+#include "station/Station.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+RadioControl::RadioControl(Station& station, QObject* parent)
+    : QObject(parent),
+      station_(station),
+      list_(std::make_unique<PlaylistPlayerList>(station.Playlist().Player())),
+      output_(std::make_unique<RadioPortOutput>()),
+      broadcast_(std::make_unique<Broadcast>(*list_, *output_)),
+      microphone_(std::make_unique<tw::Microphone>(station, *broadcast_)),
+      sequencer_(
+          std::make_unique<TrackSequencer>(station, *broadcast_, *microphone_, Shown, Options)) {
+  watchdog_ = std::make_unique<tw::Watchdog>(
+      station, [this] { StartRadio(); },
+      [this] {
+        if (Options.FailureNotice.Get()) {
+          PublishFailureNotice();
+        }
+      });
+  connect(broadcast_.get(), &Broadcast::Progress, this, [this] {
+    // Progress the engine sent before the operator's stop reached it does not undo the stop.
+    if (!stopping_) {
+      Shown.Status.Set(QString::fromUtf16(NowPlaying::kPlaying));
+    }
+  });
+  connect(broadcast_.get(), &Broadcast::Done, this, &RadioControl::Done);
+  connect(broadcast_.get(), &Broadcast::ThreadError, this, [this](const QString& message) {
+    station_.ReportStreamFailure(message, broadcast_->CurrentPath());
+  });
+  connect(broadcast_.get(), &Broadcast::ListenerConnected, this, &RadioControl::ListenersChanged);
+  connect(broadcast_.get(), &Broadcast::ListenerDisconnected, this,
+          &RadioControl::ListenersChanged);
+  station_.Listeners().SetTrackSource(
+      [this] { return Playing() ? sequencer_->CurrentTrack() : NowPlayingTrack{}; });
+  station_.SetTrackCommands(this);
+  // The listener limit reaches the stream server when the radio next starts.
+  Observable<int>& limit = station_.Listeners().StreamClientLimit;
+  broadcast_->Settings().maxClients = limit.Get();
+  limitObserver_ = limit.Observe([this](int n) { broadcast_->Settings().maxClients = n; });
+}
+
+RadioControl::~RadioControl() {
+  station_.Listeners().StreamClientLimit.Unobserve(limitObserver_);
+  station_.SetTrackCommands(nullptr);
+  station_.Listeners().SetTrackSource({});
+}
+
+void RadioControl::NextTrack() {
+  sequencer_->Next();
+}
+void RadioControl::PreviousTrack() {
+  sequencer_->Previous();
+}
+void RadioControl::PlaySelectedRow() {
+  sequencer_->PlayRow(station_.Playlist().Table().SelectedRow());
+}
+
+bool RadioControl::Playing() const {
+  return broadcast_->CurrentStatus() == Broadcast::Status::Playing;
+}
+
+int RadioControl::StreamPort() const {
+  return output_->Port();
+}
+
+QString RadioControl::ListenerUrl() const {
+  return BareRecord::Url(station_.StationAddress.Get(), station_.Settings().Radio.Port.Get());
+}
+
+void RadioControl::StartRadio() {
+  StationSettings& settings = station_.Settings();
+  BroadcastSettings& out = broadcast_->Settings();
+  tw::Playlist& playlist = station_.Playlist();
+  out.bitrate = TextToInt(settings.Radio.Bitrate.Get());   // 1
+  out.attributes.artist = settings.Radio.RadioName.Get();  // 2
+  out.attributes.title = settings.Radio.RadioDisc.Get();
+  out.attributes.album = settings.Radio.RadioLink.Get();
+  out.attributes.genre = u"Версия "_s + settings.Radio.RadioVersion.Get();
+  if (playlist.Table().Count() == 0) {  // 3
+    station_.Prompt().Error(QString::fromUtf16(kEmptyPlaylist), 2);
+    return;
+  }
+  microphone_->ApplyAtTrackStart();  // 4 (the engine takes the formats from the file)
+  Shown.PlayLamp.Set(true);          // 5
+  out.port = TextToInt(settings.Radio.Port.Get());  // 6
+  out.bitrate = TextToInt(settings.Radio.Bitrate.Get());
+  out.vbr = settings.General.VBR.Get();
+  out.lossless = settings.Radio.Lossless.Get();
+  out.shareMode = settings.Radio.Share.Get();
+  const bool idle = broadcast_->CurrentStatus() == Broadcast::Status::Idle;
+  if (idle) {
+    stopping_ = false;
+    sequencer_->RunStarting();
+  }
+  const Result run = broadcast_->Run();
+  if (!run) {
+    // "Component is Busy": the stream already runs, and nothing after the run happens again.
+    station_.Prompt().Message(run.error());
+    return;
+  }
+  watchdog_->RunStarted();
+  if (!station_.OpenListenerServers()) {  // 7
+    return;
+  }
+  // 8: the preview player's own facet plays the track when so set.
+  station_.Listeners().StartPingSupervision();      // 9
+  const Result bare = BareRecord::WriteBareRecord(  // 10: the address shown before step 13
+      station_.Folder(), station_.StationAddress.Get(), settings.Radio.Port.Get());
+  if (!bare) {
+    station_.Prompt().FailureBox(bare.error());
+  }
+  PublishAtStart();                                                                 // 11
+  station_.TimerRadio.start();                                                      // 12
+  station_.StationAddress.Set(LocalAddress::LocalIPAddress());                      // 13
+  station_.UpdateStationData();                                                     // 14
+  station_.Report().Add(ReportCategory::RadioStarted, ReportText::RadioStarted());  // 15
+  Shown.Status.Set(QString::fromUtf16(NowPlaying::kStarting));                      // 16
+  playlist.Refresh();                                                               // 17
+  // 18: listening to the own stream (PlayOnStart) belongs to the monitor's facet.
+}
+
+void RadioControl::StopRadio() {
+  station_.State().StoppedByOperator = true;  // 1
+  watchdog_->OperatorStopped();
+  if (!Playing()) {  // 2
+    return;
+  }
+  station_.ReleaseListeners();  // 3, 4
+  Shown.PlayLamp.Set(false);    // 5
+  // 6: the monitor's facet stops listening.
+  stopping_ = true;
+  sequencer_->RunStopping();
+  broadcast_->Stop();               // 7: Done follows
+  station_.CloseListenerServers();  // 8, 9
+  // 10: the preview player's facet stops it when so set.
+  Shown.Status.Set(QString::fromUtf16(NowPlaying::kStopping));                      // 11
+  station_.Report().Add(ReportCategory::RadioStopped, ReportText::RadioStopped());  // 12
+  sequencer_->ResetClock();                                                         // 13
+  station_.TimerRadio.stop();
+  tw::Playlist& playlist = station_.Playlist();  // 14
+  playlist.NowPlayingLabel.Set(QString::fromUtf16(NowPlaying::kIdleTitle));
+  playlist.CurrentFileLabel.Set(QString::fromUtf16(NowPlaying::kIdlePath));
+  playlist.NextTrackLabel.Set(QString::fromUtf16(NowPlaying::kIdleNext));
+  // 15: the embedded player's facet stops it.
+}
+
+void RadioControl::Done() {
+  stopping_ = false;
+  Shown.Position.Set(0);
+  Shown.Status.Set(QString::fromUtf16(NowPlaying::kStopped));
+  tw::Playlist& playlist = station_.Playlist();
+  playlist.NowPlayingLabel.Set(QString::fromUtf16(NowPlaying::kIdleTitle));
+  playlist.CurrentFileLabel.Set(QString::fromUtf16(NowPlaying::kIdlePath));
+  sequencer_->RunEnded();
+  watchdog_->StreamDone();
+}
+
+void RadioControl::ListenersChanged() {
+  station_.StreamListenersChanged(output_->ClientAddresses());
+}
+
+void RadioControl::ShowInstalledCodecs() {
+  station_.Prompt().Message(Broadcast::InstalledCodecs().join(u'\n'));
+}
+
+// The publication facet fills these when it lands.
+void RadioControl::PublishAtStart() {}
+void RadioControl::PublishFailureNotice() {}
+
+}  // namespace tw

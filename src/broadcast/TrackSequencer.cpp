@@ -1,0 +1,254 @@
+#include "broadcast/TrackSequencer.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
+
+#include "broadcast/Broadcast.h"
+#include "broadcast/Microphone.h"
+#include "broadcast/NowPlaying.h"
+#include "broadcast/NowPlayingAnnouncer.h"
+#include "platform/audio/AudioDecoder.h"
+#include "platform/tags/TagReader.h"
+#include "report/ReportText.h"
+#include "report/TimeText.h"
+#include "station/Station.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+namespace {
+
+struct TrackInfo {
+  QString artist;
+  QString title;
+  QString album;
+  QString year;
+  QString genre;
+  int seconds = 0;
+};
+
+TrackInfo ReadTrack(const QString& path) {
+  TrackInfo info;
+  if (TagReader::Handles(path)) {
+    const AudioTags tags = TagReader::Read(path);
+    info = {tags.artist, tags.title,
+            tags.album,  tags.year != 0 ? QString::number(tags.year) : QString(),
+            tags.genre,  tags.seconds};
+  } else {
+    const Id3v2Frames frames = TagReader::ReadId3v2(path);
+    info.artist = frames.leadArtist;
+    info.title = frames.title;
+    info.album = frames.album;
+    info.year = frames.year != 0 ? QString::number(frames.year) : QString();
+  }
+  if (info.seconds <= 0) {
+    // A type the tag reader does not know: the decoder tells the length.
+    AudioDecoder decoder;
+    if (decoder.Open(path, OutputChannels::AsFile)) {
+      info.seconds = int(decoder.DurationSeconds());
+    }
+  }
+  return info;
+}
+
+bool IsAudioFile(const QString& path) {
+  AudioDecoder decoder;
+  return decoder.Open(path, OutputChannels::AsFile).ok();
+}
+
+}  // namespace
+
+TrackSequencer::TrackSequencer(Station& station, Broadcast& broadcast, Microphone& microphone,
+                               NowPlaying& shown, RadioOptions& options, QObject* parent)
+    : QObject(parent),
+      station_(station),
+      broadcast_(broadcast),
+      microphone_(microphone),
+      shown_(shown),
+      options_(options),
+      draw_([](int bound) { return int(QRandomGenerator::global()->bounded(bound)); }) {
+  connect(&broadcast_, &Broadcast::PlayItemChanged, this, &TrackSequencer::ItemChanged);
+  connect(&station_.TimerPlay, &QTimer::timeout, this, &TrackSequencer::ClockTick);
+  // A switch changed, or rows added or removed, while a track plays apply to its end.
+  station_.Settings().General.RepeateRadio.Observe([this](bool) { Rechoose(); });
+  options_.RandomOrder.Observe([this](bool) { Rechoose(); });
+  station_.Playlist().Total.Observe([this](int) { Rechoose(); });
+}
+
+void TrackSequencer::Rechoose() {
+  if (onAir_ >= 0) {
+    ChooseNext(station_.Playlist().Player().CurrentIndex(), false);
+  }
+}
+
+int TrackSequencer::RandomRow(int count, int justPlayed, const Draw& draw) {
+  if (count <= 1) {
+    return 0;
+  }
+  if (justPlayed < 0 || justPlayed >= count) {
+    return draw(count);
+  }
+  // Draw among the count - 1 other rows, then step over the one that just played.
+  const int r = draw(count - 1);
+  return r >= justPlayed ? r + 1 : r;
+}
+
+void TrackSequencer::RunStarting() {
+  stopping_ = false;
+}
+
+void TrackSequencer::RunEnded() {
+  stopping_ = false;
+  onAir_ = -1;
+  broadcast_.SetNextAfterCurrent(-1);
+}
+
+void TrackSequencer::ItemChanged(int index) {
+  if (stopping_) {
+    return;
+  }
+  onAir_ = index;
+  ChooseNext(index, true);
+  TrackStart(index);
+}
+
+void TrackSequencer::ChooseNext(int index, bool report) {
+  const int count = station_.Playlist().Table().Count();
+  if (index < 0 || index >= count) {
+    return;
+  }
+  int next = -1;  // the row after; the end after the last
+  const bool last = index == count - 1;
+  if (last && count >= 2 && station_.Settings().General.RepeateRadio.Get()) {
+    // Repeat: the last row plays to its end, then row 0 (or a drawn row) follows.
+    if (IsAudioFile(station_.Playlist().Player().Path(index))) {
+      next = 0;
+    } else if (report) {
+      station_.Report().AddAlways(ReportText::InvalidAudioFile());
+    }
+    if (next < 0) {
+      broadcast_.SetNextAfterCurrent(-1);
+      return;
+    }
+  }
+  // Random order: the row to follow is drawn when this one starts, so the change itself is
+  // gapless and no other row is heard first. The last row still ends the list without repeat.
+  if (options_.RandomOrder.Get() && count >= 2 && (!last || next >= 0)) {
+    next = RandomRow(count, index, draw_);
+  }
+  broadcast_.SetNextAfterCurrent(next);
+}
+
+void TrackSequencer::TrackStart(int index) {
+  tw::Playlist& playlist = station_.Playlist();
+  PlaylistTable& table = playlist.Table();
+  const int count = table.Count();
+  const QString path = playlist.Player().Path(index);
+
+  microphone_.ApplyAtTrackStart();             // 1 (the formats follow the file in the engine)
+  station_.State().StoppedByOperator = false;  // 2
+  playlist.CurrentFileLabel.Set(path);         // 4
+  const TrackInfo info = ReadTrack(path);
+  const QString artistTitle = info.artist + u" - "_s + info.title;
+  playlist.NowPlayingLabel.Set(artistTitle == u" - "_s ? tw::Playlist::name(path)
+                                                       : artistTitle);  // 5
+  if (count > 0) {
+    playlist.NextTrackLabel.Set(table.Row(index + 1 < count ? index + 1 : 0).Title);  // 6
+  }
+  broadcast_.Settings().attributes.track = artistTitle;  // 7
+  shown_.Duration.Set(TimeText::GetTime(info.seconds));  // 8
+  playlist.Current.Set(index);                           // 9
+  if (index >= 0 && index < count) {                     // 10
+    if (markedRow_ != index) {
+      Unmark(markedRow_);
+    }
+    Unmark(index - 1);
+    table.SetIcon(index, PlaylistEntry::Icon::kNowPlaying);
+    markedRow_ = index;
+  }
+  playlist.PositionMaximum.Set(count);  // 11
+  shown_.Position.Set(index);
+
+  track_ = {info.artist,
+            info.title,
+            info.album,
+            info.year,
+            info.genre,
+            shown_.Duration.Get(),
+            index >= 0 && index < count ? table.Row(index).Rating : u"0"_s};
+  station_.Announcer().AnnounceTrackStart(track_);  // 12 (when UpdateID3Tags is on)
+
+  shown_.Status.Set(QString::fromUtf16(NowPlaying::kPlaying));  // 13
+  shown_.DurationSeconds.Set(info.seconds);
+  shown_.Elapsed.Set(0);
+  shown_.ElapsedText.Set(TimeText::GetTime(0));
+
+  const QString tray = QString::fromUtf16(NowPlaying::kTrayName);  // 14
+  shown_.TrayHint.Set(
+      options_.TrayTrackInfo.Get() ? playlist.NowPlayingLabel.Get() + u" - "_s + tray : tray);
+}
+
+void TrackSequencer::Unmark(int row) {
+  PlaylistTable& table = station_.Playlist().Table();
+  if (row >= 0 && row < table.Count()) {
+    table.SetIcon(row, PlaylistEntry::Icon::kNormal);
+  }
+}
+
+void TrackSequencer::MoveTo(int row) {
+  // While the radio plays the move is a track start of its own; stopped, only the index moves.
+  broadcast_.SetCurrentIndex(row);
+}
+
+void TrackSequencer::Previous() {
+  const int current = station_.Playlist().Player().CurrentIndex();
+  if (current == 0) {
+    return;
+  }
+  Unmark(current);
+  MoveTo(current - 1);
+}
+
+void TrackSequencer::Next() {
+  const int current = station_.Playlist().Player().CurrentIndex();
+  if (current >= station_.Playlist().Table().Count() - 1) {
+    return;
+  }
+  Unmark(current);
+  MoveTo(current + 1);
+}
+
+void TrackSequencer::StartOver() {
+  MoveTo(0);
+}
+
+void TrackSequencer::PlayRow(int row) {
+  tw::Playlist& playlist = station_.Playlist();
+  if (row < 0 || row >= playlist.Table().Count()) {
+    return;
+  }
+  const QString path = playlist.Table().Row(row).Path;
+  if (!QFileInfo(path).isFile()) {
+    station_.Report().Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
+    return;
+  }
+  Unmark(playlist.Player().CurrentIndex());
+  MoveTo(row);
+  station_.State().StoppedByOperator = false;
+}
+
+void TrackSequencer::ResetClock() {
+  shown_.Elapsed.Set(0);
+  shown_.ElapsedText.Set(QString::fromUtf16(NowPlaying::kStoppedClock));
+}
+
+void TrackSequencer::ClockTick() {
+  if (shown_.Status.Get() != QString::fromUtf16(NowPlaying::kPlaying)) {
+    return;
+  }
+  shown_.Elapsed.Set(std::min(shown_.Elapsed.Get() + 1, shown_.DurationSeconds.Get()));
+  shown_.ElapsedText.Set(TimeText::GetTime(shown_.Elapsed.Get()));
+}
+
+}  // namespace tw

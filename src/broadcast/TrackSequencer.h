@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "chat/NowPlayingTrack.h"
+
+namespace tw {
+
+class Broadcast;
+class Microphone;
+class Station;
+struct NowPlaying;
+struct RadioOptions;
+
+// What happens each time a row becomes the track on air (the repeat check, then the
+// track-start routine), the commands that move the playlist, and the track clock.
+// Main thread only.
+class TrackSequencer : public QObject {
+  Q_OBJECT
+ public:
+  // A draw in 0..bound-1 (bound >= 1); tests give their own.
+  using Draw = std::function<int(int bound)>;
+
+  TrackSequencer(Station& station, Broadcast& broadcast, Microphone& microphone, NowPlaying& shown,
+                 RadioOptions& options, QObject* parent = nullptr);
+
+  // The row to follow one that ends in random order: uniform among all rows but the one that
+  // just played (row 0 when there is only one).
+  static int RandomRow(int count, int justPlayed, const Draw& draw);
+  void SetDraw(Draw draw) { draw_ = std::move(draw); }
+
+  // The broadcast is about to run, or has ended: the next item is the start of a run.
+  void RunStarting();
+  void RunEnded();
+  // The operator's stop: item changes the engine sent before it ended are stale, and one of
+  // them must not clear StoppedByOperator (the forced restart would follow the stop).
+  void RunStopping() { stopping_ = true; }
+
+  void Previous();   // Button16, "Предыдущий трек"
+  void Next();       // Button17, "Следующий трек"
+  void StartOver();  // "Начать сначала"
+  void PlayRow(int row);  // a double click, "Воспроизвести в радио"; -1: no row selected
+  void ResetClock();  // the stop's reset of the track clock
+  void ClockTick();   // TimerPlay
+
+  // The track on air as the now-playing record carries it.
+  NowPlayingTrack CurrentTrack() const { return track_; }
+
+ private:
+  void ItemChanged(int index);
+  // Repeat and random order: the row that follows this one when it ends. report: the check
+  // of an item change (it reports an invalid last file), not of a switch being changed.
+  void ChooseNext(int index, bool report);
+  void Rechoose();
+  void TrackStart(int index);
+  // Moves the playlist source; while the radio plays the move is a track start of its own.
+  void MoveTo(int row);
+  void Unmark(int row);
+
+  Station& station_;
+  Broadcast& broadcast_;
+  Microphone& microphone_;
+  NowPlaying& shown_;
+  RadioOptions& options_;
+  Draw draw_;
+  bool stopping_ = false;
+  int onAir_ = -1;      // the row of the last item change of this run
+  int markedRow_ = -1;  // the row carrying the playing marker
+  NowPlayingTrack track_;
+};
+
+}  // namespace tw

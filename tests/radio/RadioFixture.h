@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "station/Station.h"
+#include "support/TestSupport.h"
+
+namespace tw::test {
+
+// Tracks made once per test program with the ffmpeg command (lavfi sine tones).
+struct RadioTracks {
+  QString dir;
+  QString a;       // MP3, 1 s, artist "Artist A", title "Title A"
+  QString b;       // MP3, 1 s, artist "Artist B", title "Title B"
+  QString plain;   // WAV, 1 s, no tags: shown by its file name "plain"
+  QString broken;  // "broken.mp3": text, no audio
+};
+const RadioTracks& SharedTracks();
+
+// A started station in a temporary folder, every port ephemeral, the microphone silent; the
+// close and destroy steps run at the fixture's end. Every event of the broadcast is recorded
+// in order ("item N", "done", "error TEXT") with the time it came, and so is each status text.
+class RadioFixture : public ::testing::Test {
+ protected:
+  RadioFixture();
+  ~RadioFixture() override;
+
+  void AddRows(const QStringList& paths);
+  void Record(const QString& event);
+  // The recorded events that are not levels or progress.
+  bool WaitFor(const QString& event, int ms = 20000);
+  int Count(const QString& event) const { return int(events_.count(event)); }
+  QString Path(const QString& name) const { return dir_.path() + u'/' + name; }
+  QStringList ReportLines() const;  // the report's lines without their time prefix
+
+  QTemporaryDir dir_;
+  RecordingPrompt prompt_;
+  std::unique_ptr<Station> station_;
+  QStringList events_;
+  QList<qint64> eventTimes_;  // ms since the fixture began, one per event
+  QElapsedTimer clock_;
+  QStringList statuses_;
+};
+
+}  // namespace tw::test
