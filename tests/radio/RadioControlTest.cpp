@@ -30,8 +30,12 @@ TEST_F(Radio, StartAndStopRunTheirStepsAndASecondStartIsBusy) {
   RadioControl& radio = station_->Radio();
   station_->StationAddress.Set(u"10.0.0.7"_s);      // what the panel shows before the start
   station_->Settings().Users.MaxUsers.Set(u"3"_s);  // "Максимум:" limits the stream too
+  station_->Settings().Radio.RadioName.Set(u"Волна"_s);
 
   radio.StartRadio();
+  // The station data is brought up to date, so the handshake answers with it.
+  EXPECT_TRUE(station_->State().StationInfoLine.startsWith(u"Волна|"_s));
+  EXPECT_TRUE(station_->State().StationInfoLine.endsWith(u"|1.0|T|"_s));
   // The bare record holds the address shown before the start; the panel is refreshed after.
   EXPECT_EQ(LineFile::Read(Path(u"mystation.txt"_s)), QStringList{u"mms://10.0.0.7:0"_s});
   EXPECT_EQ(station_->StationAddress.Get(), LocalAddress::LocalIPAddress());
