@@ -4,23 +4,13 @@
 #include <QLocale>
 
 #include "platform/text/LineFile.h"
+#include "platform/text/TakeField.h"
 
 namespace tw {
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The text before the first "|", removed with it; no "|" gives an empty field.
-QString TakeField(QString& rest) {
-  const qsizetype bar = rest.indexOf(u'|');
-  if (bar < 0) {
-    return {};
-  }
-  QString field = rest.left(bar);
-  rest.remove(0, bar + 1);
-  return field;
-}
 
 QString SafeField(QString field) {
   field.replace(u"\r\n"_s, u" "_s);

@@ -1,19 +1,14 @@
 #include "chat/Arcp.h"
 
 #include "platform/text/Cp1251.h"
+#include "platform/text/TakeField.h"
 
 namespace tw {
 
 using namespace Qt::StringLiterals;
 
 QString Arcp::SplitField(QString& rest) {
-  const qsizetype bar = rest.indexOf(u'|');
-  if (bar < 0) {
-    return {};
-  }
-  QString field = rest.left(bar);
-  rest.remove(0, bar + 1);
-  return field;
+  return TakeField(rest);
 }
 
 QByteArray Arcp::Wire(const QString& message) {
