@@ -207,8 +207,7 @@ TEST_F(ChatRelayTest, ColorConvertIsUpperCaseRedGreenBlue) {
 TEST_F(ChatRelayTest, PrivateMessageGoesToTheChosenRowOnly) {
   auto ann = Listener("Ann", u"127.0.0.1"_s);
   auto bob = Listener("Bob", u"127.0.0.2"_s);
-  Settle();
-  ann->received.clear();
+  ASSERT_TRUE(ann->Got("#NUSRBob|"));
 
   EXPECT_FALSE(Relay().OpenPrivateMessage(0));  // no row selected: nothing happens
   EXPECT_FALSE(Relay().PrivatePanelVisible.Get());
@@ -250,16 +249,21 @@ TEST_F(ChatRelayTest, PrivateMessageGoesToTheChosenRowOnly) {
 TEST_F(ChatRelayTest, ModerationGoesToTheServiceConnections) {
   auto service = ServiceClient();
   auto chat = Greeted();
-  Settle();
-  service->received.clear();
+  // What the service connection got at its opening may still be on its way: each command is
+  // looked for at the end of what has come.
+  const auto last = [&](const QByteArray& bytes) {
+    const bool came = test::WaitUntil([&] { return service->received.endsWith(bytes); });
+    service->received.clear();
+    return came;
+  };
   Relay().Options.DeleteLineNumber.Set(u"3"_s);
   Relay().DeleteLineInPlayersChat();
-  EXPECT_TRUE(service->Got("#DEL3|"));
+  EXPECT_TRUE(last("#DEL3|"));
   Relay().Options.DeleteLineNumber.Set(u"x"_s);  // not a number reads as 0
   Relay().DeleteLineInPlayersChat();
-  EXPECT_TRUE(service->Got("#DEL0|"));
+  EXPECT_TRUE(last("#DEL0|"));
   Relay().ClearPlayersChat();
-  EXPECT_TRUE(service->Got("#CLRCH"));
+  EXPECT_TRUE(last("#CLRCH"));
   Settle();
   EXPECT_TRUE(chat->received.isEmpty());
 }

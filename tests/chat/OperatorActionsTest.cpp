@@ -15,9 +15,7 @@ class OperatorActionsTest : public ChatFixture {
     ChatFixture::SetUp();
     ann = Listener("Ann", u"127.0.0.1"_s);
     bob = Listener("Bob", u"127.0.0.2"_s);
-    Settle();
-    ann->received.clear();
-    bob->received.clear();
+    ASSERT_TRUE(ann->Got("#NUSRBob|"));  // the last greeting, so nothing older comes later
   }
   // Nothing more came to either player.
   void NothingElse() {
