@@ -36,17 +36,27 @@ bool ShellPrompt::Question(const QString& text, const QString& caption) {
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
+namespace {
+
+// Qt's own file dialogs: the desktop's native ones (GTK) need GLib's event loop, which the
+// station does not run (see main.cpp).
+constexpr QFileDialog::Options kDialogOptions = QFileDialog::DontUseNativeDialog;
+
+}  // namespace
+
 QString ShellPrompt::OpenFileName(const QString& caption, const QString& filter) {
-  return QFileDialog::getOpenFileName(parent_, caption, QString(), filter);
+  return QFileDialog::getOpenFileName(parent_, caption, QString(), filter, nullptr, kDialogOptions);
 }
 
 QStringList ShellPrompt::OpenFileNames(const QString& caption, const QString& filter) {
-  return QFileDialog::getOpenFileNames(parent_, caption, QString(), filter);
+  return QFileDialog::getOpenFileNames(parent_, caption, QString(), filter, nullptr,
+                                       kDialogOptions);
 }
 
 QString ShellPrompt::SaveFileName(const QString& caption, const QString& filter,
                                   const QString& defaultSuffix) {
   QFileDialog dialog(parent_, caption, QString(), filter);
+  dialog.setOptions(kDialogOptions);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(defaultSuffix);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -56,7 +66,8 @@ QString ShellPrompt::SaveFileName(const QString& caption, const QString& filter,
 }
 
 QString ShellPrompt::ExistingFolder(const QString& caption) {
-  return QFileDialog::getExistingDirectory(parent_, caption);
+  return QFileDialog::getExistingDirectory(parent_, caption, QString(),
+                                           kDialogOptions | QFileDialog::ShowDirsOnly);
 }
 
 bool ShellPrompt::InputText(const QString& caption, const QString& label, QString& text) {
