@@ -19,6 +19,10 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
+  // The event dispatcher the station itself runs on (see src/main.cpp).
+  if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {
+    qputenv("QT_NO_GLIB", "1");
+  }
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   int port = 17621;
