@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <QLoggingCategory>
@@ -17,9 +16,6 @@ namespace tw {
 namespace {
 
 Q_LOGGING_CATEGORY(lcLeanTcp, "tw.net.tcp")
-
-// Queue entries handed to the kernel in one call.
-constexpr int kIoVectors = 32;
 
 // The peer's ordinary end: a reset or a broken pipe is its close, not an error to report.
 bool IsPeerClose(int error) {
@@ -92,33 +88,15 @@ bool LeanTcpConnection::Write(const QByteArray& bytes) {
   if (state_ != State::Open || bytes.isEmpty()) {
     return true;
   }
-  qsizetype sent = 0;
-  if (queue_.isEmpty()) {
-    ssize_t n;
-    do {
-      n = ::send(fd_, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-      const int error = errno;
-      if (IsPeerClose(error)) {
-        End(Ending::PeerClosed, 0);
-        return true;
-      }
-      if (!IsWouldBlock(error)) {
-        End(Ending::Error, error);
-        return false;
-      }
-      n = 0;
-    }
-    sent = n;
-    if (sent == bytes.size()) {
-      return true;
-    }
-    headOffset_ = sent;
+  // Handed to the kernel when the socket is next writable, so the several writes of one
+  // handler leave in one send (as a buffered socket's would): far fewer sends than texts,
+  // and no small segment waiting on the acknowledgement of the one before.
+  if (pending_.isEmpty()) {
+    pending_ = bytes;  // shared, not copied, while it is the only one
+  } else {
+    pending_.append(bytes);
   }
-  queue_.append(bytes);  // shared, not copied
-  queued_ += bytes.size() - sent;
-  if (queued_ > sendBacklogLimit_) {
+  if (pending_.size() - headOffset_ > sendBacklogLimit_) {
     End(Ending::SlowReader, 0);
     return true;
   }
@@ -204,41 +182,27 @@ void LeanTcpConnection::OnWritable() {
 }
 
 bool LeanTcpConnection::Flush() {
-  while (!queue_.isEmpty()) {
-    iovec vectors[kIoVectors];
-    int count = 0;
-    for (qsizetype i = 0; i < queue_.size() && count < kIoVectors; ++i, ++count) {
-      const qsizetype skip = i == 0 ? headOffset_ : 0;
-      vectors[count].iov_base = const_cast<char*>(queue_[i].constData() + skip);
-      vectors[count].iov_len = static_cast<size_t>(queue_[i].size() - skip);
-    }
-    msghdr message{};
-    message.msg_iov = vectors;
-    message.msg_iovlen = static_cast<size_t>(count);
+  while (headOffset_ < pending_.size()) {
     ssize_t n;
     do {
-      n = ::sendmsg(fd_, &message, MSG_NOSIGNAL);
+      n = ::send(fd_, pending_.constData() + headOffset_,
+                 static_cast<size_t>(pending_.size() - headOffset_), MSG_NOSIGNAL);
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
-      return IsWouldBlock(errno);
-    }
-    queued_ -= n;
-    qsizetype left = n;
-    while (left > 0) {
-      const qsizetype rest = queue_.front().size() - headOffset_;
-      if (left < rest) {
-        headOffset_ += left;
-        break;
+      if (!IsWouldBlock(errno)) {
+        return false;
       }
-      left -= rest;
-      queue_.removeFirst();
-      headOffset_ = 0;
+      // Full for now. A peer that keeps reading slowly never empties the queue, so the sent
+      // front is dropped once it is the larger part.
+      if (headOffset_ >= pending_.size() - headOffset_) {
+        pending_.remove(0, headOffset_);
+        headOffset_ = 0;
+      }
+      return true;
     }
-    if (!queue_.isEmpty() && headOffset_ > 0) {
-      return true;  // the kernel took part of an entry: it is full for now
-    }
+    headOffset_ += n;
   }
-  queue_ = QList<QByteArray>();  // gives the list's capacity back
+  pending_ = QByteArray();  // gives the memory back
   headOffset_ = 0;
   writeNotifier_->setEnabled(false);
   return true;
@@ -251,9 +215,8 @@ void LeanTcpConnection::End(Ending why, int code) {
   writeNotifier_->setEnabled(false);
   ::close(fd_);
   fd_ = -1;
-  queue_ = QList<QByteArray>();
+  pending_ = QByteArray();
   headOffset_ = 0;
-  queued_ = 0;
   QMetaObject::invokeMethod(
       this,
       [this, why, code] {
@@ -270,7 +233,7 @@ void LeanTcpConnection::End(Ending why, int code) {
 }
 
 void LeanTcpConnection::ShutDownWhenFlushed() {
-  if (queue_.isEmpty()) {
+  if (pending_.isEmpty()) {
     writeNotifier_->setEnabled(false);
     // The peer sees the end of our data and closes its side; its close ends ours.
     if (::shutdown(fd_, SHUT_WR) < 0) {
@@ -288,9 +251,8 @@ void LeanTcpConnection::CloseDescriptor() {
     ::close(fd_);
     fd_ = -1;
   }
-  queue_ = QList<QByteArray>();
+  pending_ = QByteArray();
   headOffset_ = 0;
-  queued_ = 0;
   state_ = State::Closed;
   if (deleteWhenDone_) {
     deleteLater();

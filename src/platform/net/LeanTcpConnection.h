@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -14,8 +13,9 @@ namespace tw {
 // did not take. Main thread only (the thread that made it), never blocking.
 //
 // Reads come as Received, at most kReceiveLimit bytes per readiness notification. Writes go
-// to the kernel at once; the rest waits in a queue (shared byte arrays, so one text sent to
-// many connections is held once) that the write notifier drains in order. A connection whose
+// to the kernel at once (Nagle off); what it does not take waits in a queue (shared byte
+// arrays, so one text sent to many connections is held once) that the write notifier drains
+// in order. A connection whose
 // queue passes kSendBacklogLimit is dropped, never waited for.
 //
 // Every ending is reported once, later from the event loop (never from inside Write or
@@ -51,7 +51,7 @@ class LeanTcpConnection : public QObject {
   // Open from accept until an ending or Close.
   bool IsOpen() const { return state_ == State::Open; }
   // Bytes written but not yet taken by the kernel.
-  qint64 BytesQueued() const { return queued_; }
+  qint64 BytesQueued() const { return pending_.size() - headOffset_; }
 
   // Sends the bytes after those written before. False only when an error has been seen on
   // the connection and not yet reported; on a closed connection it does nothing and
@@ -95,9 +95,8 @@ class LeanTcpConnection : public QObject {
   qint64 sendBacklogLimit_;
   QSocketNotifier* readNotifier_ = nullptr;
   QSocketNotifier* writeNotifier_ = nullptr;  // enabled only while the queue holds bytes
-  QList<QByteArray> queue_;
-  qsizetype headOffset_ = 0;  // bytes of queue_.front() already sent
-  qint64 queued_ = 0;
+  QByteArray pending_;  // written, not yet taken by the kernel, from headOffset_ on
+  qsizetype headOffset_ = 0;
 };
 
 }  // namespace tw
