@@ -11,10 +11,9 @@
 
 namespace tw {
 
-// What both listener servers share: a lean TCP server on the main thread (no QTcpSocket per
-// connection), the open connections in
-// the order they were accepted, sends to one and to all, and closing. The subclass handles
-// the events of its port. Never blocks.
+// What both listener servers share: a lean TCP server on the main thread (no QTcpSocket and
+// its buffers per connection), the open connections in the order they were accepted, sends
+// to one and to all, and closing. The subclass handles the events of its port. Never blocks.
 class PeerServer : public QObject {
   Q_OBJECT
  public:

@@ -147,7 +147,7 @@ void LeanTcpConnection::OnReadable() {
   }
   const int error = n < 0 ? errno : 0;
   if (state_ == State::Closing) {
-    // Whatever the peer still sends is not read any more; its close ends ours.
+    // What the peer still sends is read and dropped; its close ends ours.
     if (n <= 0) {
       CloseDescriptor();
     }

@@ -12,11 +12,12 @@ namespace tw {
 // thousands of them: no per-connection read or write buffer is kept beyond what the kernel
 // did not take. Main thread only (the thread that made it), never blocking.
 //
-// Reads come as Received, at most kReceiveLimit bytes per readiness notification. Writes go
-// to the kernel at once (Nagle off); what it does not take waits in a queue (shared byte
-// arrays, so one text sent to many connections is held once) that the write notifier drains
-// in order. A connection whose
-// queue passes kSendBacklogLimit is dropped, never waited for.
+// Reads come as Received, at most kReceiveLimit bytes per readiness notification. Writes are
+// joined in one compact queue (the bytes of a lone write are shared with the caller, not
+// copied) that the write notifier hands to the kernel when the socket is writable, as far as
+// it takes them, so the several writes of one handler leave in one send; the queue's memory
+// is given back once it is empty. A connection whose queue passes kSendBacklogLimit is
+// dropped, never waited for.
 //
 // Every ending is reported once, later from the event loop (never from inside Write or
 // Close), as Ended; a system error other than the peer's ordinary close or reset comes as
@@ -70,6 +71,7 @@ class LeanTcpConnection : public QObject {
 
  signals:
   void Received(const QByteArray& bytes);
+  // code: the system's error number (errno).
   void Failed(int code);
   void Ended(tw::LeanTcpConnection::Ending why);
 
