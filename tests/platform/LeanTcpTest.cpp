@@ -60,22 +60,21 @@ class LeanTcpTest : public ::testing::Test {
   QList<Ending> endings;
 };
 
-// Distinct bytes for the n-th write, so a swap or a lost piece shows.
+// Distinct bytes for the n-th write (its number, then one letter), so a swap or a lost
+// piece shows.
 QByteArray Piece(int n, int size) {
-  QByteArray piece(size, '\0');
-  for (int i = 0; i < size; ++i) {
-    piece[i] = static_cast<char>('A' + (n + i / 977) % 26);
-  }
-  return piece;
+  const QByteArray head = QByteArray::number(n) + ':';
+  return head + QByteArray(size - head.size(), static_cast<char>('A' + n % 26));
 }
 
 TEST_F(LeanTcpTest, WritesTheKernelDoesNotTakeAreQueuedAndFlushedInOrder) {
-  Start(64 * 1024 * 1024);
+  Start(128 * 1024 * 1024);
   clientReads = false;
   client.setReadBufferSize(1);  // the client holds back, so the kernel's buffers fill
   QByteArray expected;
+  // Far beyond what the kernel's buffers take on loopback, however far they grow.
   for (int n = 0; n < 64; ++n) {
-    const QByteArray piece = Piece(n, 64 * 1024 + n);
+    const QByteArray piece = Piece(n, 1024 * 1024 + n);
     expected += piece;
     ASSERT_TRUE(connection->Write(piece));
     test::WaitUntil([] { return false; }, 2);  // let the write notifier run between writes
@@ -84,7 +83,7 @@ TEST_F(LeanTcpTest, WritesTheKernelDoesNotTakeAreQueuedAndFlushedInOrder) {
   client.setReadBufferSize(0);
   clientReads = true;
   clientGot += client.readAll();
-  ASSERT_TRUE(test::WaitUntil([&] { return clientGot.size() >= expected.size(); }, 10000));
+  ASSERT_TRUE(test::WaitUntil([&] { return clientGot.size() >= expected.size(); }, 20000));
   EXPECT_TRUE(clientGot == expected);
   EXPECT_EQ(connection->BytesQueued(), 0);
   EXPECT_TRUE(connection->IsOpen());
