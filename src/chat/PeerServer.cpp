@@ -1,7 +1,6 @@
 #include "chat/PeerServer.h"
 
 #include <QPointer>
-#include <QTcpSocket>
 #include <algorithm>
 
 #include "chat/Arcp.h"
@@ -18,7 +17,8 @@ constexpr int kListenBacklog = 4096;
 
 PeerServer::PeerServer(QObject* parent) : QObject(parent) {
   server_.setListenBacklogSize(kListenBacklog);
-  connect(&server_, &QTcpServer::newConnection, this, &PeerServer::OnNewConnection);
+  connect(&server_, &LeanTcpServer::Connected, this,
+          [this](LeanTcpConnection* c) { Adopt(new TcpPeer(c, this)); });
 }
 
 PeerServer::~PeerServer() {
@@ -45,12 +45,6 @@ void PeerServer::Close() {
     if (c) {
       CloseConnection(*c);
     }
-  }
-}
-
-void PeerServer::OnNewConnection() {
-  while (QTcpSocket* socket = server_.nextPendingConnection()) {
-    Adopt(new TcpPeer(socket, this));
   }
 }
 

@@ -3,17 +3,17 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QTcpServer>
 #include <vector>
 
 #include "chat/PeerConnection.h"
 #include "platform/Result.h"
+#include "platform/net/LeanTcpServer.h"
 
 namespace tw {
 
-// What both listener servers share: a QTcpServer on the main thread, the open connections in
-// the order they were accepted, sends to one and to all, and closing. The subclass handles
-// the events of its port. Never blocks.
+// What both listener servers share: a lean TCP server on the main thread (no QTcpSocket and
+// its buffers per connection), the open connections in the order they were accepted, sends
+// to one and to all, and closing. The subclass handles the events of its port. Never blocks.
 class PeerServer : public QObject {
   Q_OBJECT
  public:
@@ -54,10 +54,9 @@ class PeerServer : public QObject {
   virtual void OnFailed(PeerConnection& connection, int code) = 0;
 
  private:
-  void OnNewConnection();
   void Release(PeerConnection& connection);
 
-  QTcpServer server_;
+  LeanTcpServer server_;
   std::vector<PeerConnection*> connections_;
 };
 

@@ -1,17 +1,22 @@
 #include "chat/TcpPeer.h"
 
-#include <QHostAddress>
-#include <QTimer>
-
 namespace tw {
 
-TcpPeer::TcpPeer(QTcpSocket* socket, QObject* parent)
-    : PeerConnection(parent), socket_(socket), address_(DottedAddress(socket->peerAddress())) {
-  socket->setParent(this);
-  socket->setReadBufferSize(kReceiveLimit);
-  connect(socket, &QTcpSocket::readyRead, this, &TcpPeer::OnReadyRead);
-  connect(socket, &QTcpSocket::disconnected, this, &TcpPeer::OnDisconnected);
-  connect(socket, &QTcpSocket::errorOccurred, this, &TcpPeer::OnError);
+TcpPeer::TcpPeer(LeanTcpConnection* connection, QObject* parent)
+    : PeerConnection(parent), connection_(connection), address_(connection->PeerAddress()) {
+  connection->setParent(this);
+  connect(connection, &LeanTcpConnection::Received, this, [this](const QByteArray& bytes) {
+    if (!closed_) {
+      emit Received(bytes);
+    }
+  });
+  // A reset or broken pipe counts as the peer's ordinary close and comes only as Ended.
+  connect(connection, &LeanTcpConnection::Failed, this, [this](int code) {
+    if (!closed_) {
+      emit Failed(code);
+    }
+  });
+  connect(connection, &LeanTcpConnection::Ended, this, &TcpPeer::OnEnded);
 }
 
 QString TcpPeer::DottedAddress(const QHostAddress& address) {
@@ -21,18 +26,12 @@ QString TcpPeer::DottedAddress(const QHostAddress& address) {
 }
 
 bool TcpPeer::Send(const QByteArray& bytes) {
-  if (closed_ || !socket_) {
+  if (closed_ || !connection_) {
     return true;
   }
-  if (socket_->state() != QAbstractSocket::ConnectedState || socket_->write(bytes) < 0) {
-    return false;
-  }
-  if (socket_->bytesToWrite() > kSendBacklogLimit) {
-    // Never wait for a slow reader; drop it once the current handler has finished.
-    closed_ = true;
-    QMetaObject::invokeMethod(this, &TcpPeer::DropSlowPeer, Qt::QueuedConnection);
-  }
-  return true;
+  // A peer that falls too far behind is dropped by the connection later, never now, so a
+  // walk over all connections holds still.
+  return connection_->Write(bytes);
 }
 
 void TcpPeer::Close() {
@@ -40,59 +39,23 @@ void TcpPeer::Close() {
     return;
   }
   closed_ = true;
-  if (!socket_) {
+  if (!connection_) {
     return;
   }
   // The server forgets this connection now, but the socket lives on (under the server) until
   // its pending sends are out, or the grace time ends for a peer that never reads them.
-  QTcpSocket* socket = socket_;
-  socket->disconnect(this);
-  socket->setParent(parent());
-  socket_ = nullptr;
-  connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-  QTimer::singleShot(kCloseGraceMs, socket, [socket] {
-    socket->abort();
-    socket->deleteLater();
-  });
-  socket->disconnectFromHost();
-  if (socket->state() == QAbstractSocket::UnconnectedState) {
-    socket->deleteLater();
-  }
+  LeanTcpConnection* connection = connection_;
+  connection_ = nullptr;
+  connection->disconnect(this);
+  connection->setParent(parent());
+  connection->Close(kCloseGraceMs, true);
 }
 
-void TcpPeer::OnReadyRead() {
-  if (closed_ || !socket_) {
-    if (socket_) {
-      socket_->readAll();  // nothing more is dispatched for a closed connection
-    }
-    return;
-  }
-  const QByteArray bytes = socket_->readAll();
-  if (!bytes.isEmpty()) {
-    emit Received(bytes);
-  }
-}
-
-void TcpPeer::OnDisconnected() {
+void TcpPeer::OnEnded() {
   if (closed_) {
     return;
   }
   closed_ = true;
-  emit ClosedByPeer();
-}
-
-void TcpPeer::OnError(QAbstractSocket::SocketError error) {
-  // The peer's ordinary close is no error; the disconnection follows it.
-  if (error == QAbstractSocket::RemoteHostClosedError || closed_) {
-    return;
-  }
-  emit Failed(static_cast<int>(error));
-}
-
-void TcpPeer::DropSlowPeer() {
-  if (socket_) {
-    socket_->abort();
-  }
   emit ClosedByPeer();
 }
 
