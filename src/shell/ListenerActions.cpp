@@ -16,39 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using RowAction = void (*)(Station&, quint64);
-
-// The actions on one listener, each as the tool bar and the menu call it.
-void Disconnect(Station& s, quint64 id) {
-  s.Actions().Disconnect(id);
-}
-void StopListening(Station& s, quint64 id) {
-  s.Actions().StopListening(id);
-}
-void Warn(Station& s, quint64 id) {
-  s.Actions().Warn(id);
-}
-void Ban(Station& s, quint64 id) {
-  s.Actions().Ban(id);
-}
-void Unban(Station& s, quint64 id) {
-  s.Actions().Unban(id);
-}
-void AddToBanList(Station& s, quint64 id) {
-  s.Actions().AddToBanList(id);
-}
-void QueryVersion(Station& s, quint64 id) {
-  s.Actions().QueryVersion(id);
-}
-void ChangeNick(Station& s, quint64 id) {
-  s.Actions().ChangeNick(id);
-}
-void SendQuality(Station& s, quint64 id) {
-  s.Actions().SendQuality(id);
-}
-void RemoveFromList(Station& s, quint64 id) {
-  s.Actions().RemoveFromList(id);
-}
+// An action of the operator on one listener row, as the tool bar and the menu call it.
+using RowAction = void (OperatorActions::*)(quint64);
 
 QAction* FindEntry(QMenu* menu, const QString& text) {
   for (QAction* action : menu->actions()) {
@@ -74,7 +43,7 @@ ListenerActions::ListenerActions(Station& station, std::function<quint64()> sele
       privateMessage_(std::move(privateMessage)) {}
 
 void ListenerActions::OnRow(RowAction action) {
-  action(station_, selectedRow_());
+  (station_.Actions().*action)(selectedRow_());
 }
 
 QToolBar* ListenerActions::MakeToolBar(QWidget* parent) {
@@ -87,11 +56,12 @@ QToolBar* ListenerActions::MakeToolBar(QWidget* parent) {
     RowAction action;
   };
   const Tool tools[] = {
-      {"ToolButtonDisconnect", u"Отключить", u"Отключить", &Disconnect},
-      {"ToolButtonWarn", u"Предупредить", u"Отправить предупреждение", &Warn},
-      {"ToolButtonBan", u"Бан", u"Заблокировать", &Ban},
-      {"ToolButtonUnban", u"Разбан", u"Разблокировать", &Unban},
-      {"ToolButtonAddToBanList", u"В бан-лист", u"Добавить в бан-лист", &AddToBanList},
+      {"ToolButtonDisconnect", u"Отключить", u"Отключить", &OperatorActions::Disconnect},
+      {"ToolButtonWarn", u"Предупредить", u"Отправить предупреждение", &OperatorActions::Warn},
+      {"ToolButtonBan", u"Бан", u"Заблокировать", &OperatorActions::Ban},
+      {"ToolButtonUnban", u"Разбан", u"Разблокировать", &OperatorActions::Unban},
+      {"ToolButtonAddToBanList", u"В бан-лист", u"Добавить в бан-лист",
+       &OperatorActions::AddToBanList},
   };
   for (const Tool& t : tools) {
     QAction* a = bar->addAction(QString::fromUtf16(t.text));
@@ -113,19 +83,19 @@ QMenu* ListenerActions::MakeMenu(QWidget* parent) {
   const auto add = [this, menu](const QString& text, RowAction action) {
     connect(menu->addAction(text), &QAction::triggered, this, [this, action] { OnRow(action); });
   };
-  add(u"Отключить"_s, &Disconnect);
-  add(u"Отключить прослушивание"_s, &StopListening);
-  add(u"Послать предупреждение"_s, &Warn);
-  add(u"Забанить"_s, &Ban);
-  add(u"Разбанить"_s, &Unban);
-  add(u"Добавить в бан-лист"_s, &AddToBanList);
+  add(u"Отключить"_s, &OperatorActions::Disconnect);
+  add(u"Отключить прослушивание"_s, &OperatorActions::StopListening);
+  add(u"Послать предупреждение"_s, &OperatorActions::Warn);
+  add(u"Забанить"_s, &OperatorActions::Ban);
+  add(u"Разбанить"_s, &OperatorActions::Unban);
+  add(u"Добавить в бан-лист"_s, &OperatorActions::AddToBanList);
   menu->addSeparator();
-  add(u"Узнать версию"_s, &QueryVersion);
-  add(u"Сменить ник..."_s, &ChangeNick);
-  add(u"Отправить настройки качества"_s, &SendQuality);
+  add(u"Узнать версию"_s, &OperatorActions::QueryVersion);
+  add(u"Сменить ник..."_s, &OperatorActions::ChangeNick);
+  add(u"Отправить настройки качества"_s, &OperatorActions::SendQuality);
   connect(menu->addAction(u"Личное сообщение"_s), &QAction::triggered, this,
           [this] { privateMessage_(selectedRow_()); });
-  add(u"Удалить из списка"_s, &RemoveFromList);
+  add(u"Удалить из списка"_s, &OperatorActions::RemoveFromList);
   QMenu* copy = menu->addMenu(u"Скопировать"_s);
   using F = OperatorActions::Field;
   const std::pair<const char16_t*, F> fields[] = {

@@ -9,6 +9,7 @@ class QWidget;
 
 namespace tw {
 
+class OperatorActions;
 class Station;
 
 // The operator's commands on the listener list: the tool bar above ClientList, its context
@@ -28,7 +29,7 @@ class ListenerActions : public QObject {
   void AttachToMainMenu(QMenu* mainMenu);
 
  private:
-  void OnRow(void (*action)(Station&, quint64));
+  void OnRow(void (OperatorActions::*action)(quint64));
 
   Station& station_;
   std::function<quint64()> selectedRow_;
