@@ -211,6 +211,31 @@ QString SafeImage(const QString& src) {
   return QString();
 }
 
+QString SafeHref(const QString& value) {
+  return MiniHtmlSanitizer::IsOpenableLink(value) ? EscapeAttribute(value) : QString();
+}
+
+// Tags kept with one attribute, and only when that attribute's value is safe.
+struct AttributeTag {
+  const char16_t* name;
+  const char16_t* attribute;
+  QString (*safe)(const QString&);
+};
+constexpr AttributeTag kAttributeTags[] = {
+    {u"p", u"align", &SafeAlign},
+    {u"font", u"color", &SafeColour},
+    {u"a", u"href", &SafeHref},
+};
+
+const AttributeTag* FindAttributeTag(const QString& name) {
+  for (const AttributeTag& kind : kAttributeTags) {
+    if (name == QStringView(kind.name)) {
+      return &kind;
+    }
+  }
+  return nullptr;
+}
+
 void AppendTag(QString& out, const Tag& tag) {
   const QString& name = tag.name;
   if (IsIn(name, kPlainTags)) {
@@ -219,30 +244,14 @@ void AppendTag(QString& out, const Tag& tag) {
     if (!tag.closing) {
       out += u'<' + name + u'>';
     }
-  } else if (name == u"p") {
+  } else if (const AttributeTag* kind = FindAttributeTag(name)) {
     if (tag.closing) {
-      out += u"</p>"_s;
-    } else if (const QString align = SafeAlign(Attribute(tag, u"align")); !align.isEmpty()) {
-      out += u"<p align=\""_s + align + u"\">"_s;
+      out += u"</"_s + name + u'>';
+    } else if (const QString value = kind->safe(Attribute(tag, kind->attribute));
+               !value.isEmpty()) {
+      out += u'<' + name + u' ' + QString::fromUtf16(kind->attribute) + u"=\""_s + value + u"\">"_s;
     } else {
-      out += u"<p>"_s;
-    }
-  } else if (name == u"font") {
-    if (tag.closing) {
-      out += u"</font>"_s;
-    } else if (const QString colour = SafeColour(Attribute(tag, u"color")); !colour.isEmpty()) {
-      out += u"<font color=\""_s + colour + u"\">"_s;
-    } else {
-      out += u"<font>"_s;
-    }
-  } else if (name == u"a") {
-    if (tag.closing) {
-      out += u"</a>"_s;
-    } else if (const QString href = Attribute(tag, u"href");
-               MiniHtmlSanitizer::IsOpenableLink(href)) {
-      out += u"<a href=\""_s + EscapeAttribute(href) + u"\">"_s;
-    } else {
-      out += u"<a>"_s;
+      out += u'<' + name + u'>';
     }
   } else if (name == u"img" && !tag.closing) {
     if (const QString src = SafeImage(Attribute(tag, u"src")); !src.isEmpty()) {
