@@ -1,5 +1,7 @@
 #include "chat/ChatServer.h"
 
+#include <utility>
+
 #include <QRandomGenerator>
 
 #include "chat/Arcp.h"
@@ -87,30 +89,23 @@ void ChatServer::Dispatch(PeerConnection& c, QString t) {
       handlers.ClientConfig(c, t);
     }
   }
-  // Both dialects. "#NEXTADMIN" also passes the "#NEXT" test: it counts as a request too.
-  if (t.startsWith(u"#CRASH"_s)) {
-    handlers.Crash(c, t);
-  }
-  if (t.startsWith(u"#NEXTADMIN"_s)) {
-    handlers.NextAdmin(c, t);
-  }
-  if (t.startsWith(u"#BACKADMIN"_s)) {
-    handlers.BackAdmin(c, t);
-  }
-  if (t.startsWith(u"#GET"_s)) {
-    handlers.PlayRow(c, t);
-  }
-  if (t.startsWith(u"#VOTE"_s)) {
-    handlers.TrackVote(c, t);
-  }
-  if (t.startsWith(u"#FDJ"_s)) {
-    handlers.OperatorMessage(c, t);
-  }
-  if (t.startsWith(u"#NEXT"_s)) {
-    handlers.NextTrackRequest(c, t);
-  }
-  if (t.startsWith(u"#RQQL"_s)) {
-    handlers.QualityRequest(c, t);
+  // Both dialects, every test in this order on the text as the earlier handlers left it.
+  // "#NEXTADMIN" also passes the "#NEXT" test: it counts as a request too.
+  using Handler = void (ListenerHandlers::*)(PeerConnection&, QString&);
+  static constexpr std::pair<const char16_t*, Handler> kBothDialects[] = {
+      {u"#CRASH", &ListenerHandlers::Crash},
+      {u"#NEXTADMIN", &ListenerHandlers::NextAdmin},
+      {u"#BACKADMIN", &ListenerHandlers::BackAdmin},
+      {u"#GET", &ListenerHandlers::PlayRow},
+      {u"#VOTE", &ListenerHandlers::TrackVote},
+      {u"#FDJ", &ListenerHandlers::OperatorMessage},
+      {u"#NEXT", &ListenerHandlers::NextTrackRequest},
+      {u"#RQQL", &ListenerHandlers::QualityRequest},
+  };
+  for (const auto& [tag, handler] : kBothDialects) {
+    if (t.startsWith(QStringView(tag))) {
+      (handlers.*handler)(c, t);
+    }
   }
 }
 
