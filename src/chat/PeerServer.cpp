@@ -5,6 +5,7 @@
 
 #include "chat/Arcp.h"
 #include "chat/TcpPeer.h"
+#include "platform/net/IoThreadPool.h"
 
 namespace tw {
 namespace {
@@ -15,10 +16,10 @@ constexpr int kListenBacklog = 4096;
 
 }  // namespace
 
-PeerServer::PeerServer(QObject* parent) : QObject(parent) {
+PeerServer::PeerServer(QObject* parent) : QObject(parent), server_(IoThreadPool::Shared()) {
   server_.setListenBacklogSize(kListenBacklog);
-  connect(&server_, &LeanTcpServer::Connected, this,
-          [this](LeanTcpConnection* c) { Adopt(new TcpPeer(c, this)); });
+  connect(&server_, &IoTcpServer::Connected, this,
+          [this](IoConnection* c) { Adopt(new TcpPeer(c, this)); });
 }
 
 PeerServer::~PeerServer() {
@@ -71,9 +72,17 @@ bool PeerServer::SendTo(PeerConnection& connection, const QString& text) {
 void PeerServer::SendToAll(const QString& text) {
   const QByteArray bytes = Arcp::Wire(text);
   // A send may drop a slow peer later, never now, so the list holds still during the walk.
+  std::vector<IoConnection*> threaded;
+  threaded.reserve(connections_.size());
   for (PeerConnection* c : connections_) {
-    c->Send(bytes);
+    auto* peer = qobject_cast<TcpPeer*>(c);
+    if (IoConnection* io = peer ? peer->Connection() : nullptr) {
+      threaded.push_back(io);
+    } else {
+      c->Send(bytes);
+    }
   }
+  server_.Pool().SendToAll(bytes, threaded);
 }
 
 void PeerServer::CloseConnection(PeerConnection& connection) {

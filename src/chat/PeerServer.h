@@ -7,13 +7,14 @@
 
 #include "chat/PeerConnection.h"
 #include "platform/Result.h"
-#include "platform/net/LeanTcpServer.h"
+#include "platform/net/IoTcpServer.h"
 
 namespace tw {
 
-// What both listener servers share: a lean TCP server on the main thread (no QTcpSocket and
-// its buffers per connection), the open connections in the order they were accepted, sends
-// to one and to all, and closing. The subclass handles the events of its port. Never blocks.
+// What both listener servers share: a TCP server whose connections are served by the
+// station's I/O threads (no QTcpSocket and its buffers per connection), the open connections in the
+// order they were accepted, sends to one and to all, and closing. The subclass handles the events
+// of its port. Never blocks.
 class PeerServer : public QObject {
   Q_OBJECT
  public:
@@ -34,7 +35,8 @@ class PeerServer : public QObject {
 
   // One send of the text, in Windows-1251. False only when the write failed.
   bool SendTo(PeerConnection& connection, const QString& text);
-  // SendTo on every open connection, in accept order.
+  // SendTo on every open connection, in accept order; the bytes are handed once to each
+  // I/O thread.
   void SendToAll(const QString& text);
   // Closes a connection from the station's side and runs its close handling at once.
   void CloseConnection(PeerConnection& connection);
@@ -56,7 +58,7 @@ class PeerServer : public QObject {
  private:
   void Release(PeerConnection& connection);
 
-  LeanTcpServer server_;
+  IoTcpServer server_;
   std::vector<PeerConnection*> connections_;
 };
 

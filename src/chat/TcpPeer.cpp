@@ -2,21 +2,21 @@
 
 namespace tw {
 
-TcpPeer::TcpPeer(LeanTcpConnection* connection, QObject* parent)
+TcpPeer::TcpPeer(IoConnection* connection, QObject* parent)
     : PeerConnection(parent), connection_(connection), address_(connection->PeerAddress()) {
   connection->setParent(this);
-  connect(connection, &LeanTcpConnection::Received, this, [this](const QByteArray& bytes) {
+  connect(connection, &IoConnection::Received, this, [this](const QByteArray& bytes) {
     if (!closed_) {
       emit Received(bytes);
     }
   });
   // A reset or broken pipe counts as the peer's ordinary close and comes only as Ended.
-  connect(connection, &LeanTcpConnection::Failed, this, [this](int code) {
+  connect(connection, &IoConnection::Failed, this, [this](int code) {
     if (!closed_) {
       emit Failed(code);
     }
   });
-  connect(connection, &LeanTcpConnection::Ended, this, &TcpPeer::OnEnded);
+  connect(connection, &IoConnection::Ended, this, &TcpPeer::OnEnded);
 }
 
 QString TcpPeer::DottedAddress(const QHostAddress& address) {
@@ -42,13 +42,9 @@ void TcpPeer::Close() {
   if (!connection_) {
     return;
   }
-  // The server forgets this connection now, but the socket lives on (under the server) until
-  // its pending sends are out, or the grace time ends for a peer that never reads them.
-  LeanTcpConnection* connection = connection_;
-  connection_ = nullptr;
-  connection->disconnect(this);
-  connection->setParent(parent());
-  connection->Close(kCloseGraceMs, true);
+  // The server forgets this connection now, but its socket lives on with its I/O thread until
+  // the pending sends are out, or the grace time ends for a peer that never reads them.
+  connection_->Close(kCloseGraceMs);
 }
 
 void TcpPeer::OnEnded() {

@@ -1,5 +1,7 @@
 #include "platform/net/LeanTcpConnection.h"
 
+#include "platform/net/IoThreadPool.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -70,20 +72,7 @@ LeanTcpConnection::~LeanTcpConnection() {
 }
 
 QString LeanTcpConnection::AddressText(const void* sockaddr) {
-  char text[INET6_ADDRSTRLEN] = {};
-  const auto* any = static_cast<const struct sockaddr*>(sockaddr);
-  if (any->sa_family == AF_INET) {
-    const auto* v4 = static_cast<const sockaddr_in*>(sockaddr);
-    ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
-  } else if (any->sa_family == AF_INET6) {
-    const auto* v6 = static_cast<const sockaddr_in6*>(sockaddr);
-    if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) {
-      ::inet_ntop(AF_INET, &v6->sin6_addr.s6_addr[12], text, sizeof text);
-    } else {
-      ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
-    }
-  }
-  return QString::fromLatin1(text);
+  return IoThreadPool::AddressText(sockaddr);
 }
 
 bool LeanTcpConnection::Write(const QByteArray& bytes) {

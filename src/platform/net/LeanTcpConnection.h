@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/net/IoConnection.h"
+
 class QSocketNotifier;
 
 namespace tw {
@@ -28,14 +30,10 @@ namespace tw {
 class LeanTcpConnection : public QObject {
   Q_OBJECT
  public:
-  // Bytes taken from the kernel per notification at most. Player messages are a few hundred
-  // bytes; a longer read is handed on in pieces, as any split read would be.
-  static constexpr qint64 kReceiveLimit = 16 * 1024;
-  // Unsent bytes (beyond what the kernel holds) that make a peer too slow to keep: thousands
-  // of chat lines it never read, and several times the contact list of 10,000 listeners.
-  static constexpr qint64 kSendBacklogLimit = 1024 * 1024;
-  // How long a connection closed from this side may take to deliver its last writes.
-  static constexpr int kCloseGraceMs = 5000;
+  // As the I/O threads' connections have them.
+  static constexpr qint64 kReceiveLimit = IoConnection::kReceiveLimit;
+  static constexpr qint64 kSendBacklogLimit = IoConnection::kSendBacklogLimit;
+  static constexpr int kCloseGraceMs = IoConnection::kCloseGraceMs;
 
   enum class Ending {
     PeerClosed,  // the peer closed or reset the connection

@@ -1,0 +1,473 @@
+#include "platform/net/IoThread.h"
+
+#include <linux/sockios.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <deque>
+
+namespace tw {
+namespace {
+
+constexpr quint64 kWakeId = 0;  // connection ids start at 1
+constexpr int kReadyPerWait = 256;
+// While finishing, how often a socket whose data is handed over is asked whether the peer
+// has taken all of it.
+constexpr int kFinishPollMs = 5;
+
+bool IsPeerClose(int error) {
+  return error == ECONNRESET || error == EPIPE || error == ECONNABORTED;
+}
+
+bool IsWouldBlock(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+// The bytes the kernel still holds for the peer (sent but not acknowledged, or not sent).
+int KernelUnsent(int fd) {
+  int pending = 0;
+  return ::ioctl(fd, SIOCOUTQ, &pending) < 0 ? 0 : pending;
+}
+
+}  // namespace
+
+struct IoThread::Socket {
+  quint64 id = 0;
+  int fd = -1;
+  qint64 backlogLimit = 0;
+  std::shared_ptr<IoReadGate> gate;
+  // Whole messages the kernel has not taken yet; the front one from head on.
+  std::deque<QByteArray> queue;
+  qint64 queued = 0;  // of every message in queue, the front one whole
+  qsizetype head = 0;
+  bool closing = false;   // closed by the station: deliver the queue, then end quietly
+  bool shutDown = false;  // our sending side is shut
+  bool paused = false;    // reads held back until the main thread catches up
+  quint32 watched = 0;    // the epoll mask registered; 0 while not registered
+  Clock::time_point deadline{};
+
+  qint64 Unsent() const { return queued - head; }
+};
+
+IoThread::IoThread(std::atomic<qint64>& unsentTotal, qint64 unsentTotalLimit,
+                   std::function<void()> wake)
+    : unsentTotal_(unsentTotal), unsentTotalLimit_(unsentTotalLimit), wake_(std::move(wake)) {
+  epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.u64 = kWakeId;
+  ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wakeFd_, &ev);
+  thread_ = std::thread([this] { Run(); });
+}
+
+IoThread::~IoThread() {
+  if (thread_.joinable()) {
+    IoCommand finish;
+    finish.kind = IoCommand::Kind::Finish;
+    Post(std::move(finish));
+    thread_.join();
+  }
+  ::close(wakeFd_);
+  ::close(epoll_);
+}
+
+void IoThread::Post(IoCommand command) {
+  bool wasEmpty;
+  {
+    std::lock_guard lock(mutex_);
+    wasEmpty = commands_.empty();
+    commands_.push_back(std::move(command));
+  }
+  if (wasEmpty) {
+    const quint64 one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
+  }
+}
+
+std::vector<IoEvent> IoThread::TakeEvents() {
+  std::vector<IoEvent> taken;
+  std::lock_guard lock(mutex_);
+  taken.swap(events_);
+  return taken;
+}
+
+void IoThread::Join() {
+  if (thread_.joinable()) {
+    thread_.join();
+  }
+}
+
+void IoThread::Emit(IoEvent event) {
+  bool wasEmpty;
+  {
+    std::lock_guard lock(mutex_);
+    wasEmpty = events_.empty();
+    events_.push_back(std::move(event));
+  }
+  if (wasEmpty) {
+    wake_();
+  }
+}
+
+void IoThread::Run() {
+  epoll_event ready[kReadyPerWait];
+  for (;;) {
+    const int n = ::epoll_wait(epoll_, ready, kReadyPerWait, WaitMs());
+    for (int i = 0; i < n; ++i) {
+      if (ready[i].data.u64 == kWakeId) {
+        quint64 count;
+        [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &count, sizeof count);
+      } else {
+        OnReady(ready[i].data.u64, ready[i].events);
+      }
+    }
+    RunCommands();
+    CheckDeadlines();
+    if (finishing_ && (sockets_.empty() || Clock::now() >= finishBy_)) {
+      break;
+    }
+  }
+  // Whatever could not be delivered in time goes with its socket.
+  while (!sockets_.empty()) {
+    Remove(sockets_.begin()->first);
+  }
+}
+
+void IoThread::RunCommands() {
+  std::vector<IoCommand> batch;
+  {
+    std::lock_guard lock(mutex_);
+    batch.swap(commands_);
+  }
+  for (IoCommand& command : batch) {
+    Carry(command);
+  }
+}
+
+void IoThread::Carry(IoCommand& c) {
+  using Kind = IoCommand::Kind;
+  if (c.kind == Kind::Add) {
+    auto s = std::make_unique<Socket>();
+    s->id = c.id;
+    s->fd = c.fd;
+    s->backlogLimit = c.backlogLimit;
+    s->gate = std::move(c.gate);
+    Socket& added = *s;
+    sockets_.emplace(c.id, std::move(s));
+    if (finishing_) {
+      BeginClose(added, finishBy_);
+    } else {
+      Watch(added);
+    }
+    return;
+  }
+  if (c.kind == Kind::Finish) {
+    finishing_ = true;
+    finishBy_ = Clock::now() + std::chrono::milliseconds(c.ms);
+    std::vector<quint64> ids;
+    for (const auto& [id, s] : sockets_) {
+      ids.push_back(id);
+    }
+    for (quint64 id : ids) {
+      if (auto it = sockets_.find(id); it != sockets_.end()) {
+        BeginClose(*it->second, finishBy_);
+      }
+    }
+    return;
+  }
+  if (c.kind == Kind::SendMany) {
+    for (quint64 id : c.ids) {
+      if (auto it = sockets_.find(id); it != sockets_.end() && !it->second->closing) {
+        Write(*it->second, c.bytes);
+      }
+    }
+    return;
+  }
+  auto it = sockets_.find(c.id);
+  if (it == sockets_.end()) {
+    return;  // ended on this thread before the command came
+  }
+  Socket& s = *it->second;
+  switch (c.kind) {
+    case Kind::Send:
+      if (!s.closing) {
+        Write(s, c.bytes);
+      }
+      break;
+    case Kind::Close:
+      BeginClose(s, Clock::now() + std::chrono::milliseconds(c.ms));
+      break;
+    case Kind::Abort:
+      Remove(s.id);
+      break;
+    case Kind::Resume:
+      s.gate->paused = false;
+      s.paused = false;
+      Watch(s);
+      break;
+    default:
+      break;
+  }
+}
+
+void IoThread::OnReady(quint64 id, quint32 events) {
+  auto it = sockets_.find(id);
+  if (it == sockets_.end()) {
+    return;
+  }
+  Socket& s = *it->second;
+  if (events & EPOLLOUT) {
+    const bool ok = Flush(s);
+    const int error = ok ? 0 : errno;
+    if (!ok) {
+      if (s.closing) {
+        Remove(id);
+      } else {
+        End(s, IsPeerClose(error) ? IoConnection::Ending::PeerClosed : IoConnection::Ending::Error,
+            IsPeerClose(error) ? 0 : error);
+      }
+      return;
+    }
+    if (s.closing) {
+      ShutDownWhenFlushed(s);
+      if (sockets_.find(id) == sockets_.end()) {
+        return;
+      }
+    }
+    Watch(s);
+  }
+  if (events & (EPOLLIN | EPOLLHUP | EPOLLERR)) {
+    if (s.paused) {
+      Watch(s);  // a hang-up while held back waits for the main thread too
+      return;
+    }
+    Read(s);
+  }
+}
+
+void IoThread::Read(Socket& s) {
+  // One buffer for every connection of the thread: a read is copied out at its own size.
+  thread_local char buffer[IoConnection::kReceiveLimit];
+  ssize_t n;
+  do {
+    n = ::recv(s.fd, buffer, sizeof buffer, 0);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0 && IsWouldBlock(errno)) {
+    return;
+  }
+  const int error = n < 0 ? errno : 0;
+  if (s.closing) {
+    // What the peer still sends is read and dropped; its close ends ours.
+    if (n <= 0) {
+      Remove(s.id);
+    }
+    return;
+  }
+  if (n > 0) {
+    IoEvent e;
+    e.kind = IoEvent::Kind::Received;
+    e.id = s.id;
+    e.bytes = QByteArray(buffer, n);
+    e.gate = s.gate;
+    if ((s.gate->undelivered += n) >= IoReadGate::kReadAhead) {
+      // The main thread lets it go on once it has caught up (IoCommand Resume); had it caught
+      // up already between the two steps, reading goes on at once.
+      s.gate->paused = true;
+      s.paused = true;
+      if (s.gate->undelivered < IoReadGate::kReadAhead && s.gate->paused.exchange(false)) {
+        s.paused = false;
+      }
+      Watch(s);
+    }
+    Emit(std::move(e));
+  } else if (n == 0 || IsPeerClose(error)) {
+    End(s, IoConnection::Ending::PeerClosed, 0);
+  } else {
+    End(s, IoConnection::Ending::Error, error);
+  }
+}
+
+void IoThread::Write(Socket& s, const QByteArray& bytes) {
+  if (bytes.isEmpty()) {
+    return;
+  }
+  qsizetype sent = 0;
+  if (s.queue.empty()) {
+    ssize_t n;
+    do {
+      n = ::send(s.fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && !IsWouldBlock(errno)) {
+      const int error = errno;
+      End(s, IsPeerClose(error) ? IoConnection::Ending::PeerClosed : IoConnection::Ending::Error,
+          IsPeerClose(error) ? 0 : error);
+      return;
+    }
+    sent = n < 0 ? 0 : n;
+    if (sent == bytes.size()) {
+      return;
+    }
+  }
+  // The kernel holds enough for now: the message waits whole (or its rest does) behind those
+  // before it.
+  s.queue.push_back(bytes);
+  s.queued += bytes.size();
+  if (s.queue.size() == 1) {
+    s.head = sent;
+  }
+  const qint64 added = bytes.size() - sent;
+  const qint64 total = unsentTotal_.fetch_add(added) + added;
+  if (s.Unsent() > s.backlogLimit || total > unsentTotalLimit_) {
+    // This peer does not keep up, alone or among many: dropped, never waited for.
+    End(s, IoConnection::Ending::SlowReader, 0);
+    return;
+  }
+  Watch(s);
+}
+
+bool IoThread::Flush(Socket& s) {
+  while (!s.queue.empty()) {
+    const QByteArray& front = s.queue.front();
+    ssize_t n;
+    do {
+      n = ::send(s.fd, front.constData() + s.head, static_cast<size_t>(front.size() - s.head),
+                 MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      return IsWouldBlock(errno);
+    }
+    s.head += n;
+    unsentTotal_ -= n;
+    if (s.head < front.size()) {
+      continue;  // the kernel took part of it; the rest goes in the next send
+    }
+    s.queued -= front.size();
+    s.head = 0;
+    s.queue.pop_front();
+  }
+  DropQueue(s);  // gives the memory back
+  return true;
+}
+
+void IoThread::DropQueue(Socket& s) {
+  unsentTotal_ -= s.Unsent();
+  s.queue = std::deque<QByteArray>();
+  s.queued = 0;
+  s.head = 0;
+}
+
+void IoThread::BeginClose(Socket& s, Clock::time_point deadline) {
+  if (s.closing) {
+    s.deadline = std::min(s.deadline, deadline);
+    return;
+  }
+  s.closing = true;
+  s.deadline = deadline;
+  closing_.insert(s.id);
+  // Reads go on (and are dropped) so the peer's close is seen.
+  s.paused = false;
+  ShutDownWhenFlushed(s);
+  if (sockets_.count(s.id)) {
+    Watch(s);
+  }
+}
+
+void IoThread::ShutDownWhenFlushed(Socket& s) {
+  if (!s.queue.empty() || s.shutDown) {
+    return;
+  }
+  s.shutDown = true;
+  // The peer sees the end of our data and closes its side; its close ends ours.
+  if (::shutdown(s.fd, SHUT_WR) < 0) {
+    Remove(s.id);
+  }
+}
+
+void IoThread::Watch(Socket& s) {
+  quint32 want = 0;
+  if (!s.paused) {
+    want |= EPOLLIN;
+  }
+  if (!s.queue.empty()) {
+    want |= EPOLLOUT;
+  }
+  if (want == s.watched) {
+    return;
+  }
+  epoll_event ev{};
+  ev.events = want;
+  ev.data.u64 = s.id;
+  if (want == 0) {
+    // Not even a hang-up may wake the thread while reads are held back.
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, s.fd, &ev);
+  } else {
+    ::epoll_ctl(epoll_, s.watched == 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, s.fd, &ev);
+  }
+  s.watched = want;
+}
+
+void IoThread::End(Socket& s, IoConnection::Ending why, int code) {
+  IoEvent e;
+  e.kind = IoEvent::Kind::Ended;
+  e.id = s.id;
+  e.why = why;
+  e.code = code;
+  Remove(s.id);
+  Emit(std::move(e));
+}
+
+void IoThread::Remove(quint64 id) {
+  auto it = sockets_.find(id);
+  if (it == sockets_.end()) {
+    return;
+  }
+  Socket& s = *it->second;
+  DropQueue(s);
+  ::close(s.fd);  // also leaves the epoll set
+  closing_.erase(id);
+  sockets_.erase(it);
+}
+
+int IoThread::WaitMs() const {
+  bool any = false;
+  Clock::time_point next{};
+  for (quint64 id : closing_) {
+    const Socket& s = *sockets_.at(id);
+    if (!any || s.deadline < next) {
+      next = s.deadline;
+      any = true;
+    }
+  }
+  if (finishing_) {
+    return kFinishPollMs;
+  }
+  if (!any) {
+    return -1;
+  }
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
+  return static_cast<int>(std::max<qint64>(0, left));
+}
+
+void IoThread::CheckDeadlines() {
+  const Clock::time_point now = Clock::now();
+  std::vector<quint64> done;
+  for (quint64 id : closing_) {
+    const Socket* s = sockets_.at(id).get();
+    // At the end, a socket is done once the peer has acknowledged all of it: closing it
+    // then loses nothing, whether or not the peer closes its side.
+    const bool delivered = finishing_ && s->shutDown && KernelUnsent(s->fd) == 0;
+    if (now >= s->deadline || delivered) {
+      done.push_back(id);
+    }
+  }
+  for (quint64 id : done) {
+    Remove(id);
+  }
+}
+
+}  // namespace tw

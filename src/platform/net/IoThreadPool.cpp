@@ -1,0 +1,224 @@
+#include "platform/net/IoThreadPool.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "platform/net/IoThread.h"
+
+namespace tw {
+namespace {
+
+Q_LOGGING_CATEGORY(lcIo, "tw.net.io")
+
+IoThreadPool* gShared = nullptr;
+int gSharedThreads = 0;
+
+}  // namespace
+
+int IoThreadPool::DefaultThreadCount() {
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, kMaxThreads);
+}
+
+IoThreadPool& IoThreadPool::Shared() {
+  if (!gShared) {
+    gShared = new IoThreadPool(gSharedThreads > 0 ? gSharedThreads : DefaultThreadCount());
+    // Runs as the application object ends, after the station is gone: its last sends get
+    // their bounded time to reach the peers.
+    qAddPostRoutine([] {
+      delete gShared;
+      gShared = nullptr;
+    });
+  }
+  return *gShared;
+}
+
+void IoThreadPool::SetSharedThreadCount(int threads) {
+  gSharedThreads = std::clamp(threads, 0, kMaxThreads);
+}
+
+IoThreadPool::IoThreadPool(int threads, qint64 unsentTotalLimit, QObject* parent)
+    : QObject(parent) {
+  threads = std::clamp(threads, 1, kMaxThreads);
+  for (int i = 0; i < threads; ++i) {
+    threads_.push_back(std::make_unique<IoThread>(unsent_, unsentTotalLimit, [this, i] {
+      QMetaObject::invokeMethod(
+          this, [this, i] { Dispatch(i); }, Qt::QueuedConnection);
+    }));
+    load_.push_back(0);
+  }
+}
+
+IoThreadPool::~IoThreadPool() {
+  Finish(kExitDeliveryMs);
+  for (auto& [id, handle] : handles_) {
+    handle->pool_ = nullptr;
+    handle->open_ = false;
+  }
+}
+
+QString IoThreadPool::AddressText(const void* sockaddr) {
+  char text[INET6_ADDRSTRLEN] = {};
+  const auto* any = static_cast<const struct sockaddr*>(sockaddr);
+  if (any->sa_family == AF_INET) {
+    const auto* v4 = static_cast<const sockaddr_in*>(sockaddr);
+    ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+  } else if (any->sa_family == AF_INET6) {
+    const auto* v6 = static_cast<const sockaddr_in6*>(sockaddr);
+    if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) {
+      ::inet_ntop(AF_INET, &v6->sin6_addr.s6_addr[12], text, sizeof text);
+    } else {
+      ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+    }
+  }
+  return QString::fromLatin1(text);
+}
+
+IoConnection* IoThreadPool::Adopt(qintptr descriptor, QObject* parent, qint64 sendBacklogLimit) {
+  const int fd = static_cast<int>(descriptor);
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (finished_ || flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0 ||
+      ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) < 0) {
+    qCDebug(lcIo) << "accepted connection not taken:" << std::strerror(errno);
+    ::close(fd);
+    return nullptr;
+  }
+  // Every message leaves in a segment of its own rather than waiting for the acknowledgement
+  // of the one before. Not a stream socket of TCP (a test's local socket): nothing to set.
+  const int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  const int thread = static_cast<int>(std::min_element(load_.begin(), load_.end()) - load_.begin());
+  const quint64 id = nextId_++;
+  auto* handle = new IoConnection(*this, id, thread, AddressText(&peer), parent);
+  handles_.emplace(id, handle);
+  ++load_[thread];
+  IoCommand add;
+  add.kind = IoCommand::Kind::Add;
+  add.id = id;
+  add.fd = fd;
+  add.backlogLimit = sendBacklogLimit;
+  add.gate = std::make_shared<IoReadGate>();
+  threads_[thread]->Post(std::move(add));
+  return handle;
+}
+
+void IoThreadPool::Send(IoConnection& c, const QByteArray& bytes) {
+  IoCommand send;
+  send.kind = IoCommand::Kind::Send;
+  send.id = c.Id();
+  send.bytes = bytes;
+  threads_[c.Thread()]->Post(std::move(send));
+}
+
+void IoThreadPool::SendToAll(const QByteArray& bytes,
+                             const std::vector<IoConnection*>& connections) {
+  if (bytes.isEmpty() || finished_) {
+    return;
+  }
+  std::vector<IoCommand> perThread(threads_.size());
+  for (IoConnection* c : connections) {
+    if (c->IsOpen() && c->pool_ == this) {
+      perThread[c->Thread()].ids.push_back(c->Id());
+    }
+  }
+  for (size_t i = 0; i < perThread.size(); ++i) {
+    if (!perThread[i].ids.empty()) {
+      perThread[i].kind = IoCommand::Kind::SendMany;
+      perThread[i].bytes = bytes;
+      threads_[i]->Post(std::move(perThread[i]));
+    }
+  }
+}
+
+void IoThreadPool::CloseSocket(IoConnection& c, int graceMs) {
+  IoCommand close;
+  close.kind = IoCommand::Kind::Close;
+  close.id = c.Id();
+  close.ms = graceMs;
+  threads_[c.Thread()]->Post(std::move(close));
+}
+
+void IoThreadPool::AbortSocket(IoConnection& c) {
+  IoCommand abort;
+  abort.kind = IoCommand::Kind::Abort;
+  abort.id = c.Id();
+  threads_[c.Thread()]->Post(std::move(abort));
+}
+
+void IoThreadPool::Forget(IoConnection& c) {
+  if (handles_.erase(c.Id()) > 0) {
+    --load_[c.Thread()];
+  }
+}
+
+void IoThreadPool::Finish(int waitMs) {
+  if (finished_) {
+    return;
+  }
+  finished_ = true;
+  for (auto& thread : threads_) {
+    IoCommand finish;
+    finish.kind = IoCommand::Kind::Finish;
+    finish.ms = waitMs;
+    thread->Post(std::move(finish));
+  }
+  for (auto& thread : threads_) {
+    thread->Join();
+  }
+}
+
+void IoThreadPool::Dispatch(int thread) {
+  std::vector<IoEvent> taken = threads_[thread]->TakeEvents();
+  for (IoEvent& e : taken) {
+    pending_.push_back(std::move(e));
+  }
+  while (!pending_.empty()) {
+    IoEvent e = std::move(pending_.front());
+    pending_.pop_front();
+    Deliver(e);
+  }
+}
+
+void IoThreadPool::Deliver(IoEvent& e) {
+  if (e.kind == IoEvent::Kind::Received) {
+    // The read is off the thread's account whether or not anyone still takes it.
+    const qint64 n = e.bytes.size();
+    if (e.gate->undelivered.fetch_sub(n) - n < IoReadGate::kReadAhead &&
+        e.gate->paused.exchange(false)) {
+      if (auto it = handles_.find(e.id); it != handles_.end() && !finished_) {
+        IoCommand resume;
+        resume.kind = IoCommand::Kind::Resume;
+        resume.id = e.id;
+        threads_[it->second->Thread()]->Post(std::move(resume));
+      }
+    }
+  }
+  auto it = handles_.find(e.id);
+  if (it == handles_.end() || !it->second->open_) {
+    return;  // closed from this side meanwhile: nothing more is emitted
+  }
+  IoConnection* c = it->second;
+  if (e.kind == IoEvent::Kind::Received) {
+    emit c->Received(e.bytes);
+    return;
+  }
+  c->open_ = false;
+  if (e.why == IoConnection::Ending::Error) {
+    emit c->Failed(e.code);
+  }
+  emit c->Ended(e.why);
+}
+
+}  // namespace tw
