@@ -124,6 +124,11 @@ void Station::Start() {
     // The sample list is short: a newcomer should hear the station whenever they listen.
     settings_.General.RepeateRadio.Set(true);
   }
+  if (options_.chatDialect) {
+    // A station without a window has no other way to serve players of the older dialect.
+    listeners_->Options.Dialect.Set(*options_.chatDialect);
+    state_.NowPlayingTag = NowPlayingTagFor(*options_.chatDialect);
+  }
   if (settings_.General.ARPlayOnStart.Get() || options_.demo) {  // 17 (--demo: the same)
     AutoStartBroadcast();
   }
