@@ -12,6 +12,7 @@
 #include "chat/ListenerServers.h"
 #include "chat/OperatorActions.h"
 #include "platform/ini/IniFile.h"
+#include "platform/system/DescriptorLimit.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/system/SecretStore.h"
 #include "platform/system/StationIdentity.h"
@@ -98,6 +99,8 @@ void Station::Start() {
   Timer3.start();
   TimerPlay.start();
 
+  // Every listener, stream client and track holds a descriptor: take all the system grants.
+  DescriptorLimit::RaiseToHard();
   state_.NowPlayingTag = QStringLiteral("#ID3");  // 1
   ReadSettings();                                 // 2
   StationId.Set(StationIdentity::StationId());    // 3 (shown in Label24, step 11)
