@@ -1,3 +1,10 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+
 #include "chat/RefusalReporter.h"
 #include "listeners/ListenerFixture.h"
 
@@ -85,6 +92,37 @@ TEST_F(AdmissionTest, ANickIsCutAtWhatAPlayerCanShow) {
   ASSERT_EQ(L().List().Count(), 1);
   EXPECT_EQ(L().List().Rows()[0].Nick, QString(ChatServer::kMaxNickLength, u'n'));
   EXPECT_TRUE(p->Got("#00CL" + QByteArray(ChatServer::kMaxNickLength, 'n') + '|'));
+}
+
+// Silent service connections from many hosts, opened as fast as the kernel takes them, and
+// never read: the station's walk over them must not hold up a newcomer on the chat port.
+TEST_F(AdmissionTest, AServiceFloodDoesNotHoldUpAChatGreeting) {
+  constexpr int kFlood = 1500;
+  std::vector<int> flood;
+  for (int n = 0; n < kFlood; ++n) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(0x7f000100u + static_cast<quint32>(n / 10) + 2);  // 127.0.1.x
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(ServicePort());
+    ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    flood.push_back(fd);
+  }
+  ASSERT_TRUE(test::WaitUntil([&] { return L().Service().ConnectionCount() >= kFlood / 2; }));
+  QElapsedTimer clock;
+  clock.start();
+  Player newcomer(ChatPort(), u"127.0.0.5"_s);
+  EXPECT_TRUE(newcomer.Got("#STP1"));
+  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_TRUE(test::WaitUntil([&] { return L().Service().ConnectionCount() == kFlood; }));
+  for (const int fd : flood) {
+    ::close(fd);
+  }
 }
 
 TEST(RefusalReporterTest, TheFirstRefusalAtOnceTheRestOfTheIntervalInOneLine) {
