@@ -103,12 +103,16 @@ int main(int argc, char** argv) {
   const QCommandLineOption demo(QStringLiteral("demo"),
                                 QStringLiteral("Fill an empty station with sample tracks and "
                                                "start the broadcast."));
-  parser.addOptions({home, headlessOption, chatPort, servicePort, demo});
+  const QCommandLineOption remoteControl(
+      QStringLiteral("remote-control"),
+      QStringLiteral("Switch on the remote control by instant messages once started."));
+  parser.addOptions({home, headlessOption, chatPort, servicePort, demo, remoteControl});
   parser.process(*app);
 
   tw::StationOptions options;
   options.headless = headless;
   options.demo = parser.isSet(demo);
+  options.remoteControl = parser.isSet(remoteControl);
   if (parser.isSet(chatPort)) {
     options.chatPort = tw::TextToInt(parser.value(chatPort));
   }

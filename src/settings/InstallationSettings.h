@@ -29,6 +29,15 @@ class InstallationSettings {
   // "#NEXTADMIN", "#BACKADMIN", "#GET"): key AdminAddresses, separated by commas or blanks.
   // Only this machine by default, so a stranger on the chat port cannot take the station.
   QStringList AdminAddresses{QStringLiteral("127.0.0.1")};
+  // Where the remote control logs in (section [Remote]). The public ICQ service is gone, so
+  // there is no built-in host: Host, Port, Tls (0/1) and LoginMethod ("md5", "md5-plain",
+  // "xor", or several in the order to try, separated by commas) name a server the operator
+  // chose.
+  static constexpr int kDefaultRemotePort = 5190;
+  QString RemoteHost;
+  int RemotePort = kDefaultRemotePort;
+  bool RemoteTls = false;
+  QString RemoteLoginMethod = QStringLiteral("md5");
 
   QString HelpUrl() const { return MakerSite + HelpPath; }
   QString ProductUrl() const { return MakerSite + ProductPath; }

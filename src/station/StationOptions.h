@@ -10,6 +10,7 @@ struct StationOptions {
   QString folder;  // the resolved station folder (absolute)
   bool headless = false;
   bool demo = false;
+  bool remoteControl = false;  // --remote-control: "Удаленное управление" ticked after start-up
   std::optional<int> chatPort;
   std::optional<int> servicePort;
   // Where the per-user key that protects stored secrets lives; empty: the user's config folder.

@@ -114,7 +114,7 @@ void OscarClient::Connect(const QString& host, quint16 port, Stage stage) {
     auto* ssl = new QSslSocket;
     socket_.reset(ssl);
     connect(ssl, &QSslSocket::encrypted, this, &OscarClient::OnConnected);
-    connect(ssl, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+    connect(ssl, &QSslSocket::sslErrors, this, [](const QList<QSslError>& errors) {
       if (!errors.isEmpty()) {
         qCWarning(lcOscar) << "TLS:" << errors.first().errorString();
       }
