@@ -16,6 +16,7 @@
 #include "platform/system/LocalAddress.h"
 #include "platform/system/SecretStore.h"
 #include "platform/system/StationIdentity.h"
+#include "remote/RemoteControl.h"
 #include "report/ReportText.h"
 #include "report/StreamErrorReport.h"
 #include "report/TimeText.h"
@@ -79,6 +80,7 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   requests_ = std::make_unique<ListenerRequests>(*this, *relay_);
   listeners_->SetHandlers(requests_.get());
   radio_ = std::make_unique<RadioControl>(*this);
+  remote_ = std::make_unique<RemoteControl>(*this);
 }
 
 Station::~Station() {
@@ -103,11 +105,12 @@ void Station::Start() {
   DescriptorLimit::RaiseToHard();
   state_.NowPlayingTag = QStringLiteral("#ID3");  // 1
   ReadSettings();                                 // 2
-  StationId.Set(StationIdentity::StationId());    // 3 (shown in Label24, step 11)
-  ResetStatistics();                              // 4
-  LoadBanListAtStart();                           // 5
-  LoadNewsAtStart();                              // 6
-  emit ShowPage(QStringLiteral("Плейлист"));      // 7
+  remote_->ApplyAtStart();
+  StationId.Set(StationIdentity::StationId());  // 3 (shown in Label24, step 11)
+  ResetStatistics();                            // 4
+  LoadBanListAtStart();                         // 5
+  LoadNewsAtStart();                            // 6
+  emit ShowPage(QStringLiteral("Плейлист"));    // 7
   emit ShowPage(QStringLiteral("Содержимое трансляции"));
   emit ShowPage(QStringLiteral("Радио"));
   LoadPlaylistAtStart();         // 8
@@ -134,6 +137,10 @@ void Station::Start() {
   }
   if (settings_.General.ARPlayOnStart.Get() || options_.demo) {  // 17 (--demo: the same)
     AutoStartBroadcast();
+  }
+  if (options_.remoteControl) {
+    // A headless station has no menu to tick: --remote-control ticks it once start-up ends.
+    remote_->Menu.Set(true);
   }
 }
 
