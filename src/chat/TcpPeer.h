@@ -28,6 +28,7 @@ class TcpPeer : public PeerConnection {
   bool IsOpen() const override { return !closed_ && connection_ && connection_->IsOpen(); }
   bool Send(const QByteArray& bytes) override;
   void Close() override;
+  void Abort() override;
 
   // The connection's handle while open (sends to many go by it); null once closed.
   IoConnection* Connection() const { return closed_ ? nullptr : connection_; }

@@ -12,9 +12,11 @@
 #include "chat/ListenerServers.h"
 #include "chat/OperatorActions.h"
 #include "platform/ini/IniFile.h"
+#include "platform/system/DescriptorLimit.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/system/SecretStore.h"
 #include "platform/system/StationIdentity.h"
+#include "remote/RemoteControl.h"
 #include "report/ReportText.h"
 #include "report/StreamErrorReport.h"
 #include "report/TimeText.h"
@@ -78,6 +80,7 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   requests_ = std::make_unique<ListenerRequests>(*this, *relay_);
   listeners_->SetHandlers(requests_.get());
   radio_ = std::make_unique<RadioControl>(*this);
+  remote_ = std::make_unique<RemoteControl>(*this);
 }
 
 Station::~Station() {
@@ -98,13 +101,16 @@ void Station::Start() {
   Timer3.start();
   TimerPlay.start();
 
+  // Every listener, stream client and track holds a descriptor: take all the system grants.
+  DescriptorLimit::RaiseToHard();
   state_.NowPlayingTag = QStringLiteral("#ID3");  // 1
   ReadSettings();                                 // 2
-  StationId.Set(StationIdentity::StationId());    // 3 (shown in Label24, step 11)
-  ResetStatistics();                              // 4
-  LoadBanListAtStart();                           // 5
-  LoadNewsAtStart();                              // 6
-  emit ShowPage(QStringLiteral("Плейлист"));      // 7
+  remote_->ApplyAtStart();
+  StationId.Set(StationIdentity::StationId());  // 3 (shown in Label24, step 11)
+  ResetStatistics();                            // 4
+  LoadBanListAtStart();                         // 5
+  LoadNewsAtStart();                            // 6
+  emit ShowPage(QStringLiteral("Плейлист"));    // 7
   emit ShowPage(QStringLiteral("Содержимое трансляции"));
   emit ShowPage(QStringLiteral("Радио"));
   LoadPlaylistAtStart();         // 8
@@ -124,8 +130,17 @@ void Station::Start() {
     // The sample list is short: a newcomer should hear the station whenever they listen.
     settings_.General.RepeateRadio.Set(true);
   }
+  if (options_.chatDialect) {
+    // A station without a window has no other way to serve players of the older dialect.
+    listeners_->Options.Dialect.Set(*options_.chatDialect);
+    state_.NowPlayingTag = NowPlayingTagFor(*options_.chatDialect);
+  }
   if (settings_.General.ARPlayOnStart.Get() || options_.demo) {  // 17 (--demo: the same)
     AutoStartBroadcast();
+  }
+  if (options_.remoteControl) {
+    // A headless station has no menu to tick: --remote-control ticks it once start-up ends.
+    remote_->Menu.Set(true);
   }
 }
 

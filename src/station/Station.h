@@ -28,6 +28,7 @@ class NowPlayingAnnouncer;
 class OperatorActions;
 class Poll;
 class RadioControl;
+class RemoteControl;
 class SecretStore;
 class TrackCommands;
 
@@ -87,6 +88,7 @@ class Station : public QObject {
   TrackCommands& Tracks() { return *tracks_; }
   void SetTrackCommands(TrackCommands* commands);
   RadioControl& Radio() { return *radio_; }
+  RemoteControl& Remote() { return *remote_; }
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
   // servers (start; a failure is shown to the operator and returned), release the listeners
@@ -187,7 +189,8 @@ class Station : public QObject {
   std::unique_ptr<ListenerRequests> requests_;  // after the facets it calls
   std::unique_ptr<TrackCommands> noTracks_;
   TrackCommands* tracks_ = nullptr;
-  std::unique_ptr<RadioControl> radio_;  // after the facets it drives
+  std::unique_ptr<RadioControl> radio_;    // after the facets it drives
+  std::unique_ptr<RemoteControl> remote_;  // after the commands it runs
   bool closed_ = false;
   bool destroyed_ = false;
 };

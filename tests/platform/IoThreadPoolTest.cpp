@@ -218,7 +218,7 @@ TEST_F(IoThreadPoolTest, PeersThatDoNotReadAreDroppedOnceTheirTotalPassesThePool
   for (auto& p : peers) {
     EXPECT_EQ(p->endings, QList<Ending>{Ending::SlowReader});
   }
-  EXPECT_LE(most, kTotal + chunk.size());
+  EXPECT_LE(most, kTotal + pool.ThreadCount() * chunk.size());  // a message each may pass it
   EXPECT_EQ(pool.UnsentBytes(), 0);
 }
 

@@ -133,6 +133,23 @@ TEST_F(LeanTcpTest, APeerPastTheBacklogLimitIsDroppedAfterTheWrite) {
       test::WaitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000));
 }
 
+TEST_F(LeanTcpTest, OneMessageLargerThanTheBacklogLimitIsStillTaken) {
+  Start(64 * 1024);
+  clientReads = false;
+  client.setReadBufferSize(1);
+  // The contact list of thousands of listeners: one message, longer than the bound.
+  const QByteArray list = Piece(5, 8 * 1024 * 1024);
+  ASSERT_TRUE(connection->Write(list));
+  test::WaitUntil([] { return false; }, 20);
+  EXPECT_TRUE(connection->IsOpen());
+  client.setReadBufferSize(0);
+  clientReads = true;
+  clientGot += client.readAll();
+  ASSERT_TRUE(test::WaitUntil([&] { return clientGot.size() >= list.size(); }, 20000));
+  EXPECT_TRUE(clientGot == list);
+  EXPECT_TRUE(endings.isEmpty());
+}
+
 TEST_F(LeanTcpTest, CloseDeliversWhatWasWrittenThenEndsAndDeletesItself) {
   Start();
   clientReads = false;

@@ -321,9 +321,11 @@ void IoThread::Write(Socket& s, const QByteArray& bytes) {
     s.head = sent;
   }
   const qint64 added = bytes.size() - sent;
-  const qint64 total = unsentTotal_.fetch_add(added) + added;
-  if (s.Unsent() > s.backlogLimit || total > unsentTotalLimit_) {
-    // This peer does not keep up, alone or among many: dropped, never waited for.
+  const qint64 before = unsentTotal_.fetch_add(added);
+  // A peer is too slow when what waited before this message passes its bound, or the bound
+  // of all together: dropped, never waited for. One message of its own (the contact list of
+  // many listeners) is always taken.
+  if (s.Unsent() - added > s.backlogLimit || before > unsentTotalLimit_) {
     End(s, IoConnection::Ending::SlowReader, 0);
     return;
   }

@@ -101,7 +101,9 @@ bool LeanTcpConnection::Write(const QByteArray& bytes) {
   if (queue_.size() == 1) {
     headOffset_ = sent;
   }
-  if (BytesQueued() > sendBacklogLimit_) {
+  // A peer is too slow when what waited before this message passes the bound; one message
+  // of its own (the contact list of many listeners) is always taken.
+  if (BytesQueued() - bytes.size() + sent > sendBacklogLimit_) {
     End(Ending::SlowReader, 0);
     return true;
   }
