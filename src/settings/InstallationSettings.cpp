@@ -31,6 +31,7 @@ InstallationSettings InstallationSettings::LoadFrom(const QStringList& candidate
     s.PlayerProductPath = ini.ReadString(section, u"PlayerProductPath", s.PlayerProductPath);
     s.ConnectionsPerAddress =
         std::max(0, ini.ReadInteger(section, u"ConnectionsPerAddress", s.ConnectionsPerAddress));
+    s.IoThreads = std::clamp(ini.ReadInteger(section, u"IoThreads", s.IoThreads), 0, 4);
     const QString admins = ini.ReadString(section, u"AdminAddresses", s.AdminAddresses.join(u','));
     s.AdminAddresses =
         admins.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);

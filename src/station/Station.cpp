@@ -12,6 +12,7 @@
 #include "chat/ListenerServers.h"
 #include "chat/OperatorActions.h"
 #include "platform/ini/IniFile.h"
+#include "platform/net/IoThreadPool.h"
 #include "platform/system/DescriptorLimit.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/system/SecretStore.h"
@@ -69,6 +70,8 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   if (options_.servicePort) {
     ServicePort.Set(*options_.servicePort);
   }
+  // The listener servers take their I/O threads from the station's pool, made with them.
+  IoThreadPool::SetSharedThreadCount(installation_.IoThreads);
   listeners_ = std::make_unique<ListenerServers>(*this);
   relay_ = std::make_unique<ChatRelay>(*this, *listeners_);
   actions_ = std::make_unique<OperatorActions>(*this, *listeners_);
