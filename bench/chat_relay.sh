@@ -6,7 +6,15 @@
 # second and their share, latency from send to receipt (p50, p99), and the server's CPU (% of
 # one core).
 #
-# Usage: bench/chat_relay.sh [window_s] ["100 1000"]
+# ARCP has no framing, so chatload finds a relayed record in the bytes whether the station
+# relayed the message on its own or inside another one's colour field. A delivery counts here
+# only as far as the station relayed messages on their own: its own count of relayed chat
+# messages (relayed=) beside chatload's count of messages sent (sent=). Then the saturation
+# rates: the highest load with p99 under 100 ms, nothing lost and (ours) nothing merged.
+# The figures end as RESULT lines: relay_100k_p99_ms, relay_1m_p99_ms, relay_1m_separate_pct,
+# relay_saturation_deliveries, players_kib (resident memory added per player at N players).
+#
+# Usage: bench/chat_relay.sh [window_s] ["100 1000"] ["2000 4000 6000"]
 # Env: BUILD (release build folder, default build/bench), LOADGEN (../shared/tools/loadgen),
 #      PORT (our chat port, 17621), N (players, 1000), SENDERS (10), SKIP_NGIRCD=1 to measure
 #      only ours.
@@ -15,6 +23,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/.." && pwd)
 WIN=${1:-20}
 RATES=${2:-"100 1000"}
+SAT_RATES=${3:-"2000 4000 6000"}
 BUILD=${BUILD:-$ROOT/build/bench}
 LOADGEN=${LOADGEN:-$ROOT/../shared/tools/loadgen}
 PORT=${PORT:-17621}
@@ -58,12 +67,14 @@ run_ours() {  # rate -> $WORK/ours_<rate>.txt
     return 1
   fi
   echo "=== ours N=$N rate=$rate pid $server nproc $(nproc)"
+  grep VmRSS "/proc/$server/status" | awk '{print "base_rss_kB=" $2}' > "$WORK/ours_base_$rate.txt"
   # shellcheck disable=SC2086
   "$CHATLOAD" -m arcp -e -g '#USR0.6|bench|00FF00|' -G 500 -p "$PORT" -R "$rate" $LOADOPTS \
     -P "$server" > "$out" 2> "$WORK/load_$rate.err"
   kill "$server"
   wait "$server" 2>/dev/null
-  cat "$out" "$WORK/server.out"
+  cat "$WORK/server.out" "$WORK/ours_base_$rate.txt" >> "$out"
+  cat "$out"
   sleep 2
 }
 
@@ -83,36 +94,99 @@ have_ngircd() {
   command -v ngircd >/dev/null 2>&1
 }
 
-for rate in $RATES; do
+for rate in $RATES $SAT_RATES; do
   run_ours "$rate" || exit 1
 done
 NGIRCD=0
 if [ "${SKIP_NGIRCD:-0}" != 1 ]; then
   if have_ngircd; then
     NGIRCD=1
-    for rate in $RATES; do
+    for rate in $RATES $SAT_RATES; do
       run_ngircd "$rate"
+    done
+    # ngIRCd's own resident memory with no client, beside its figure under load.
+    ngircd -n -f "$WORK/ngircd.conf" > /dev/null 2>&1 &
+    ircd=$!
+    sleep 1
+    grep VmRSS "/proc/$ircd/status" | awk '{print "base_rss_kB=" $2}' > "$WORK/ngircd_base.txt"
+    kill "$ircd"
+    wait "$ircd" 2>/dev/null
+    for rate in $RATES $SAT_RATES; do
+      cat "$WORK/ngircd_base.txt" >> "$WORK/ngircd_$rate.txt"
     done
   else
     echo "chat_relay: ngircd is not available; only our figures follow" >&2
   fi
 fi
 
-# One table: field values from chatload's report lines.
+# One table: field values from chatload's report lines and the station's own count.
 field() {  # file key -> value of key=value
-  grep -o "$2=[0-9.]*" "$1" 2>/dev/null | head -1 | cut -d= -f2
+  grep -o "\b$2=[0-9.]*" "$1" 2>/dev/null | head -1 | cut -d= -f2
 }
+# Percent of the messages sent that the server relayed as messages of their own: ours from
+# its count; IRC frames every line, so ngIRCd's is its delivered share.
+separate() {  # name file
+  local f=$2
+  if [ "$1" = ours ]; then
+    awk -v r="$(field "$f" relayed)" -v s="$(field "$f" sent)" \
+      'BEGIN { p = s > 0 ? 100 * r / s : 0; printf "%.1f", (p > 100 ? 100 : p) }'
+  else
+    awk -v d="$(field "$f" delivered_frac)" 'BEGIN { printf "%.1f", 100 * d }'
+  fi
+}
+honest() {  # name file -> deliveries per second of messages relayed on their own
+  awk -v d="$(field "$2" delivered_per_s)" -v p="$(separate "$1" "$2")" \
+    'BEGIN { printf "%.0f", d * (p > 100 ? 100 : p) / 100 }'
+}
+p99ms() { awk -v u="$(field "$1" p99)" 'BEGIN { printf "%.1f", u / 1000 }'; }
 row() {  # name file
   local f=$2
-  printf "%-8s %6s %12s %10s %9s %9s %8s\n" "$1" "$(field "$f" target_rate)" \
-    "$(field "$f" delivered_per_s)" "$(field "$f" delivered_frac)" \
-    "$(($(field "$f" p50 || echo 0) / 1000))" "$(($(field "$f" p99 || echo 0) / 1000))" \
-    "$(field "$f" cpu_pct)"
+  printf "%-8s %6s %12s %10s %9s %9s %9s %9s %8s %11s\n" "$1" "$(field "$f" target_rate)" \
+    "$(field "$f" delivered_per_s)" "$(field "$f" delivered_frac)" "$(separate "$1" "$f")" \
+    "$(honest "$1" "$f")" "$(($(field "$f" p50 || echo 0) / 1000))" "$(p99ms "$f")" \
+    "$(field "$f" cpu_pct)" "$(field "$f" client_cpu_pct_window)"
+}
+# The highest honest deliveries per second among the rates that held: p99 at most 100 ms,
+# at least 99.9 % delivered and relayed on their own.
+saturation() {  # name
+  local best=0 f
+  for rate in $RATES $SAT_RATES; do
+    f=$WORK/$1_$rate.txt
+    [ -f "$f" ] || continue
+    if awk -v p="$(p99ms "$f")" -v d="$(field "$f" delivered_frac)" -v s="$(separate "$1" "$f")" \
+      'BEGIN { exit !(p <= 100 && d >= 0.999 && s >= 99.9) }'; then
+      best=$(awk -v a="$best" -v b="$(honest "$1" "$f")" 'BEGIN { print (b > a ? b : a) }')
+    fi
+  done
+  echo "$best"
+}
+kib() {  # file -> resident memory added per player
+  awk -v m="$(field "$1" rss_max_kB)" -v b="$(field "$1" base_rss_kB)" -v n="$N" \
+    'BEGIN { printf "%.1f", (m - b) / n }'
+}
+result() {  # figure ours peer
+  awk -v n="$1" -v o="$2" -v p="$3" \
+    'BEGIN { printf "RESULT %s ours=%s peer=%s ratio=%.3f\n", n, o, p, (p > 0 ? o / p : 0) }'
 }
 echo
-echo "chat relay: $N players, $SENDERS senders, ${WIN} s per rate"
-printf "%-8s %6s %12s %10s %9s %9s %8s\n" server msg/s delivered/s delivered p50_ms p99_ms cpu_%
-for rate in $RATES; do
+echo "chat relay: $N players, $SENDERS senders, ${WIN} s per rate, machine $(nproc) cores," \
+  "load $(cut -d' ' -f1-3 /proc/loadavg)"
+printf "%-8s %6s %12s %10s %9s %9s %9s %9s %8s %11s\n" server msg/s delivered/s delivered \
+  separate% honest/s p50_ms p99_ms cpu_% client_cpu%
+for rate in $RATES $SAT_RATES; do
   row ours "$WORK/ours_$rate.txt"
   [ "$NGIRCD" = 1 ] && row ngircd "$WORK/ngircd_$rate.txt"
 done
+echo
+set -- $RATES
+low=$1
+high=${2:-$1}
+peer() {  # value for ngircd, 0 when it did not run
+  if [ "$NGIRCD" = 1 ]; then "$@"; else echo 0; fi
+}
+result relay_100k_p99_ms "$(p99ms "$WORK/ours_$low.txt")" "$(peer p99ms "$WORK/ngircd_$low.txt")"
+result relay_1m_p99_ms "$(p99ms "$WORK/ours_$high.txt")" "$(peer p99ms "$WORK/ngircd_$high.txt")"
+result relay_1m_separate_pct "$(separate ours "$WORK/ours_$high.txt")" \
+  "$(peer separate ngircd "$WORK/ngircd_$high.txt")"
+result relay_saturation_deliveries "$(saturation ours)" "$(peer saturation ngircd)"
+result players_kib "$(kib "$WORK/ours_$low.txt")" "$(peer kib "$WORK/ngircd_$low.txt")"

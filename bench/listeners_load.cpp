@@ -212,6 +212,10 @@ int RunStation(int players) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The event dispatcher the station itself runs on (see src/main.cpp), for both sides.
+  if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {
+    qputenv("QT_NO_GLIB", "1");
+  }
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() == 5 && args[1] == QStringLiteral("--players")) {

@@ -15,6 +15,7 @@ namespace {
 
 constexpr quint64 kWakeId = 0;  // connection ids start at 1
 constexpr int kReadyPerWait = 256;
+constexpr size_t kCommandsBetweenPolls = 8;
 // While finishing, how often a socket whose data is handed over is asked whether the peer
 // has taken all of it.
 constexpr int kFinishPollMs = 5;
@@ -115,17 +116,8 @@ void IoThread::Emit(IoEvent event) {
 }
 
 void IoThread::Run() {
-  epoll_event ready[kReadyPerWait];
   for (;;) {
-    const int n = ::epoll_wait(epoll_, ready, kReadyPerWait, WaitMs());
-    for (int i = 0; i < n; ++i) {
-      if (ready[i].data.u64 == kWakeId) {
-        quint64 count;
-        [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &count, sizeof count);
-      } else {
-        OnReady(ready[i].data.u64, ready[i].events);
-      }
-    }
+    PollReady(WaitMs(), true);
     RunCommands();
     CheckDeadlines();
     if (finishing_ && (sockets_.empty() || Clock::now() >= finishBy_)) {
@@ -144,8 +136,28 @@ void IoThread::RunCommands() {
     std::lock_guard lock(mutex_);
     batch.swap(commands_);
   }
-  for (IoCommand& command : batch) {
-    Carry(command);
+  for (size_t i = 0; i < batch.size(); ++i) {
+    Carry(batch[i]);
+    // A long batch of messages to all would hold back what the peers send meanwhile: their
+    // reads are taken between the commands.
+    if (i % kCommandsBetweenPolls == kCommandsBetweenPolls - 1) {
+      PollReady(0, false);
+    }
+  }
+}
+
+void IoThread::PollReady(int waitMs, bool takeWake) {
+  epoll_event ready[kReadyPerWait];
+  const int n = ::epoll_wait(epoll_, ready, kReadyPerWait, waitMs);
+  for (int i = 0; i < n; ++i) {
+    if (ready[i].data.u64 == kWakeId) {
+      if (takeWake) {
+        quint64 count;
+        [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &count, sizeof count);
+      }
+    } else {
+      OnReady(ready[i].data.u64, ready[i].events);
+    }
   }
 }
 

@@ -75,6 +75,9 @@ class IoThread {
 
   void Run();
   void RunCommands();
+  // Handles what epoll reports ready within waitMs (-1: until something is). Between the
+  // commands of a batch the wake-up stays set, so the commands posted meanwhile run next.
+  void PollReady(int waitMs, bool takeWake);
   void Carry(IoCommand& command);
   void OnReady(quint64 id, quint32 events);
   void Read(Socket& s);
