@@ -22,7 +22,7 @@ class StreamOutput : public QObject {
   ~StreamOutput() override = default;
 
   // Opens the port; fails with "Cannot create file" when it cannot be opened (a port outside
-  // 0..65535 included). maxClients 0 keeps the server's own limit.
+  // 0..65535 included). maxClients 0 is no limit.
   virtual Result Start(int port, int maxClients) = 0;
   virtual void Stop() = 0;
   virtual AsfStreamSink& Sink() = 0;

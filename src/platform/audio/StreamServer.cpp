@@ -32,9 +32,15 @@ constexpr rlim_t kExtraDescriptors = 2048;
 
 // Lets the process hold as many sockets as the listener limit asks for, within the hard limit
 // the system grants (Debian's default soft limit of 1024 would cap the station far lower).
+// Without a listener limit, the hard limit is what bounds them.
 void RaiseOpenFileLimit(int maxClients) {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+    return;
+  }
+  if (maxClients >= StreamServer::kNoLimit) {
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
     return;
   }
   const rlim_t wanted = rlim_t(maxClients) + kExtraDescriptors;
@@ -123,7 +129,7 @@ StreamServer::~StreamServer() {
 
 Result StreamServer::Start(quint16 port, int maxClients) {
   Stop();
-  const int limit = maxClients > 0 ? maxClients : kDefaultMaxClients;
+  const int limit = maxClients > 0 ? maxClients : kNoLimit;
   RaiseOpenFileLimit(limit);
   listenFd_ = OpenListeningSocket(port);
   if (listenFd_ < 0) {

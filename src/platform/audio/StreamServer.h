@@ -38,16 +38,15 @@ class StreamServerWorker;
 class StreamServer : public QObject, public AsfStreamSink {
   Q_OBJECT
  public:
-  // The listener limit when the station leaves it at 0: the load this server is built and
-  // measured for (10,000 listeners of 128 kbit/s, about 170 MB/s, on one thread). A station's
-  // uplink gives out long before that.
-  static constexpr int kDefaultMaxClients = 10000;
+  // The listener limit 0 means no limit: the descriptors the process may hold bound it (a
+  // connection refused for them is shed, see the worker). This number stands for it.
+  static constexpr int kNoLimit = 1 << 24;
 
   explicit StreamServer(QObject* parent = nullptr);
   ~StreamServer() override;
 
   // Opens the radio port on every interface (IPv6 and IPv4) and starts serving. maxClients 0
-  // means kDefaultMaxClients. Fails with "Cannot create file" when the port cannot be opened.
+  // means no limit. Fails with "Cannot create file" when the port cannot be opened.
   // A running server is stopped first.
   Result Start(quint16 port, int maxClients);
   void Stop();
