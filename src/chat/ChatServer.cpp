@@ -188,12 +188,8 @@ void ChatServer::Identify(PeerConnection& c, QString& t) {
                                   ReportText::ClientIdentified(nick, c.Address(), version));
   SendTo(c, ContactList());
   if (!options.AlwaysSendContactList.Get()) {
-    const QString joined = Arcp::UserJoined(nick);
-    for (PeerConnection* other : Connections()) {
-      if (other != &c) {
-        SendTo(*other, joined);
-      }
-    }
+    // One buffer for all the others, handed once to each I/O thread.
+    SendToAll(Arcp::UserJoined(nick), &c);
   }
 }
 
