@@ -218,7 +218,9 @@ TEST_F(IoThreadPoolTest, PeersThatDoNotReadAreDroppedOnceTheirTotalPassesThePool
   for (auto& p : peers) {
     EXPECT_EQ(p->endings, QList<Ending>{Ending::SlowReader});
   }
-  EXPECT_LE(most, kTotal + pool.ThreadCount() * chunk.size());  // a message each may pass it
+  // Each thread may take one message past the bound, and hold one more for a moment while it
+  // drops its peer.
+  EXPECT_LE(most, kTotal + 2 * pool.ThreadCount() * chunk.size());
   EXPECT_EQ(pool.UnsentBytes(), 0);
 }
 
