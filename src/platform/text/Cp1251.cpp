@@ -37,10 +37,15 @@ struct Tables {
       }
       iconv_close(cd);
     }
-    for (int b = 1; b < 256; ++b) {
-      if (toUnicode[b] != u'\uFFFD') {
-        fromUnicode[toUnicode[b]] = uint8_t(b);
+    // The one byte without a character (0x98) stands for the C1 control of the same number,
+    // so text another program stored (a UTF-8 "И" is D0 98) survives a round trip unchanged.
+    for (int b = 128; b < 256; ++b) {
+      if (toUnicode[b] == u'\uFFFD') {
+        toUnicode[b] = char16_t(b);
       }
+    }
+    for (int b = 1; b < 256; ++b) {
+      fromUnicode[toUnicode[b]] = uint8_t(b);
     }
   }
 };
