@@ -1,22 +1,17 @@
 #include "platform/text/LineFile.h"
 
-#include <QFile>
-
 #include "platform/text/AtomicFile.h"
 #include "platform/text/Cp1251.h"
+#include "platform/text/RegularFile.h"
 
 namespace tw {
 
 std::optional<QStringList> LineFile::Read(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  const std::optional<QByteArray> bytes = RegularFile::Read(path);
+  if (!bytes) {
     return std::nullopt;
   }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    return std::nullopt;
-  }
-  return Split(bytes);
+  return Split(*bytes);
 }
 
 Result LineFile::Write(const QString& path, const QStringList& lines) {

@@ -13,7 +13,8 @@ namespace tw {
 // with CR LF after every line (written atomically).
 class LineFile {
  public:
-  // Lines of the file, or nullopt when it cannot be read (missing, a folder, no access).
+  // Lines of the file, or nullopt when it cannot be read (missing, no access, or not a
+  // regular file: a folder, a FIFO).
   static std::optional<QStringList> Read(const QString& path);
   static Result Write(const QString& path, const QStringList& lines);
 
