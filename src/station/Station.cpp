@@ -4,6 +4,7 @@
 
 #include "audience/News.h"
 #include "audience/Poll.h"
+#include "broadcast/Broadcast.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/NowPlayingAnnouncer.h"
 #include "broadcast/RadioControl.h"
@@ -15,6 +16,7 @@
 #include "platform/system/LocalAddress.h"
 #include "platform/system/SecretStore.h"
 #include "platform/system/StationIdentity.h"
+#include "platform/text/TextToInt.h"
 #include "report/ReportText.h"
 #include "report/StreamErrorReport.h"
 #include "report/TimeText.h"
@@ -122,7 +124,9 @@ void Station::Start() {
   // "Сворачивать в трей" is only stored and restored: it takes no action at start.
   if (options_.demo) {
     // The sample list is short: a newcomer should hear the station whenever they listen.
+    repeatToSave_ = settings_.General.RepeateRadio.Get();
     settings_.General.RepeateRadio.Set(true);
+    settings_.General.RepeateRadio.Observe([this](bool on) { repeatToSave_ = on; });
   }
   if (settings_.General.ARPlayOnStart.Get() || options_.demo) {  // 17 (--demo: the same)
     AutoStartBroadcast();
@@ -191,8 +195,8 @@ void Station::CloseListenerServers() {
   listeners_->CloseListenerServers();
 }
 void Station::UpdateStationData() {
-  // The stream's bitrate from the bitrate field comes first here once the broadcast lands.
-  actions_->UpdateStationData();
+  radio_->Stream().Settings().bitrate = TextToInt(settings_.Radio.Bitrate.Get());  // 1
+  actions_->UpdateStationData();                                                   // 2, 3
 }
 void Station::StreamListenersChanged(const QStringList& clients) {
   listeners_->StreamListenersChanged(clients);
@@ -205,6 +209,9 @@ void Station::WriteSettings() {
   const Result protect = settings_.Save(ini, *secrets_);
   if (!protect) {
     prompt_.FailureBox(protect.error());
+  }
+  if (repeatToSave_) {
+    ini.WriteBool(u"General", u"RepeateRadio", *repeatToSave_);
   }
   const Result saved = ini.Save();
   if (!saved) {

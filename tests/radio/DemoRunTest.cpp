@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 
+#include "platform/ini/IniFile.h"
 #include "platform/text/LineFile.h"
 #include "support/TestSupport.h"
 
@@ -60,6 +61,10 @@ TEST(DemoRun, EmptyFolderBecomesAStationThatFfmpegHears) {
   ASSERT_EQ(mystation.size(), 1);
   EXPECT_TRUE(mystation[0].startsWith(u"mms://"_s));
   EXPECT_TRUE(mystation[0].endsWith(u":%1"_s.arg(radioPort)));
+  // The demo's repeat lasts for the demo run: a later normal start does not repeat.
+  IniFile options(home.path() + u"/options.ini"_s);
+  ASSERT_TRUE(options.Load());
+  EXPECT_FALSE(options.ReadBool(u"General", u"RepeateRadio", true));
 }
 
 }  // namespace
