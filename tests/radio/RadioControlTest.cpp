@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "audience/News.h"
 #include "broadcast/Broadcast.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/RadioControl.h"
@@ -74,6 +75,19 @@ TEST_F(Radio, StartAndStopRunTheirStepsAndASecondStartIsBusy) {
   EXPECT_EQ(ReportLines().count(u"Остановка радио"_s), 1);
   EXPECT_EQ(statuses_,
             (QStringList{u"Запуск"_s, u"Воспроизведение"_s, u"Остановка..."_s, u"Остановлено"_s}));
+}
+
+TEST_F(Radio, TheStreamCarriesTheLastNewsAndUpdateTakesTheBitrateField) {
+  AddRows({test::SharedTracks().a});
+  station_->News().NewsLine().Set(u"Гость в эфире"_s);
+  station_->News().Announce();
+  station_->Radio().StartRadio();
+  EXPECT_EQ(station_->Radio().Stream().Settings().attributes.comment, u"Гость в эфире"_s);
+
+  // "Обновить данные" begins with the stream's bitrate from the bitrate field.
+  station_->Settings().Radio.Bitrate.Set(u"96 kbit"_s);
+  station_->UpdateStationData();
+  EXPECT_EQ(station_->Radio().Stream().Settings().bitrate, 96);
 }
 
 TEST_F(Radio, StreamListenersReachTheListenerCounts) {
@@ -243,18 +257,60 @@ TEST_F(Radio, RepeatPlaysTheLastTrackToItsEndThenRowZero) {
   EXPECT_EQ(station_->Playlist().Current.Get(), 0);
 }
 
-TEST_F(Radio, RepeatNeedsTwoRowsAndAValidLastFile) {
+TEST_F(Radio, RepeatNeedsTwoRows) {
   const auto& t = test::SharedTracks();
   AddRows({t.a});
   station_->Settings().General.RepeateRadio.Set(true);
   station_->Radio().StartRadio();
   ASSERT_TRUE(WaitFor(u"done"_s));
   EXPECT_EQ(events_, (QStringList{u"item 0"_s, u"done"_s}));
+}
 
-  // A last row the decoder cannot read is reported when it becomes current; no wrap.
-  AddRows({t.broken});
-  emit station_->Radio().Stream().PlayItemChanged(1);
-  EXPECT_EQ(ReportLines().count(u"Некорректный аудиофайл"_s), 1);
+// Rows whose files cannot play, as the broadcast meets them: each is reported (the error
+// report naming it), passed over, and the stream plays on; the broadcast never stops for one.
+TEST_F(Radio, FilesThatCannotPlayArePassedOverAndTheStreamPlaysOn) {
+  const auto& t = test::SharedTracks();
+  struct Case {
+    const char* what;
+    QStringList rows;
+    bool repeat;
+    QStringList events;    // the first events of the run
+    bool invalidReported;  // "Некорректный аудиофайл"
+  };
+  const Case cases[] = {
+      {"a bad row between two good ones",
+       {t.a, t.broken, t.b},
+       false,
+       {u"item 0"_s, u"skipped broken.mp3"_s, u"item 2"_s, u"done"_s},
+       false},
+      {"an invalid last row with repeat",
+       {t.a, t.b, t.broken},
+       true,
+       {u"item 0"_s, u"item 1"_s, u"item 0"_s},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events_.clear();
+    station_->Report().Clear();
+    station_->Playlist().Table().Clear();
+    AddRows(c.rows);
+    station_->Settings().General.RepeateRadio.Set(c.repeat);
+    station_->Radio().Tracks().StartOver();
+    station_->Radio().StartRadio();
+    ASSERT_TRUE(test::WaitUntil([&] { return events_.size() >= c.events.size(); }, 20000));
+    EXPECT_EQ(events_.mid(0, c.events.size()), c.events);
+    EXPECT_EQ(ReportLines().contains(u"Некорректный аудиофайл"_s), c.invalidReported);
+    EXPECT_FALSE(events_.join(u' ').contains(u"error"_s));
+    if (!c.invalidReported) {
+      // The error report names the file that failed, not the track that played before it.
+      const QStringList last = LineFile::Split(test::ReadBytes(Path(u"LastError.txt"_s)));
+      ASSERT_EQ(last.size(), 4);
+      EXPECT_EQ(last[3], u"File: "_s + t.broken);
+    }
+    station_->Radio().StopRadio();
+    ASSERT_TRUE(test::WaitUntil([&] { return events_.endsWith(u"done"_s); }, 20000));
+  }
 }
 
 TEST_F(Radio, StartOnTheLastRowShowsTheLastRow) {
@@ -293,17 +349,17 @@ TEST_F(Radio, RandomRowIsUniformAmongAllButTheOneJustPlayed) {
   }
 }
 
-TEST_F(Radio, RandomOrderGoesStraightToTheDrawnRow) {
+TEST_F(Radio, RandomOrderGoesStraightToTheDrawnRowAndNeverEnds) {
   const auto& t = test::SharedTracks();
-  AddRows({t.a, t.b, t.plain});
+  AddRows({t.a, t.b, t.plain, t.a});
   RadioControl& radio = station_->Radio();
   radio.Options.RandomOrder.Set(true);
-  // After row 0 the draw takes the last of the other rows: row 2, never a moment of row 1.
+  // Each draw takes the last of the other rows: after row 0 the last row, never a moment of
+  // row 1; a draw on the last row does not end the stream without repeat.
   radio.Tracks().SetDraw([](int bound) { return bound - 1; });
   radio.StartRadio();
-  ASSERT_TRUE(WaitFor(u"done"_s));
-  // Without repeat the last row still ends the list.
-  EXPECT_EQ(events_, (QStringList{u"item 0"_s, u"item 2"_s, u"done"_s}));
+  ASSERT_TRUE(test::WaitUntil([&] { return events_.size() >= 4; }, 20000));
+  EXPECT_EQ(events_.mid(0, 4), (QStringList{u"item 0"_s, u"item 3"_s, u"item 2"_s, u"item 3"_s}));
 }
 
 TEST_F(Radio, RandomOrderWithRepeatKeepsPlaying) {

@@ -63,6 +63,8 @@ RadioFixture::RadioFixture() {
   QObject::connect(&radio.Stream(), &Broadcast::Done, [this] { Record(u"done"_s); });
   QObject::connect(&radio.Stream(), &Broadcast::ThreadError,
                    [this](const QString& m) { Record(u"error "_s + m); });
+  QObject::connect(&radio.Stream(), &Broadcast::TrackFailed,
+                   [this](const QString& path) { Record(u"skipped "_s + path.section(u'/', -1)); });
   radio.Shown.Status.Observe([this](const QString& s) { statuses_ << s; });
 }
 
