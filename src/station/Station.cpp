@@ -16,6 +16,7 @@
 #include "platform/system/LocalAddress.h"
 #include "platform/system/SecretStore.h"
 #include "platform/system/StationIdentity.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/text/TextToInt.h"
 #include "report/ReportText.h"
 #include "report/StreamErrorReport.h"
@@ -100,6 +101,13 @@ void Station::Start() {
   Timer3.start();
   TimerPlay.start();
 
+  // A kill during an exit save's rename leaves its temporary beside the file; no later run
+  // would ever take it away.
+  AtomicFile::RemoveStale(
+      options_.folder,
+      {QStringLiteral("options.ini"), QStringLiteral("playlist.txt"), QStringLiteral("Banlist.dat"),
+       QStringLiteral("LastNews.txt"), QStringLiteral("genre.txt"), QStringLiteral("report.txt"),
+       QStringLiteral("LastError.txt"), QStringLiteral("mystation.txt")});
   state_.NowPlayingTag = QStringLiteral("#ID3");  // 1
   ReadSettings();                                 // 2
   StationId.Set(StationIdentity::StationId());    // 3 (shown in Label24, step 11)
