@@ -113,6 +113,13 @@ void RadioControl::StartRadio() {
   microphone_->ApplyAtTrackStart();  // 4 (the engine takes the formats from the file)
   Shown.PlayLamp.Set(true);          // 5
   out.port = TextToInt(settings.Radio.Port.Get());  // 6
+  if (out.port < StreamOutput::kFirstPort || out.port > StreamOutput::kLastPort) {
+    // "Port=abc" would listen on a port of the system's choosing while the record published
+    // ":abc": the start fails as for a port that cannot be opened, and nothing is published.
+    Shown.PlayLamp.Set(false);
+    station_.ReportStreamFailure(QString::fromUtf16(StreamOutput::kCannotCreate), QString());
+    return;
+  }
   out.bitrate = TextToInt(settings.Radio.Bitrate.Get());
   out.vbr = settings.General.VBR.Get();
   out.lossless = settings.Radio.Lossless.Get();

@@ -16,12 +16,7 @@ using namespace Qt::StringLiterals;
 namespace tw {
 namespace {
 
-// A port no one listens on at the moment of asking.
-int FreePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
+using test::FreePort;
 
 // The whole program as a newcomer runs it: --demo in an empty folder brings up a station whose
 // stream a real player decodes.

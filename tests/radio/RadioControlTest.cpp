@@ -38,7 +38,8 @@ TEST_F(Radio, StartAndStopRunTheirStepsAndASecondStartIsBusy) {
   EXPECT_TRUE(station_->State().StationInfoLine.startsWith(u"Волна|"_s));
   EXPECT_TRUE(station_->State().StationInfoLine.endsWith(u"|1.0|T|"_s));
   // The bare record holds the address shown before the start; the panel is refreshed after.
-  EXPECT_EQ(LineFile::Read(Path(u"mystation.txt"_s)), QStringList{u"mms://10.0.0.7:0"_s});
+  EXPECT_EQ(LineFile::Read(Path(u"mystation.txt"_s)),
+            QStringList{u"mms://10.0.0.7:"_s + station_->Settings().Radio.Port.Get()});
   EXPECT_EQ(station_->StationAddress.Get(), LocalAddress::LocalIPAddress());
   EXPECT_EQ(radio.Shown.Status.Get(), u"Запуск"_s);
   EXPECT_TRUE(radio.Shown.PlayLamp.Get());
@@ -149,6 +150,22 @@ TEST_F(Radio, TakenPortIsReportedAsAThreadErrorThenDone) {
 }
 
 // The track-start routine, driven by the playlist source's item changes alone.
+// A radio port that is not one of 1..65535 would listen on a port of the system's choosing
+// while the record published the text: the start fails and publishes nothing.
+TEST_F(Radio, APortOutside1To65535FailsTheStartAndWritesNoRecord) {
+  AddRows({test::SharedTracks().a});
+  for (const char16_t* port : {u"abc", u"0", u"65536", u"-1", u""}) {
+    SCOPED_TRACE(QString::fromUtf16(port).toStdString());
+    station_->Settings().Radio.Port.Set(QString::fromUtf16(port));
+    station_->Radio().StartRadio();
+    EXPECT_FALSE(station_->Radio().Playing());
+    EXPECT_FALSE(station_->Radio().Shown.PlayLamp.Get());
+    EXPECT_EQ(station_->StatusMessage.Get(), u"Cannot create file"_s);
+    EXPECT_FALSE(QFile::exists(Path(u"mystation.txt"_s)));
+  }
+  EXPECT_TRUE(ReportLines().contains(u"Error: Cannot create file"_s));
+}
+
 TEST_F(Radio, TrackStartShowsTheRowOnAir) {
   const auto& t = test::SharedTracks();
   AddRows({t.a, t.plain, t.b});

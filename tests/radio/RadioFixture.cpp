@@ -54,7 +54,7 @@ RadioFixture::RadioFixture() {
   options.servicePort = 0;
   station_ = std::make_unique<Station>(options, prompt_);
   station_->Start();
-  station_->Settings().Radio.Port.Set(u"0"_s);
+  station_->Settings().Radio.Port.Set(QString::number(test::FreePort()));
   RadioControl& radio = station_->Radio();
   radio.Stream().SetCaptureFactory(
       [](const BroadcastSettings&) { return std::make_unique<NullCapture>(); });
