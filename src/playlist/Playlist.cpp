@@ -222,7 +222,7 @@ void Playlist::SaveAtExit() {
 }
 
 void Playlist::WriteLines(const QString& path, const QStringList& lines) {
-  const Result written = LineFile::Write(path, lines);
+  const Result written = LineFile::WriteList(path, lines);
   if (!written) {
     station_.Prompt().FailureBox(written.error());
   }

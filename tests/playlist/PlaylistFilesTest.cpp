@@ -292,6 +292,20 @@ TEST_F(PlaylistFilesTest, RefreshShowsTheTrackOnAirAndTheNextOne) {
   EXPECT_EQ(List().NowPlayingLabel.Get(), u"Bare"_s);
 }
 
+// Any name can occur on Linux: one outside Windows-1251 survives a save and the next load.
+TEST_F(PlaylistFilesTest, ANameOutsideWindows1251SurvivesASaveAndALoad) {
+  const QStringList files = {Mp3(u"日本の歌.mp3"_s), Mp3(u"Песня.mp3"_s)};
+  for (const QString& f : files) {
+    ASSERT_TRUE(List().AddFile(f));
+  }
+  EXPECT_EQ(Titles().first(), u"日本の歌"_s);
+  List().SaveDefaultPlaylist();
+  Table().Clear();
+  List().LoadDefaultPlaylist();
+  EXPECT_EQ(Paths(), files);
+  EXPECT_FALSE(ReportTexts().join(u'\n').contains(u"Файл не найден"_s));
+}
+
 TEST_F(PlaylistFilesTest, StartUpLoadsAndExitSavesThroughTheStation) {
   const QStringList files = Three();
   WritePlaylist({files[0] + u"|2"_s, files[1], files[2] + u"|5"_s});

@@ -78,6 +78,16 @@ QByteArray Cp1251::Encode(QStringView text) {
   return out;
 }
 
+bool Cp1251::CanEncode(QStringView text) {
+  const Tables& t = GetTables();
+  for (const QChar c : text) {
+    if (c.unicode() != 0 && t.fromUnicode[c.unicode()] == 0) {
+      return false;  // surrogates included: nothing outside the BMP has a form
+    }
+  }
+  return true;
+}
+
 QString Cp1251::Decode(QByteArrayView bytes) {
   const Tables& t = GetTables();
   QString out(bytes.size(), Qt::Uninitialized);
