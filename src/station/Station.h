@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "banlist/BanList.h"
 #include "platform/Result.h"
@@ -193,6 +194,9 @@ class Station : public QObject {
   std::unique_ptr<RemoteControl> remote_;  // after the commands it runs
   bool closed_ = false;
   bool destroyed_ = false;
+  // --demo turns repeat on for its own run only: the value options.ini gets back at exit (the
+  // operator's own change of the switch in the run counts).
+  std::optional<bool> repeatToSave_;
 };
 
 }  // namespace tw

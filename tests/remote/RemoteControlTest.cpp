@@ -185,7 +185,7 @@ TEST_F(RemoteControlTest, NothingIsSentWithoutAnAccountOrAServer) {
 
 TEST_F(RemoteControlTest, WordsAreComparedExactlyAndStartStartsTheBroadcast) {
   StartStation();
-  station_->Settings().Radio.Port.Set(u"0"_s);
+  station_->Settings().Radio.Port.Set(QString::number(test::FreePort()));
   station_->Radio().Stream().SetCaptureFactory(
       [](const BroadcastSettings&) { return std::make_unique<NullCapture>(); });
   const QString track = dir_.path() + u"/tone.mp3"_s;
