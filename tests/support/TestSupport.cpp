@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QThread>
 
+#include "station/Station.h"
+
 namespace tw::test {
 
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
@@ -17,6 +19,13 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
     QThread::msleep(1);
   }
   return true;
+}
+
+std::unique_ptr<Station> MakeStation(const QString& folder, OperatorPrompt& prompt) {
+  StationOptions options;
+  options.folder = folder;
+  options.keyFolder = folder + QStringLiteral("/keys");
+  return std::make_unique<Station>(options, prompt);
 }
 
 QString FixturePath(const QString& name) {
