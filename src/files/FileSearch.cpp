@@ -1,15 +1,11 @@
 #include "files/FileSearch.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 #include <algorithm>
-#include <atomic>
 
-#include "files/WildcardPattern.h"
-#include "platform/system/FileFinder.h"
+#include "files/SearchWorker.h"
 #include "platform/tags/TagReader.h"
 #include "playlist/Playlist.h"
 #include "station/OperatorPrompt.h"
@@ -20,10 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A batch goes to the main thread when it holds this many files or is this old.
-constexpr qsizetype kBatchFiles = 100;
-constexpr qint64 kBatchMs = 15;
-
 QString FoundCaption(int count) {
   return u"Поиск файлов (Найдено: "_s + QString::number(count) + u')';
 }
@@ -33,12 +25,6 @@ QString SearchingIn(const QString& path) {
 }
 
 }  // namespace
-
-// The flags one search shares with its worker.
-struct FileSearch::Run {
-  std::atomic<bool> cancel{false};
-  std::atomic<bool> readTags{true};
-};
 
 FileSearch::FileSearch(StationSettings::SearchSection& settings, Playlist& playlist,
                        OperatorPrompt& prompt, QObject* parent)
@@ -94,62 +80,26 @@ void FileSearch::Start() {
   const QString pattern = settings_.SearchText.Get();
   AddPattern(pattern);
 
-  run_ = std::make_shared<Run>();
+  run_ = std::make_shared<SearchWorker::Flags>();
   run_->readTags = !settings_.DontReadID3.Get();
   const quint64 generation = ++lastStarted_;
   accepting_ = generation;
-  const bool recursive = settings_.Recursive.Get();
-  std::shared_ptr<Run> run = run_;
-  QThread* thread = QThread::create([this, run, generation, root, pattern, recursive] {
-    const WildcardPattern match(pattern);
-    QList<FoundFile> batch;
-    QString status;
-    QElapsedTimer age;
-    age.start();
-    const auto flush = [&](bool always) {
-      if (!always && batch.size() < kBatchFiles && age.elapsed() < kBatchMs) {
-        return;
-      }
-      if (!batch.isEmpty() || !status.isEmpty()) {
+  auto worker = std::make_unique<SearchWorker>(
+      root, pattern, settings_.Recursive.Get(), run_,
+      [this, generation](QList<FoundFile> files, QString status) {
         QMetaObject::invokeMethod(
             this,
-            [this, generation, files = std::move(batch), status]() {
+            [this, generation, files = std::move(files), status = std::move(status)] {
               OnBatch(generation, files, status);
             },
             Qt::QueuedConnection);
-      }
-      batch = {};
-      status.clear();
-      age.restart();
-    };
-    FileFinder::Walk(
-        root, recursive,
-        [&](const QString& folder) {
-          status = folder;
-          flush(false);
-          return !run->cancel.load();
-        },
-        [&](const QString& folder, const QString& name) {
-          if (match.Matches(name)) {
-            FoundFile file;
-            file.path =
-                folder.endsWith(u'/') ? QString(folder + name) : QString(folder + u'/' + name);
-            file.title = run->readTags.load() ? TitleOf(TagReader::ReadId3v2(file.path)) : u"N/A"_s;
-            status = file.path;
-            batch.append(std::move(file));
-          }
-          flush(false);
-          return !run->cancel.load();
-        });
-    flush(true);
-    QMetaObject::invokeMethod(
-        this, [this, generation] { OnWalkEnded(generation); }, Qt::QueuedConnection);
-  });
-  connect(
-      thread, &QThread::finished, this, [this, thread] { RetireThread(thread); },
-      Qt::QueuedConnection);
-  threads_.emplace_back(thread);
-  thread->start();
+      },
+      [this, generation] {
+        QMetaObject::invokeMethod(
+            this, [this, generation] { OnWalkEnded(generation); }, Qt::QueuedConnection);
+      });
+  worker->Start();
+  workers_.emplace(generation, std::move(worker));
 }
 
 void FileSearch::OnBatch(quint64 generation, const QList<FoundFile>& files, const QString& status) {
@@ -176,6 +126,8 @@ void FileSearch::OnBatch(quint64 generation, const QList<FoundFile>& files, cons
 }
 
 void FileSearch::OnWalkEnded(quint64 generation) {
+  // Its threads are ending (or have ended) by now.
+  workers_.erase(generation);
   if (generation != lastStarted_) {
     return;  // a newer search runs; its own end shows its summary
   }
@@ -251,23 +203,11 @@ void FileSearch::Clear() {
   Status.Set(QString());
 }
 
-void FileSearch::RetireThread(QThread* thread) {
-  const auto it = std::find_if(threads_.begin(), threads_.end(),
-                               [thread](const auto& owned) { return owned.get() == thread; });
-  if (it != threads_.end()) {
-    (*it)->wait();
-    threads_.erase(it);
-  }
-}
-
 void FileSearch::Release() {
   if (run_) {
     run_->cancel = true;
   }
-  for (const auto& thread : threads_) {
-    thread->wait();
-  }
-  threads_.clear();
+  workers_.clear();  // each joins its threads
   accepting_ = 0;
 }
 

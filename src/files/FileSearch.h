@@ -5,15 +5,14 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
-#include <vector>
 
 #include "files/FoundFile.h"
 #include "files/FoundFilesTable.h"
+#include "files/SearchWorker.h"
 #include "settings/StationSettings.h"
 #include "station/Observable.h"
-
-class QThread;
 
 namespace tw {
 
@@ -25,9 +24,10 @@ struct Id3v2Frames;
 // pattern and lists them with their ID3v2 artist and title.
 //
 // Threads: every method and every Observable here belongs to the main thread. The walk and the
-// tag reading run on a worker thread of each search, which touches nothing of this object: it
-// posts the files it finds to the main thread in batches (every few milliseconds, or every
-// hundred files), so the window stays usable and "Остановить" answers at once. The copy and tag
+// tag reading run on the worker threads of each search (SearchWorker), which touch nothing of
+// this object: they post the files found to the main thread in batches (every few
+// milliseconds, or every hundred files), so the window stays usable and "Остановить" answers
+// at once. The copy and tag
 // switches are read at each found file: the tag switch by the worker (through an atomic copy),
 // the copy switch here as each batch arrives. After Stop, files still on their way are dropped.
 class FileSearch : public QObject {
@@ -79,23 +79,20 @@ class FileSearch : public QObject {
   void SearchEnded();
 
  private:
-  struct Run;
-
   void OnBatch(quint64 generation, const QList<FoundFile>& files, const QString& status);
   void OnWalkEnded(quint64 generation);
   void AddPattern(const QString& pattern);
   void ShowFound();
-  void RetireThread(QThread* thread);
 
   StationSettings::SearchSection& settings_;
   Playlist& playlist_;
   OperatorPrompt& prompt_;
   FoundFilesTable table_;
   QSet<QString> foundPaths_;
-  std::shared_ptr<Run> run_;                       // the latest search's shared flags
-  quint64 lastStarted_ = 0;                        // generation of the latest search
-  quint64 accepting_ = 0;                          // generation whose files are taken; 0 after Stop
-  std::vector<std::unique_ptr<QThread>> threads_;  // walks not yet joined
+  std::shared_ptr<SearchWorker::Flags> run_;  // the latest search's shared flags
+  quint64 lastStarted_ = 0;                   // generation of the latest search
+  quint64 accepting_ = 0;                     // generation whose files are taken; 0 after Stop
+  std::map<quint64, std::unique_ptr<SearchWorker>> workers_;  // by generation, until they end
   int tagSwitchObserver_ = 0;
 };
 

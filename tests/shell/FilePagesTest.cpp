@@ -176,6 +176,28 @@ TEST_F(FilePagesTest, BrowserRemoveLeavesTheFileOnDiskAndRefreshShowsItAgain) {
   EXPECT_TRUE(WaitUntil([&] { return Listed(page) == QStringList{u"song.mp3"_s}; }));
 }
 
+TEST_F(FilePagesTest, BrowserRenameRefusedShowsTheSystemsReason) {
+  Make(u"a.mp3"_s);
+  Make(u"b.mp3"_s);
+  FileBrowserPage* page = Browser();
+  page->ShowFolder(Files());
+  ASSERT_TRUE(WaitUntil([&] { return Listed(page).size() == 2; }));
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box != nullptr) {
+      shown = box->text();
+      box->accept();
+    }
+  });
+  BrowserListModel* model = page->ListModel();
+  EXPECT_FALSE(model->setData(model->IndexOf(Files() + u"/a.mp3"_s), u"b.mp3"_s, Qt::EditRole));
+  EXPECT_TRUE(shown.startsWith(u"Не удалось переименовать в \"b.mp3\": "_s)) << shown.toStdString();
+  EXPECT_GT(shown.size(), 36);  // the reason follows
+  EXPECT_EQ(ReadBytes(Files() + u"/b.mp3"_s), QByteArray("not really audio"));
+  EXPECT_TRUE(QFileInfo::exists(Files() + u"/a.mp3"_s));
+}
+
 TEST_F(FilePagesTest, BrowserDoubleClickOpensAFileAndAddsItToThePlaylist) {
   const QString song = Make(u"song.mp3"_s);
   Make(u"sub/inner.mp3"_s);

@@ -16,52 +16,6 @@ using namespace Qt::StringLiterals;
 
 constexpr qint64 kMaxEntryBytes = 64 * 1024;
 
-struct Entry {
-  QString name;
-  QString exec;
-  QStringList mimeTypes;
-  bool shown = true;
-};
-
-// The [Desktop Entry] group of a desktop file: the keys this menu needs (unlocalised).
-Entry ReadEntry(const QString& file) {
-  Entry entry;
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxEntryBytes) {
-    entry.shown = false;
-    return entry;
-  }
-  bool inGroup = false;
-  bool application = false;
-  const QStringList lines = QString::fromUtf8(in.readAll()).split(u'\n');
-  for (const QString& raw : lines) {
-    const QString line = raw.trimmed();
-    if (line.startsWith(u'[')) {
-      inGroup = line == u"[Desktop Entry]"_s;
-      continue;
-    }
-    const qsizetype eq = line.indexOf(u'=');
-    if (!inGroup || eq <= 0) {
-      continue;
-    }
-    const QString key = line.left(eq).trimmed();
-    const QString value = line.mid(eq + 1).trimmed();
-    if (key == u"Name"_s) {
-      entry.name = value;
-    } else if (key == u"Exec"_s) {
-      entry.exec = value;
-    } else if (key == u"MimeType"_s) {
-      entry.mimeTypes = value.split(u';', Qt::SkipEmptyParts);
-    } else if (key == u"Type"_s) {
-      application = value == u"Application"_s;
-    } else if ((key == u"NoDisplay"_s || key == u"Hidden"_s) && value == u"true"_s) {
-      entry.shown = false;
-    }
-  }
-  entry.shown = entry.shown && application && !entry.exec.isEmpty() && !entry.name.isEmpty();
-  return entry;
-}
-
 // The Exec line's words: blanks separate them, double quotes group them, a backslash inside
 // quotes escapes the next character.
 QStringList Words(const QString& exec) {
@@ -100,6 +54,40 @@ QStringList Words(const QString& exec) {
 
 }  // namespace
 
+DesktopEntry DesktopApplications::ParseEntry(const QByteArray& text) {
+  DesktopEntry entry;
+  bool inGroup = false;
+  bool application = false;
+  bool hidden = false;
+  const QStringList lines = QString::fromUtf8(text).split(u'\n');
+  for (const QString& raw : lines) {
+    const QString line = raw.trimmed();
+    if (line.startsWith(u'[')) {
+      inGroup = line == u"[Desktop Entry]"_s;
+      continue;
+    }
+    const qsizetype eq = line.indexOf(u'=');
+    if (!inGroup || eq <= 0) {
+      continue;
+    }
+    const QString key = line.left(eq).trimmed();
+    const QString value = line.mid(eq + 1).trimmed();
+    if (key == u"Name"_s) {
+      entry.name = value;
+    } else if (key == u"Exec"_s) {
+      entry.exec = value;
+    } else if (key == u"MimeType"_s) {
+      entry.mimeTypes = value.split(u';', Qt::SkipEmptyParts);
+    } else if (key == u"Type"_s) {
+      application = value == u"Application"_s;
+    } else if ((key == u"NoDisplay"_s || key == u"Hidden"_s) && value == u"true"_s) {
+      hidden = true;
+    }
+  }
+  entry.shown = application && !hidden && !entry.exec.isEmpty() && !entry.name.isEmpty();
+  return entry;
+}
+
 DesktopApplication DesktopApplications::CommandFor(const QString& exec, const QString& path) {
   DesktopApplication app;
   QStringList arguments;
@@ -111,7 +99,7 @@ DesktopApplication DesktopApplications::CommandFor(const QString& exec, const QS
       continue;
     }
     if (word == u"%u"_s || word == u"%U"_s) {
-      arguments.append(QUrl::fromLocalFile(path).toString());
+      arguments.append(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
       placed = true;
       continue;
     }
@@ -159,7 +147,11 @@ QList<DesktopApplication> DesktopApplications::ForFile(const QString& path) {
         continue;  // the user's entry of that id stands in for the system's
       }
       seenIds.insert(file);
-      const Entry entry = ReadEntry(folder + u'/' + file);
+      QFile in(folder + u'/' + file);
+      if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxEntryBytes) {
+        continue;
+      }
+      const DesktopEntry entry = ParseEntry(in.readAll());
       const bool opens = std::any_of(entry.mimeTypes.cbegin(), entry.mimeTypes.cend(),
                                      [&wanted](const QString& m) { return wanted.contains(m); });
       if (!entry.shown || !opens) {

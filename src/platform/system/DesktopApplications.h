@@ -15,6 +15,14 @@ struct DesktopApplication {
   QStringList arguments;
 };
 
+// The keys of a desktop entry's [Desktop Entry] group that the "open with" choices need.
+struct DesktopEntry {
+  QString name;
+  QString exec;
+  QStringList mimeTypes;
+  bool shown = false;  // an application with a name and a command, not hidden
+};
+
 // The desktop's "open with" choices for a file: the applications whose desktop entries (in the
 // XDG application folders, the user's first) declare the file's MIME type or one it derives
 // from. Main thread or any: it only reads files.
@@ -22,6 +30,8 @@ class DesktopApplications {
  public:
   // By name; an empty list where the desktop has no entries.
   static QList<DesktopApplication> ForFile(const QString& path);
+  // A desktop file's text (UTF-8, any bytes), its unlocalised keys.
+  static DesktopEntry ParseEntry(const QByteArray& text);
   // The Exec line of a desktop entry made into a program and its arguments for path: the file
   // codes (%f %F %u %U) become the path (or its URL) as one argument, the other codes go.
   // Empty program when the line holds none.

@@ -1,34 +1,56 @@
 #include "platform/system/FileFinder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QFile>
-#include <filesystem>
-#include <system_error>
+#include <QStringDecoder>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace tw {
 namespace {
 
-namespace fs = std::filesystem;
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
-QString Text(const fs::path& path) {
-  const std::string& native = path.native();
-  return QFile::decodeName(QByteArray(native.data(), static_cast<qsizetype>(native.size())));
+// What a listed entry is. The type comes from the listing itself where the file system gives
+// it, so most entries cost no system call of their own; a link is looked through once, to
+// tell a link to a file (reported) from a link to a folder (never followed).
+enum class Kind { kFile, kFolder, kOther };
+
+Kind KindOf(DIR* dir, const dirent* entry) {
+  unsigned char type = entry->d_type;
+  struct stat info {};
+  if (type == DT_UNKNOWN) {
+    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      return Kind::kOther;
+    }
+    type = S_ISDIR(info.st_mode)   ? DT_DIR
+           : S_ISLNK(info.st_mode) ? DT_LNK
+           : S_ISREG(info.st_mode) ? DT_REG
+                                   : DT_UNKNOWN;
+  }
+  switch (type) {
+    case DT_REG:
+      return Kind::kFile;
+    case DT_DIR:
+      return Kind::kFolder;
+    case DT_LNK:
+      return ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)
+                 ? Kind::kFile
+                 : Kind::kOther;
+    default:
+      return Kind::kOther;
+  }
 }
 
-// The entry is a file to report: a regular file, or a link that leads to something that is not
-// a folder. The type comes from the listing itself, so most entries cost no extra system call.
-bool IsReportedFile(const fs::directory_entry& entry, bool& isFolder) {
-  std::error_code ec;
-  isFolder = false;
-  if (entry.is_symlink(ec)) {
-    const fs::file_status target = fs::status(entry.path(), ec);
-    return !ec && fs::exists(target) && !fs::is_directory(target);
-  }
-  if (entry.is_directory(ec)) {
-    isFolder = true;
-    return false;
-  }
-  return !ec;
+bool IsDotEntry(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 }  // namespace
@@ -39,40 +61,49 @@ bool FileFinder::Walk(const QString& root, bool recursive, const FolderVisitor& 
   while (start.size() > 1 && start.endsWith(u'/')) {
     start.chop(1);
   }
-  const QByteArray rootName = QFile::encodeName(start);
-  std::error_code ec;
-  if (start.isEmpty() || !fs::is_directory(fs::path(rootName.toStdString()), ec)) {
+  if (start.isEmpty()) {
     return false;
   }
   // Depth first without recursion: a deep tree cannot exhaust the stack.
-  std::vector<fs::path> pending{fs::path(rootName.toStdString())};
-  std::vector<fs::path> subFolders;
+  std::vector<std::string> pending{QFile::encodeName(start).toStdString()};
+  std::vector<std::string> subFolders;
+  QStringDecoder decode(QStringDecoder::System);
+  QString name;  // one buffer for every entry's name
   bool first = true;
   while (!pending.empty()) {
-    const fs::path folder = std::move(pending.back());
+    const std::string folder = std::move(pending.back());
     pending.pop_back();
-    const QString folderText = Text(folder);
-    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-    if (ec) {
+    const DirHandle dir(::opendir(folder.c_str()));
+    if (!dir) {
       if (first) {
         return false;
       }
       continue;  // unreadable: skipped
     }
     first = false;
+    const QString folderText = QFile::decodeName(QByteArray::fromStdString(folder));
     if (!enterFolder(folderText)) {
       return true;
     }
+    const std::string prefix = folder == "/" ? folder : folder + '/';
     subFolders.clear();
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-      const fs::directory_entry& entry = *it;
-      bool isFolder = false;
-      if (IsReportedFile(entry, isFolder)) {
-        if (!file(folderText, Text(entry.path().filename()))) {
+    // A listing that fails midway ends like a finished one: what it gave is reported.
+    while (const dirent* entry = ::readdir(dir.get())) {
+      if (IsDotEntry(entry->d_name)) {
+        continue;
+      }
+      const Kind kind = KindOf(dir.get(), entry);
+      if (kind == Kind::kFile) {
+        const QByteArrayView bytes(entry->d_name);
+        decode.resetState();        // a broken name leaves nothing behind for the next
+        name.resize(bytes.size());  // a UTF-16 name is never longer than its bytes
+        QChar* end = decode.appendToBuffer(name.data(), bytes);
+        name.truncate(end - name.constData());
+        if (!file(folderText, name)) {
           return true;
         }
-      } else if (isFolder && recursive) {
-        subFolders.push_back(entry.path());
+      } else if (kind == Kind::kFolder && recursive) {
+        subFolders.push_back(prefix + entry->d_name);
       }
     }
     // Reversed onto the stack, so the first sub-folder listed is walked first.
