@@ -9,6 +9,7 @@
 
 #include "files/FileSearch.h"
 #include "files/WildcardPattern.h"
+#include "platform/QtPrinters.h"
 #include "platform/tags/TagReader.h"
 #include "playlist/Playlist.h"
 #include "station/Station.h"
@@ -358,6 +359,21 @@ TEST_F(FileSearchTreeTest, FindsEveryMatchOfTheGeneratedTree) {
   Search().Recursive.Set(false);
   RunSearch(u"*.mp3"_s);
   EXPECT_EQ(Finder().Table().Count(), 0);
+}
+
+TEST_F(FileSearchTreeTest, TagReadsKeepTheOrderOfTheWalk) {
+  RunSearch(u"*.mp3"_s);
+  QStringList walked;
+  for (int i = 0; i < Finder().Table().Count(); ++i) {
+    walked.append(Finder().Table().Row(i).path);
+  }
+  Search().DontReadID3.Set(false);
+  RunSearch(u"*.mp3"_s);
+  ASSERT_EQ(Finder().Table().Count(), walked.size());
+  for (int i = 0; i < Finder().Table().Count(); ++i) {
+    ASSERT_EQ(Finder().Table().Row(i).path, walked[i]) << i;
+    ASSERT_EQ(Finder().Table().Row(i).title, u"N/A - "_s) << i;  // empty files, no tags
+  }
 }
 
 TEST_F(FileSearchTreeTest, StopEndsTheSearchMidwayWithTheSummary) {
