@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QTcpServer>
 #include <QThread>
 
 #include "station/Station.h"
@@ -86,6 +87,12 @@ bool RecordingPrompt::InputText(const QString& caption, const QString& label, QS
     text = nextInput;
   }
   return inputAnswer;
+}
+
+int FreePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
 }
 
 }  // namespace tw::test
