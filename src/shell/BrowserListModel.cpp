@@ -10,6 +10,8 @@ BrowserListModel::BrowserListModel(QFileSystemModel* files, QObject* parent)
     : QSortFilterProxyModel(parent), files_(files) {
   setSourceModel(files);
   setSortCaseSensitivity(Qt::CaseInsensitive);
+  collator_.setNumericMode(true);
+  collator_.setCaseSensitivity(Qt::CaseInsensitive);
   setDynamicSortFilter(true);
   sort(0, Qt::AscendingOrder);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollator>
 #include <QSet>
 #include <QSortFilterProxyModel>
 
@@ -8,9 +9,9 @@ class QFileSystemModel;
 namespace tw {
 
 // The file list of "Файлы на ПК" over the file-system model: sorted (folders first, then by
-// name), with the entries the operator removed from the list hidden until "Обновить", and an
-// edited name renamed on disk through the platform, so a refusal comes with the system's
-// reason. Main thread only.
+// name, numbers by their value), with the entries the operator removed from the list hidden until
+// "Обновить", and an edited name renamed on disk through the platform, so a refusal comes with the
+// system's reason. Main thread only.
 class BrowserListModel : public QSortFilterProxyModel {
   Q_OBJECT
  public:
@@ -38,6 +39,7 @@ class BrowserListModel : public QSortFilterProxyModel {
  private:
   QFileSystemModel* files_;
   QSet<QString> hidden_;
+  QCollator collator_;
 };
 
 }  // namespace tw
