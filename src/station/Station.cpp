@@ -11,6 +11,7 @@
 #include "chat/ListenerRequests.h"
 #include "chat/ListenerServers.h"
 #include "chat/OperatorActions.h"
+#include "convert/Mp3Converter.h"
 #include "platform/ini/IniFile.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/system/SecretStore.h"
@@ -78,6 +79,7 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   requests_ = std::make_unique<ListenerRequests>(*this, *relay_);
   listeners_->SetHandlers(requests_.get());
   radio_ = std::make_unique<RadioControl>(*this);
+  converter_ = std::make_unique<Mp3Converter>(playlist_, prompt_);
 }
 
 Station::~Station() {

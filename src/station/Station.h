@@ -22,6 +22,7 @@ namespace tw {
 
 class ChatRelay;
 class ListenerRequests;
+class Mp3Converter;
 class ListenerServers;
 class News;
 class NowPlayingAnnouncer;
@@ -80,6 +81,7 @@ class Station : public QObject {
   tw::Poll& Poll() { return *poll_; }
   tw::News& News() { return *news_; }
   NowPlayingAnnouncer& Announcer() { return *announcer_; }
+  Mp3Converter& Converter() { return *converter_; }
 
   // The operator's track commands, as the listeners' requests and the remote control call
   // them. Until the broadcast control sets its own (null restores the empty ones), they do
@@ -187,7 +189,8 @@ class Station : public QObject {
   std::unique_ptr<ListenerRequests> requests_;  // after the facets it calls
   std::unique_ptr<TrackCommands> noTracks_;
   TrackCommands* tracks_ = nullptr;
-  std::unique_ptr<RadioControl> radio_;  // after the facets it drives
+  std::unique_ptr<RadioControl> radio_;      // after the facets it drives
+  std::unique_ptr<Mp3Converter> converter_;  // after the playlist it adds to
   bool closed_ = false;
   bool destroyed_ = false;
 };
