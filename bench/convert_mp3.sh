@@ -33,14 +33,16 @@ ffmpeg -v error -f lavfi -i "sine=frequency=220:duration=$LEN" \
   -ar 44100 -c:a pcm_s16le -y "$WORK/src.wav" || exit 1
 ffmpeg -v error -i "$WORK/src.wav" -c:a flac -y "$WORK/src.flac" || exit 1
 
-# CPU seconds (user + system of the command and its children) of one run of "$@".
+# CPU seconds (user + system of the command and of every process it waited for) of one run.
 cpu() {
-  local before after
-  before=$(awk '{print $14 + $15 + $16 + $17}' /proc/$BASHPID/stat)
-  ( "$@" ) >/dev/null 2>&1 || { echo "convert_mp3: failed: $*" >&2; exit 1; }
-  # Children's times arrive in the parent only after they are waited for, which ( ) does.
-  after=$(awk '{print $14 + $15 + $16 + $17}' /proc/$BASHPID/stat)
-  echo "$before $after $(getconf CLK_TCK)" | awk '{printf "%.3f", ($2 - $1) / $3}'
+  local TIMEFORMAT='%3U %3S' t
+  t=$({ time ( "$@" >/dev/null 2>"$WORK/err" ); } 2>&1) || true
+  if [ ! -s "$WORK/err" ] && [ -n "$t" ]; then
+    echo "$t" | awk '{printf "%.3f", $1 + $2}'
+  else
+    echo "convert_mp3: failed: $* ($(cat "$WORK/err"))" >&2
+    return 1
+  fi
 }
 best() {
   local b="" t

@@ -95,5 +95,41 @@ TEST_F(ConvertPageTest, PlaylistEntryFillsTheSourceAndShowsThePage) {
   EXPECT_FALSE(station->Converter().Running.Get());
 }
 
+// The operator's road: a FLAC row of the playlist, "Конвертировать...", "Конвертировать"; the
+// gauge runs to "Готово", the preview plays the MP3, then it is the playlist's last row.
+TEST_F(ConvertPageTest, APlaylistFlacBecomesAnMp3ThatIsPreviewedAndAdded) {
+  const QString flac = dir.path() + u"/Song.flac"_s;
+  QProcess::execute(u"ffmpeg"_s, {u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                                  u"sine=frequency=440:duration=3"_s, u"-y"_s, flac});
+  PlaylistEntry e;
+  e.Title = u"Песня"_s;
+  e.Path = flac;
+  station->Playlist().Table().Append(e);
+  station->Playlist().Table().SelectOnly(0);
+  QStringList previewed;
+  int rowsAtPreview = -1;
+  station->Converter().AfterActions.playPreview = [&](const QString& path) {
+    previewed.append(path);
+    rowsAtPreview = station->Playlist().Table().Count();
+  };
+  std::vector<int> gauge;
+  QObject::connect(Find<QProgressBar>("sGauge1"), &QProgressBar::valueChanged,
+                   [&](int value) { gauge.push_back(value); });
+
+  window->findChild<PlaylistPage*>()->ContextMenu()->findChild<QAction*>(u"N68"_s)->trigger();
+  Find<QLineEdit>("sDirectoryEdit2")->setText(dir.path());
+  Find<QPushButton>("sBitBtn5")->click();
+  ASSERT_TRUE(
+      test::WaitUntil([&] { return Find<QLabel>("sLabel9")->text() == u"Готово"_s; }, 60000));
+  const QString mp3 = dir.path() + u"/Song.mp3"_s;
+  EXPECT_EQ(previewed, QStringList{mp3});
+  EXPECT_EQ(rowsAtPreview, 1);
+  ASSERT_EQ(station->Playlist().Table().Count(), 2);
+  EXPECT_EQ(station->Playlist().Table().Row(1).Path, mp3);
+  ASSERT_FALSE(gauge.empty());
+  EXPECT_EQ(gauge.back(), 100);
+  EXPECT_TRUE(Find<QPushButton>("sBitBtn5")->isEnabled());
+}
+
 }  // namespace
 }  // namespace tw
