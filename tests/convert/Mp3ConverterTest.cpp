@@ -26,11 +26,12 @@ constexpr double kToneSeconds = 5.0;
 constexpr int kToneHz = 440;
 
 // The five-second tones every test shares, made once by the ffmpeg command, each with the
-// title tag "Morning Tone".
+// title tag "Morning Tone" and the artist "Утренний ансамбль".
 struct Sources {
   QTemporaryDir dir;
   QString Make(const QString& name, int rate, int channels, const QStringList& codec) {
-    QStringList extra = {u"-metadata"_s, u"title=Morning Tone"_s};
+    QStringList extra = {u"-metadata"_s, u"title=Morning Tone"_s, u"-metadata"_s,
+                         u"artist=Утренний ансамбль"_s};
     extra << codec;
     return test::MakeTone(dir.path(), name, kToneHz, kToneSeconds, rate, channels, extra);
   }
@@ -137,6 +138,7 @@ TEST_F(Mp3ConverterTest, EachFormatBecomesAConstantBitrateMp3OfTheSameToneAndLen
     EXPECT_EQ(stream[u"sample_rate"_s].toString().toInt(), c.expectedRate);
     EXPECT_EQ(stream[u"channels"_s].toInt(), c.channels);
     EXPECT_EQ(probe[u"format"_s][u"tags"_s][u"title"_s].toString(), u"Morning Tone"_s);
+    EXPECT_EQ(probe[u"format"_s][u"tags"_s][u"artist"_s].toString(), u"Утренний ансамбль"_s);
 
     const test::Mp3Frames frames = test::WalkMp3Frames(test::ReadBytes(mp3));
     EXPECT_FALSE(frames.broken);
