@@ -38,9 +38,6 @@ class Mp3FileWriter {
   // Strict ISO mode is off (LAME may make a frame a little larger than ISO allows).
   Result Open(const QString& path, int sampleRate, int channels, int kbps, const Tags& tags,
               const Options& options);
-  Result Open(const QString& path, int sampleRate, int channels, int kbps, const Tags& tags) {
-    return Open(path, sampleRate, channels, kbps, tags, Options{});
-  }
   // Interleaved float samples in -1..1, frames per channel.
   Result Write(const float* interleaved, int frames);
   // Flushes the encoder, fills in the Info frame and closes the file; the file is complete
