@@ -29,6 +29,11 @@ class InstallationSettings {
   // "#NEXTADMIN", "#BACKADMIN", "#GET"): key AdminAddresses, separated by commas or blanks.
   // Only this machine by default, so a stranger on the chat port cannot take the station.
   QStringList AdminAddresses{QStringLiteral("127.0.0.1")};
+  // Open connections one address may hold on each listener port (key ConnectionsPerAddress,
+  // 0: no limit); an admin address is not limited. A household behind one router runs a few
+  // players, each with a chat and a service connection.
+  static constexpr int kDefaultConnectionsPerAddress = 16;
+  int ConnectionsPerAddress = kDefaultConnectionsPerAddress;
 
   QString HelpUrl() const { return MakerSite + HelpPath; }
   QString ProductUrl() const { return MakerSite + ProductPath; }

@@ -13,6 +13,7 @@
 #include "chat/OperatorActions.h"
 #include "convert/Mp3Converter.h"
 #include "platform/ini/IniFile.h"
+#include "platform/system/DescriptorLimit.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/system/SecretStore.h"
 #include "platform/system/StationIdentity.h"
@@ -100,6 +101,8 @@ void Station::Start() {
   Timer3.start();
   TimerPlay.start();
 
+  // Every listener, stream client and track holds a descriptor: take all the system grants.
+  DescriptorLimit::RaiseToHard();
   state_.NowPlayingTag = QStringLiteral("#ID3");  // 1
   ReadSettings();                                 // 2
   StationId.Set(StationIdentity::StationId());    // 3 (shown in Label24, step 11)
@@ -125,6 +128,11 @@ void Station::Start() {
   if (options_.demo) {
     // The sample list is short: a newcomer should hear the station whenever they listen.
     settings_.General.RepeateRadio.Set(true);
+  }
+  if (options_.chatDialect) {
+    // A station without a window has no other way to serve players of the older dialect.
+    listeners_->Options.Dialect.Set(*options_.chatDialect);
+    state_.NowPlayingTag = NowPlayingTagFor(*options_.chatDialect);
   }
   if (settings_.General.ARPlayOnStart.Get() || options_.demo) {  // 17 (--demo: the same)
     AutoStartBroadcast();

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "chat/ChatDialect.h"
+
 namespace tw {
 
 // What the command line says about this run.
@@ -12,6 +14,8 @@ struct StationOptions {
   bool demo = false;
   std::optional<int> chatPort;
   std::optional<int> servicePort;
+  // --chat-dialect: the dialect chosen for this run, as the operator would choose it (unsaved).
+  std::optional<ChatDialect> chatDialect;
   // Where the per-user key that protects stored secrets lives; empty: the user's config folder.
   QString keyFolder;
 };
