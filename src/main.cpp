@@ -107,12 +107,17 @@ int main(int argc, char** argv) {
                                        QStringLiteral("The chat protocol for this run: arcp1 or "
                                                       "arcp2 (not saved)."),
                                        QStringLiteral("arcp1|arcp2"));
-  parser.addOptions({home, headlessOption, chatPort, servicePort, demo, chatDialect});
+  const QCommandLineOption remoteControl(
+      QStringLiteral("remote-control"),
+      QStringLiteral("Switch on the remote control by instant messages once started."));
+  parser.addOptions(
+      {home, headlessOption, chatPort, servicePort, demo, chatDialect, remoteControl});
   parser.process(*app);
 
   tw::StationOptions options;
   options.headless = headless;
   options.demo = parser.isSet(demo);
+  options.remoteControl = parser.isSet(remoteControl);
   if (parser.isSet(chatPort)) {
     options.chatPort = tw::TextToInt(parser.value(chatPort));
   }

@@ -34,6 +34,11 @@ InstallationSettings InstallationSettings::LoadFrom(const QStringList& candidate
     const QString admins = ini.ReadString(section, u"AdminAddresses", s.AdminAddresses.join(u','));
     s.AdminAddresses =
         admins.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    const QString remote = QStringLiteral("Remote");
+    s.RemoteHost = ini.ReadString(remote, u"Host", s.RemoteHost).trimmed();
+    s.RemotePort = ini.ReadInteger(remote, u"Port", s.RemotePort);
+    s.RemoteTls = ini.ReadInteger(remote, u"Tls", s.RemoteTls ? 1 : 0) != 0;
+    s.RemoteLoginMethod = ini.ReadString(remote, u"LoginMethod", s.RemoteLoginMethod);
     break;
   }
   return s;

@@ -34,6 +34,15 @@ class InstallationSettings {
   // players, each with a chat and a service connection.
   static constexpr int kDefaultConnectionsPerAddress = 16;
   int ConnectionsPerAddress = kDefaultConnectionsPerAddress;
+  // Where the remote control logs in (section [Remote]). The public ICQ service is gone, so
+  // there is no built-in host: Host, Port, Tls (0/1) and LoginMethod ("md5", "md5-plain",
+  // "xor", or several in the order to try, separated by commas) name a server the operator
+  // chose.
+  static constexpr int kDefaultRemotePort = 5190;
+  QString RemoteHost;
+  int RemotePort = kDefaultRemotePort;
+  bool RemoteTls = false;
+  QString RemoteLoginMethod = QStringLiteral("md5");
 
   QString HelpUrl() const { return MakerSite + HelpPath; }
   QString ProductUrl() const { return MakerSite + ProductPath; }

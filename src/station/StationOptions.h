@@ -12,6 +12,7 @@ struct StationOptions {
   QString folder;  // the resolved station folder (absolute)
   bool headless = false;
   bool demo = false;
+  bool remoteControl = false;  // --remote-control: "Удаленное управление" ticked after start-up
   std::optional<int> chatPort;
   std::optional<int> servicePort;
   // --chat-dialect: the dialect chosen for this run, as the operator would choose it (unsaved).

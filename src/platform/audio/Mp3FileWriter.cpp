@@ -1,9 +1,15 @@
 #include "platform/audio/Mp3FileWriter.h"
 
+#include <fcntl.h>
 #include <lame/lame.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <cerrno>
+#include <utility>
 #include <vector>
+
+#include "platform/text/WriteAll.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,12 +48,26 @@ bool HasText(const Mp3FileWriter::Tags& t) {
 
 }  // namespace
 
+// Written through the descriptor itself: a buffered file loses the reason of a short write on
+// a full disk ("Unknown error").
 struct Mp3FileWriter::State {
   LamePtr lame;
-  QFile file;
+  QString path;
+  int fd = -1;
   int channels = 2;
   qint64 infoFrameAt = 0;  // where the audio, and so LAME's Info frame, begins
   std::vector<unsigned char> buffer;
+
+  ~State() {
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  Result Put(int n) const {
+    const Result written =
+        WriteAll(fd, QByteArrayView(reinterpret_cast<const char*>(buffer.data()), n));
+    return written ? written : Result::Fail(path + u": "_s + written.error());
+  }
 };
 
 int Mp3FileWriter::SampleRateFor(int sampleRate, int kbps) {
@@ -121,21 +141,24 @@ Result Mp3FileWriter::Open(const QString& path, int sampleRate, int channels, in
   if (lame_init_params(l) < 0) {
     return Result::Fail(u"Failed to init codec"_s);
   }
-  state->file.setFileName(path);
-  QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate;
-  if (options.newFileOnly) {
-    mode |= QIODevice::NewOnly;
-  }
-  if (!state->file.open(mode)) {
-    return Result::Fail(path + u": "_s + state->file.errorString());
+  state->path = path;
+  const int exclusive = options.newFileOnly ? O_EXCL : 0;
+  state->fd = ::open(QFile::encodeName(path).constData(),
+                     O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | exclusive, 0644);
+  if (state->fd < 0) {
+    return Result::Fail(path + u": "_s + SystemReason(errno));
   }
   if (HasText(tags)) {
     const size_t size = lame_get_id3v2_tag(l, nullptr, 0);
-    std::vector<unsigned char> tag(size);
-    if (size > 0 && (lame_get_id3v2_tag(l, tag.data(), tag.size()) != size ||
-                     state->file.write(reinterpret_cast<const char*>(tag.data()), qint64(size)) !=
-                         qint64(size))) {
-      return Result::Fail(path + u": "_s + state->file.errorString());
+    state->buffer.resize(size);
+    if (size > 0) {
+      if (lame_get_id3v2_tag(l, state->buffer.data(), size) != size) {
+        return Result::Fail(path + u": the ID3v2 tag cannot be made"_s);
+      }
+      const Result written = state->Put(int(size));
+      if (!written) {
+        return written;
+      }
     }
     state->infoFrameAt = qint64(size);
   }
@@ -160,10 +183,7 @@ Result Mp3FileWriter::Write(const float* interleaved, int frames) {
   if (n < 0) {
     return Result::Fail(u"MP3 encoding failed (%1)"_s.arg(n));
   }
-  if (state_->file.write(reinterpret_cast<const char*>(state_->buffer.data()), n) != n) {
-    return Result::Fail(state_->file.fileName() + u": "_s + state_->file.errorString());
-  }
-  return Result::Ok();
+  return state_->Put(n);
 }
 
 Result Mp3FileWriter::Close() {
@@ -174,25 +194,22 @@ Result Mp3FileWriter::Close() {
   state->buffer.resize(7200);
   const int n =
       lame_encode_flush(state->lame.get(), state->buffer.data(), int(state->buffer.size()));
-  Result outcome = Result::Ok();
-  if (n > 0 && state->file.write(reinterpret_cast<const char*>(state->buffer.data()), n) != n) {
-    outcome = Result::Fail(state->file.fileName() + u": "_s + state->file.errorString());
-  }
+  Result outcome = n > 0 ? state->Put(n) : Result::Ok();
   // The Info frame LAME reserved at the start of the audio, now with the frame count, the
   // delay and the padding.
   const size_t info =
       lame_get_lametag_frame(state->lame.get(), state->buffer.data(), state->buffer.size());
   if (outcome && info > 0 && info <= state->buffer.size()) {
-    if (!state->file.seek(state->infoFrameAt) ||
-        state->file.write(reinterpret_cast<const char*>(state->buffer.data()), qint64(info)) !=
-            qint64(info)) {
-      outcome = Result::Fail(state->file.fileName() + u": "_s + state->file.errorString());
+    if (::lseek(state->fd, off_t(state->infoFrameAt), SEEK_SET) < 0) {
+      outcome = Result::Fail(state->path + u": "_s + SystemReason(errno));
+    } else {
+      outcome = state->Put(int(info));
     }
   }
-  if (!state->file.flush()) {
-    outcome = Result::Fail(state->file.fileName() + u": "_s + state->file.errorString());
+  const int fd = std::exchange(state->fd, -1);
+  if (::close(fd) != 0 && outcome) {
+    outcome = Result::Fail(state->path + u": "_s + SystemReason(errno));
   }
-  state->file.close();
   return outcome;
 }
 
