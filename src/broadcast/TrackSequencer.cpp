@@ -259,4 +259,15 @@ void TrackSequencer::ClockTick() {
   shown_.ElapsedText.Set(TimeText::GetTime(shown_.Elapsed.Get()));
 }
 
+NowPlayingTrack TrackSequencer::CurrentTrack() const {
+  NowPlayingTrack track = track_;
+  // The row a vote rates is the one the player is on.
+  const PlaylistTable& table = station_.Playlist().Table();
+  const int current = table.Player().CurrentIndex();
+  if (current >= 0 && current < table.Count()) {
+    track.rating = table.Row(current).Rating;
+  }
+  return track;
+}
+
 }  // namespace tw

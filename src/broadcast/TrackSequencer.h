@@ -46,7 +46,9 @@ class TrackSequencer : public QObject {
   void ClockTick();   // TimerPlay
 
   // The track on air as the now-playing record carries it.
-  NowPlayingTrack CurrentTrack() const { return track_; }
+  // The track on air as its start described it, with its playlist row's rating as it is now
+  // (a listener's vote changes it during the track).
+  NowPlayingTrack CurrentTrack() const;
 
  private:
   void ItemChanged(int index);

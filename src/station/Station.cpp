@@ -12,12 +12,15 @@
 #include "chat/ListenerRequests.h"
 #include "chat/ListenerServers.h"
 #include "chat/OperatorActions.h"
+#include "files/FileSearch.h"
 #include "platform/ini/IniFile.h"
+#include "platform/system/DescriptorLimit.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/system/SecretStore.h"
 #include "platform/system/StationIdentity.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/TextToInt.h"
+#include "remote/RemoteControl.h"
 #include "report/ReportText.h"
 #include "report/StreamErrorReport.h"
 #include "report/TimeText.h"
@@ -79,11 +82,13 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   poll_ = std::make_unique<tw::Poll>(*this);
   news_ = std::make_unique<tw::News>(*this);
   announcer_ = std::make_unique<NowPlayingAnnouncer>(*this);
+  fileSearch_ = std::make_unique<FileSearch>(settings_.Search, playlist_, prompt_);
   noTracks_ = std::make_unique<NoTrackCommands>();
   tracks_ = noTracks_.get();
   requests_ = std::make_unique<ListenerRequests>(*this, *relay_);
   listeners_->SetHandlers(requests_.get());
   radio_ = std::make_unique<RadioControl>(*this);
+  remote_ = std::make_unique<RemoteControl>(*this);
 }
 
 Station::~Station() {
@@ -104,6 +109,8 @@ void Station::Start() {
   Timer3.start();
   TimerPlay.start();
 
+  // Every listener, stream client and track holds a descriptor: take all the system grants.
+  DescriptorLimit::RaiseToHard();
   // A kill during an exit save's rename leaves its temporary beside the file; no later run
   // would ever take it away.
   AtomicFile::RemoveStale(
@@ -113,11 +120,12 @@ void Station::Start() {
        QStringLiteral("LastError.txt"), QStringLiteral("mystation.txt")});
   state_.NowPlayingTag = QStringLiteral("#ID3");  // 1
   ReadSettings();                                 // 2
-  StationId.Set(StationIdentity::StationId());    // 3 (shown in Label24, step 11)
-  ResetStatistics();                              // 4
-  LoadBanListAtStart();                           // 5
-  LoadNewsAtStart();                              // 6
-  emit ShowPage(QStringLiteral("Плейлист"));      // 7
+  remote_->ApplyAtStart();
+  StationId.Set(StationIdentity::StationId());  // 3 (shown in Label24, step 11)
+  ResetStatistics();                            // 4
+  LoadBanListAtStart();                         // 5
+  LoadNewsAtStart();                            // 6
+  emit ShowPage(QStringLiteral("Плейлист"));    // 7
   emit ShowPage(QStringLiteral("Содержимое трансляции"));
   emit ShowPage(QStringLiteral("Радио"));
   LoadPlaylistAtStart();         // 8
@@ -139,8 +147,17 @@ void Station::Start() {
     settings_.General.RepeateRadio.Set(true);
     settings_.General.RepeateRadio.Observe([this](bool on) { repeatToSave_ = on; });
   }
+  if (options_.chatDialect) {
+    // A station without a window has no other way to serve players of the older dialect.
+    listeners_->Options.Dialect.Set(*options_.chatDialect);
+    state_.NowPlayingTag = NowPlayingTagFor(*options_.chatDialect);
+  }
   if (settings_.General.ARPlayOnStart.Get() || options_.demo) {  // 17 (--demo: the same)
     AutoStartBroadcast();
+  }
+  if (options_.remoteControl) {
+    // A headless station has no menu to tick: --remote-control ticks it once start-up ends.
+    remote_->Menu.Set(true);
   }
 }
 
@@ -148,6 +165,7 @@ void Station::ReadSettings() {
   IniFile ini(FilePath(QStringLiteral("options.ini")));
   ini.Load();  // a missing file leaves every default
   settings_.Load(ini, *secrets_);
+  fileSearch_->ApplyStoredRoot();
 }
 
 void Station::LoadGenre() {
@@ -305,6 +323,8 @@ void Station::SaveNewsAtExit() {
 void Station::SavePlaylistAtExit() {
   playlist_.SaveAtExit();
 }
-void Station::ReleaseFileSearch() {}
+void Station::ReleaseFileSearch() {
+  fileSearch_->Release();
+}
 
 }  // namespace tw

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "banlist/BanList.h"
+#include "files/FileHandOffs.h"
 #include "platform/Result.h"
 #include "playlist/Playlist.h"
 #include "report/EventReport.h"
@@ -22,6 +23,7 @@
 namespace tw {
 
 class ChatRelay;
+class FileSearch;
 class ListenerRequests;
 class ListenerServers;
 class News;
@@ -29,6 +31,7 @@ class NowPlayingAnnouncer;
 class OperatorActions;
 class Poll;
 class RadioControl;
+class RemoteControl;
 class SecretStore;
 class TrackCommands;
 
@@ -81,6 +84,9 @@ class Station : public QObject {
   tw::Poll& Poll() { return *poll_; }
   tw::News& News() { return *news_; }
   NowPlayingAnnouncer& Announcer() { return *announcer_; }
+  FileSearch& Search() { return *fileSearch_; }
+  // Where the file pages send a file to the preview player and the converter.
+  FileHandOffs FileTools;
 
   // The operator's track commands, as the listeners' requests and the remote control call
   // them. Until the broadcast control sets its own (null restores the empty ones), they do
@@ -88,6 +94,7 @@ class Station : public QObject {
   TrackCommands& Tracks() { return *tracks_; }
   void SetTrackCommands(TrackCommands* commands);
   RadioControl& Radio() { return *radio_; }
+  RemoteControl& Remote() { return *remote_; }
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
   // servers (start; a failure is shown to the operator and returned), release the listeners
@@ -185,10 +192,12 @@ class Station : public QObject {
   std::unique_ptr<tw::Poll> poll_;
   std::unique_ptr<tw::News> news_;
   std::unique_ptr<NowPlayingAnnouncer> announcer_;
+  std::unique_ptr<FileSearch> fileSearch_;
   std::unique_ptr<ListenerRequests> requests_;  // after the facets it calls
   std::unique_ptr<TrackCommands> noTracks_;
   TrackCommands* tracks_ = nullptr;
-  std::unique_ptr<RadioControl> radio_;  // after the facets it drives
+  std::unique_ptr<RadioControl> radio_;    // after the facets it drives
+  std::unique_ptr<RemoteControl> remote_;  // after the commands it runs
   bool closed_ = false;
   bool destroyed_ = false;
   // --demo turns repeat on for its own run only: the value options.ini gets back at exit (the

@@ -15,6 +15,8 @@
 #include "chat/ListenerServers.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/text/LineFile.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistTable.h"
 #include "radio/RadioFixture.h"
 #include "station/TrackCommands.h"
 
@@ -120,6 +122,27 @@ TEST_F(Radio, EachTrackStartIsAnnouncedToTheServiceConnections) {
   EXPECT_TRUE(test::WaitUntil(
       [&] { return heard.contains("#ID3Artist B|Title B||||0:01|0|#VOTE0|"); }, 10000))
       << heard.toStdString();
+}
+
+TEST_F(Radio, RecordsBuiltDuringATrackCarryItsRowsRatingAfterAVote) {
+  const auto& t = test::SharedTracks();
+  AddRows({t.a, t.b});
+  station_->Radio().StartRadio();
+  ASSERT_TRUE(WaitFor(u"item 0"_s));
+  // A listener's vote during the track, as the vote handler writes it.
+  PlaylistTable& table = station_->Playlist().Table();
+  const int current = table.Player().CurrentIndex();
+  PlaylistEntry entry = table.Row(current);
+  entry.Rating = u"7"_s;
+  table.Update(current, entry);
+  EXPECT_EQ(station_->Listeners().CurrentTrack().rating, u"7"_s);
+
+  QTcpSocket service;
+  service.connectToHost(QHostAddress::LocalHost, station_->Listeners().Service().BoundPort());
+  QByteArray heard;
+  QObject::connect(&service, &QTcpSocket::readyRead, [&] { heard += service.readAll(); });
+  ASSERT_TRUE(test::WaitUntil([&] { return heard.contains("#ID3"); }, 10000));
+  EXPECT_TRUE(heard.contains("|0:01|7|")) << heard.toStdString();
 }
 
 TEST_F(Radio, EmptyPlaylistWarnsAndStartsNothing) {

@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "audience/News.h"
+#include "chat/ListenerServers.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/Cp1251.h"
 #include "platform/text/LineFile.h"
@@ -236,6 +237,23 @@ TEST_F(StationTest, CommandLinePortsSetTheServerPorts) {
   Station station(o, prompt);
   EXPECT_EQ(station.ChatPort.Get(), 4621);
   EXPECT_EQ(station.ServicePort.Get(), Station::kDefaultServicePort);
+}
+
+TEST_F(StationTest, CommandLineDialectIsTheRunsChatDialectAndItsRecordTag) {
+  const struct {
+    ChatDialect dialect;
+    const char* tag;
+  } cases[] = {{ChatDialect::Arcp1, "ID3"}, {ChatDialect::Arcp2, "#ID3"}};
+  for (const auto& c : cases) {
+    StationOptions o = Options();
+    o.chatDialect = c.dialect;
+    Station station(o, prompt);
+    station.Start();
+    EXPECT_EQ(station.Listeners().Options.Dialect.Get(), c.dialect);
+    EXPECT_EQ(station.State().NowPlayingTag, QString::fromLatin1(c.tag));
+    station.Close();
+    station.Destroy();
+  }
 }
 
 // The whole program, headless: SIGTERM must run the exit steps.
