@@ -15,6 +15,8 @@
 #include "platform/system/LocalAddress.h"
 #include "platform/system/SecretStore.h"
 #include "platform/system/StationIdentity.h"
+#include "publication/Connectivity.h"
+#include "publication/Publication.h"
 #include "report/ReportText.h"
 #include "report/StreamErrorReport.h"
 #include "report/TimeText.h"
@@ -78,6 +80,8 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   requests_ = std::make_unique<ListenerRequests>(*this, *relay_);
   listeners_->SetHandlers(requests_.get());
   radio_ = std::make_unique<RadioControl>(*this);
+  publication_ = std::make_unique<tw::Publication>(*this);
+  connectivity_ = std::make_unique<tw::Connectivity>(*this, *publication_);
 }
 
 Station::~Station() {
@@ -100,11 +104,13 @@ void Station::Start() {
 
   state_.NowPlayingTag = QStringLiteral("#ID3");  // 1
   ReadSettings();                                 // 2
-  StationId.Set(StationIdentity::StationId());    // 3 (shown in Label24, step 11)
-  ResetStatistics();                              // 4
-  LoadBanListAtStart();                           // 5
-  LoadNewsAtStart();                              // 6
-  emit ShowPage(QStringLiteral("Плейлист"));      // 7
+  publication_->RestoreAtStart();                 // the account and check method as stored
+  connectivity_->RestoreAtStart();
+  StationId.Set(StationIdentity::StationId());  // 3 (shown in Label24, step 11)
+  ResetStatistics();                            // 4
+  LoadBanListAtStart();                         // 5
+  LoadNewsAtStart();                            // 6
+  emit ShowPage(QStringLiteral("Плейлист"));    // 7
   emit ShowPage(QStringLiteral("Содержимое трансляции"));
   emit ShowPage(QStringLiteral("Радио"));
   LoadPlaylistAtStart();         // 8

@@ -21,12 +21,14 @@
 namespace tw {
 
 class ChatRelay;
+class Connectivity;
 class ListenerRequests;
 class ListenerServers;
 class News;
 class NowPlayingAnnouncer;
 class OperatorActions;
 class Poll;
+class Publication;
 class RadioControl;
 class SecretStore;
 class TrackCommands;
@@ -87,6 +89,10 @@ class Station : public QObject {
   TrackCommands& Tracks() { return *tracks_; }
   void SetTrackCommands(TrackCommands* commands);
   RadioControl& Radio() { return *radio_; }
+  // PublishAddress, PublishFailureNotice and the reconnection upload.
+  tw::Publication& Publication() { return *publication_; }
+  // The address and connection checks, "Обновить IP", the address notice.
+  tw::Connectivity& Connectivity() { return *connectivity_; }
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
   // servers (start; a failure is shown to the operator and returned), release the listeners
@@ -188,6 +194,8 @@ class Station : public QObject {
   std::unique_ptr<TrackCommands> noTracks_;
   TrackCommands* tracks_ = nullptr;
   std::unique_ptr<RadioControl> radio_;  // after the facets it drives
+  std::unique_ptr<tw::Publication> publication_;
+  std::unique_ptr<tw::Connectivity> connectivity_;  // after the publication it triggers
   bool closed_ = false;
   bool destroyed_ = false;
 };
