@@ -1,8 +1,10 @@
 #include "publication/FtpPeer.h"
 
+#include <sys/prctl.h>
 #include <QDirIterator>
 #include <QFile>
 #include <QTcpServer>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -10,6 +12,8 @@ namespace tw::test {
 
 FtpPeer::FtpPeer(const QStringList& users) {
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // The server goes with the test program, even when that one aborts.
+  process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
   // Debian's interpreter, the one python3-pyftpdlib belongs to.
   process_.start(
       u"/usr/bin/python3"_s,

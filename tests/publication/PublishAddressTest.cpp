@@ -2,6 +2,7 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include "platform/QtPrinters.h"
 #include "platform/text/LineFile.h"
 #include "publication/PublicationFixture.h"
 
