@@ -13,6 +13,7 @@
 #include "platform/net/TransferLimits.h"
 #include "publication/PublicationOptions.h"
 #include "publication/RemotePath.h"
+#include "remote/AddressPublisher.h"
 
 namespace tw {
 
@@ -26,7 +27,7 @@ class TransferQueue;
 // Main thread only. Only the FTP exchange itself (log-in, upload, close) runs on a worker, so
 // a slow or dead server never stops the window. Publications never overlap: a trigger that
 // comes while one runs waits for it, and triggers of one kind that wait together run once.
-class Publication : public QObject {
+class Publication : public QObject, public AddressPublisher {
   Q_OBJECT
  public:
   // The kinds of trigger, each run in full once it begins.
@@ -41,7 +42,7 @@ class Publication : public QObject {
   void RestoreAtStart();
 
   // PublishAddress: sSpeedButton1, FTP1, FTP3, the connection checks, the remote "ftp".
-  void PublishAddress();
+  void PublishAddress() override;
   // The content "Сбой станции:" published, then "URL станции" chosen.
   void PublishFailureNotice();
   // The start of the broadcast, once the bare record is written: with SendInfoFTP the account

@@ -39,6 +39,11 @@ PublicationCommands::PublicationCommands(QWidget* window, Station& station)
     BindCommand(window, QString::fromUtf16(name), [&links] { links.RefreshAddress(); });
   }
   BindCommand(window, u"N73"_s, [this] { dialog_->ShowCentred(); });
+  // "Локальное радио": the start of the broadcast then publishes nothing.
+  for (QAction* local : window->findChildren<QAction*>(u"CheckBox21"_s)) {
+    local->setEnabled(true);
+    Bind(local, station.Settings().Radio.LocalMode);
+  }
 
   if (auto* indicator = window->findChild<QLabel*>(u"Label12"_s)) {
     BindText(indicator, links.LinkState);

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "banlist/BanList.h"
 #include "platform/Result.h"
@@ -30,6 +31,7 @@ class OperatorActions;
 class Poll;
 class Publication;
 class RadioControl;
+class RemoteControl;
 class SecretStore;
 class TrackCommands;
 
@@ -93,6 +95,7 @@ class Station : public QObject {
   tw::Publication& Publication() { return *publication_; }
   // The address and connection checks, "Обновить IP", the address notice.
   tw::Connectivity& Connectivity() { return *connectivity_; }
+  RemoteControl& Remote() { return *remote_; }
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
   // servers (start; a failure is shown to the operator and returned), release the listeners
@@ -196,8 +199,12 @@ class Station : public QObject {
   std::unique_ptr<RadioControl> radio_;  // after the facets it drives
   std::unique_ptr<tw::Publication> publication_;
   std::unique_ptr<tw::Connectivity> connectivity_;  // after the publication it triggers
+  std::unique_ptr<RemoteControl> remote_;           // after the commands it runs
   bool closed_ = false;
   bool destroyed_ = false;
+  // --demo turns repeat on for its own run only: the value options.ini gets back at exit (the
+  // operator's own change of the switch in the run counts).
+  std::optional<bool> repeatToSave_;
 };
 
 }  // namespace tw

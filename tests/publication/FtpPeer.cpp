@@ -3,7 +3,6 @@
 #include <sys/prctl.h>
 #include <QDirIterator>
 #include <QFile>
-#include <QTcpServer>
 #include <csignal>
 
 using namespace Qt::StringLiterals;
@@ -50,12 +49,6 @@ QMap<QString, QByteArray> FtpPeer::Files() const {
     files.insert(path.mid(root_.path().size()), file.readAll());
   }
   return files;
-}
-
-int FreePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
 }
 
 }  // namespace tw::test

@@ -29,7 +29,4 @@ class FtpPeer {
   int port_ = 0;
 };
 
-// A port no one listens on at the moment of asking.
-int FreePort();
-
 }  // namespace tw::test
