@@ -1,5 +1,6 @@
 #include "shell/settings/FtpSettingsPage.h"
 
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "publication/Publication.h"
@@ -28,11 +29,12 @@ FtpSettingsPage::FtpSettingsPage(Station& station, QWidget* parent) : QWidget(pa
   };
   choice("RadioButtonRecordUrl", u"URL станции"_s, RecordContent::Url);
   choice("RadioButtonRecordMessage", u"Сообщение:"_s, RecordContent::Message);
-  form.Line("Edit20", QString(), record.MessageText);
+  // The notices are longer than their fields: each shows its beginning.
+  form.Line("Edit20", QString(), record.MessageText)->setCursorPosition(0);
   choice("RadioButtonRecordRedirect", u"Сообщение+URL:"_s, RecordContent::Redirect);
-  form.Line("Edit25", QString(), record.RedirectText);
+  form.Line("Edit25", QString(), record.RedirectText)->setCursorPosition(0);
   choice("RadioButtonRecordFailure", u"Сбой станции:"_s, RecordContent::Failure);
-  form.Line("sEdit6", QString(), record.FailureText);
+  form.Line("sEdit6", QString(), record.FailureText)->setCursorPosition(0);
 
   form.Group(QString());
   form.Check("CheckBox2", u"Отправка данных станции на FTP-сервер после запуска радио"_s,
