@@ -8,6 +8,7 @@
 #include "platform/text/LineFile.h"
 #include "publication/Connectivity.h"
 #include "publication/PublicationFixture.h"
+#include "report/EventReport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -199,6 +200,17 @@ TEST_F(ConnectivityTest, MethodsComeBackAfterARestartAsStored) {
     EXPECT_EQ(station_->TimerCheckIP.isActive(), c.restored == AddressCheckMethod::Normal);
     EXPECT_EQ(Links().PageListEnabled.Get(), c.restored == AddressCheckMethod::PageLoad);
   }
+}
+
+TEST_F(ConnectivityTest, RefreshAddressShowsAndReportsTheAddress) {
+  MakeStation();
+  station_->Report().Clear();
+  Links().RefreshAddress();
+  EXPECT_EQ(station_->StationAddress.Get(), u"10.0.0.5"_s);
+  EXPECT_EQ(ReportLines(), QStringList{u"IP-адрес обновлен (10.0.0.5)."_s});
+  station_->Report().Switch(ReportCategory::AddressUpdated).Set(false);
+  Links().RefreshAddress();
+  EXPECT_EQ(ReportLines().size(), 1);
 }
 
 // The address notice: one GET to the configured service; none without one; an error status

@@ -4,6 +4,7 @@
 
 #include "platform/QtPrinters.h"
 #include "platform/text/LineFile.h"
+#include "publication/BareRecord.h"
 #include "publication/PublicationFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -176,6 +177,34 @@ TEST_F(PublishAddressTest, AnInstallationWithoutTheHostSaysSo) {
   ASSERT_EQ(FailureTexts().size(), 1);
   EXPECT_TRUE(FailureTexts()[0].contains(u"installation.ini"_s));
   EXPECT_TRUE(FailureTexts()[0].contains(u"DefaultHost"_s));
+}
+
+// The start of the broadcast publishes only with SendInfoFTP and outside local mode; else the
+// bare record it wrote before stays.
+TEST_F(PublishAddressTest, TheStartPublishesOnlyWhenSoSet) {
+  struct Case {
+    bool sendInfo;
+    bool local;
+    bool uploads;
+  };
+  const Case cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+  MakeStation();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sendInfo << c.local);
+    for (const QString& file : ftp_.Files().keys()) {
+      QFile::remove(ftp_.Root() + file);
+    }
+    ASSERT_TRUE(
+        BareRecord::WriteBareRecord(dir_.path(), QString::fromUtf16(kAddress), u"1620"_s).ok());
+    station_->Settings().General.SendInfoFTP.Set(c.sendInfo);
+    station_->Settings().Radio.LocalMode.Set(c.local);
+    const size_t before = finished_.size();
+    Pub().PublishAtStart();
+    EXPECT_EQ(WaitFinished(before + 1, c.uploads ? 15000 : 300), c.uploads);
+    EXPECT_EQ(ftp_.Files().size(), c.uploads ? 1 : 0);
+    EXPECT_EQ(ReadBytes(Path(u"mystation.txt"_s)),
+              QByteArray(c.uploads ? kUrlRecord : "mms://10.0.0.5:1620\r\n"));
+  }
 }
 
 // Triggers that come during a publication wait for it; those of one kind become one.

@@ -71,7 +71,13 @@ class WholeStationPublish : public ::testing::Test {
 TEST_F(WholeStationPublish, TheStartPublishesTheRecord) {
   Start();
   const QString record = ftp_.Root() + u"/def/site/www/files/Sonvale/"_s;
-  ASSERT_TRUE(WaitUntil([&] { return !QDir(record).entryList(QDir::Files).isEmpty(); }, 60000))
+  // The file is there from the upload's first moment: wait for its last line.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const QStringList names = QDir(record).entryList(QDir::Files);
+        return !names.isEmpty() && ReadBytes(record + names[0]).endsWith("URL\r\n");
+      },
+      60000))
       << station_.readAllStandardError().toStdString();
   const QStringList files = QDir(record).entryList(QDir::Files);
   ASSERT_EQ(files.size(), 1);
