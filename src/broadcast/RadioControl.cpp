@@ -13,6 +13,7 @@
 #include "platform/system/LocalAddress.h"
 #include "platform/text/TextToInt.h"
 #include "publication/BareRecord.h"
+#include "publication/Publication.h"
 #include "report/ReportText.h"
 #include "station/Station.h"
 
@@ -200,8 +201,11 @@ void RadioControl::ShowInstalledCodecs() {
   station_.Prompt().Message(Broadcast::InstalledCodecs().join(u'\n'));
 }
 
-// The publication facet fills these when it lands.
-void RadioControl::PublishAtStart() {}
-void RadioControl::PublishFailureNotice() {}
+void RadioControl::PublishAtStart() {
+  station_.Publication().PublishAtStart();
+}
+void RadioControl::PublishFailureNotice() {
+  station_.Publication().PublishFailureNotice();
+}
 
 }  // namespace tw

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
+#include <QWidget>
 
 namespace tw {
 namespace {
@@ -53,6 +54,28 @@ void Bind(QAbstractButton* checkable, Observable<bool>& state) {
   Follow<bool>(checkable, state, [checkable](const bool& on) { ShowChecked(checkable, on); });
   QObject::connect(checkable, &QAbstractButton::toggled, checkable,
                    [&state](bool on) { state.Set(on); });
+}
+
+void BindChoice(QAbstractButton* radio, Observable<int>& state, int value) {
+  radio->setCheckable(true);
+  Follow<int>(radio, state,
+              [radio, value](const int& chosen) { ShowChecked(radio, chosen == value); });
+  QObject::connect(radio, &QAbstractButton::toggled, radio, [&state, value](bool on) {
+    if (on) {
+      state.Set(value);
+    }
+  });
+}
+
+void BindCommand(QWidget* window, const QString& name, const std::function<void()>& run) {
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>(name)) {
+    button->setEnabled(true);
+    QObject::connect(button, &QAbstractButton::clicked, window, run);
+  }
+  for (QAction* action : window->findChildren<QAction*>(name)) {
+    action->setEnabled(true);
+    QObject::connect(action, &QAction::triggered, window, run);
+  }
 }
 
 void Bind(QAction* checkable, Observable<bool>& state) {

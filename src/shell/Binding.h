@@ -8,6 +8,7 @@
 #include "station/Observable.h"
 
 class QAbstractButton;
+class QWidget;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -47,6 +48,11 @@ void Bind(QSlider* slider, Observable<int>& state);
 // An editable combo box: its text, free or picked from the list.
 void Bind(QComboBox* editable, Observable<QString>& state);
 void BindIndex(QComboBox* combo, Observable<int>& state);
+// One radio button of a group whose choice is one number: checked while the state is value;
+// checking it sets the state to value.
+void BindChoice(QAbstractButton* radio, Observable<int>& state, int value);
+// Every button and menu entry of that name under window, enabled and running the command.
+void BindCommand(QWidget* window, const QString& name, const std::function<void()>& run);
 // One way: the label shows the state.
 void BindText(QLabel* label, Observable<QString>& state);
 

@@ -26,6 +26,7 @@
 #include "shell/PlaceholderPage.h"
 #include "shell/PlaylistPage.h"
 #include "shell/PollsPage.h"
+#include "shell/PublicationCommands.h"
 #include "shell/RadioCommands.h"
 #include "shell/RemoteControlMenu.h"
 #include "shell/ReportPage.h"
@@ -92,6 +93,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   connect(&station, &Station::ExitRequested, this, &QWidget::close);
   connect(&station, &Station::ShowPage, this, &MainWindow::ShowPage);
   new RadioCommands(this, station);  // after every part that holds a broadcast control
+  new PublicationCommands(this, station);
 }
 
 MainWindow::~MainWindow() = default;

@@ -73,9 +73,9 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
           "SettingsSound");
   QTreeWidgetItem* connection =
       AddNode(nullptr, u"Соединение"_s,
-              Stacked({new ConnectionSettingsPage(settings), new ListenerSettingsPage(station)}),
+              Stacked({new ConnectionSettingsPage(station), new ListenerSettingsPage(station)}),
               "SettingsConnection");
-  AddNode(connection, u"FTP"_s, new FtpSettingsPage(settings), "SettingsFtp");
+  AddNode(connection, u"FTP"_s, new FtpSettingsPage(station), "SettingsFtp");
   view_ = new ViewSettingsPage(station.Playlist().Options);
   AddNode(nullptr, u"Вид"_s, view_, "SettingsView");
   AddNode(nullptr, u"Чат"_s, new ChatSettingsPage(station), "SettingsChat");

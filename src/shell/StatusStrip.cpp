@@ -23,7 +23,7 @@ StatusStrip::StatusStrip(Station& station, QWidget* parent)
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(4, 2, 4, 2);
 
-  // Refreshing the address comes with the connectivity facet.
+  // "Обновить IP": the publication commands enable it and give it its command.
   auto* refresh = new QToolButton(this);
   refresh->setObjectName(u"Image3"_s);
   refresh->setText(u"Обновить IP"_s);

@@ -21,6 +21,8 @@
 #include "platform/system/StationIdentity.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/TextToInt.h"
+#include "publication/Connectivity.h"
+#include "publication/Publication.h"
 #include "remote/RemoteControl.h"
 #include "report/ReportText.h"
 #include "report/StreamErrorReport.h"
@@ -89,10 +91,13 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   requests_ = std::make_unique<ListenerRequests>(*this, *relay_);
   listeners_->SetHandlers(requests_.get());
   radio_ = std::make_unique<RadioControl>(*this);
+  publication_ = std::make_unique<tw::Publication>(*this);
+  connectivity_ = std::make_unique<tw::Connectivity>(*this, *publication_);
   remote_ = std::make_unique<RemoteControl>(*this);
   converter_ = std::make_unique<Mp3Converter>(playlist_, prompt_);
   // "Конвертировать..." of the file pages: the file into the converter, its page shown.
   FileTools.convert = [this](const QString& path) { converter_->Fill(path); };
+  remote_->SetPublisher(publication_.get());  // the "ftp" word
 }
 
 Station::~Station() {
@@ -124,6 +129,8 @@ void Station::Start() {
        QStringLiteral("LastError.txt"), QStringLiteral("mystation.txt")});
   state_.NowPlayingTag = QStringLiteral("#ID3");  // 1
   ReadSettings();                                 // 2
+  publication_->RestoreAtStart();                 // the account and check method as stored
+  connectivity_->RestoreAtStart();
   remote_->ApplyAtStart();
   StationId.Set(StationIdentity::StationId());  // 3 (shown in Label24, step 11)
   ResetStatistics();                            // 4

@@ -23,6 +23,7 @@
 namespace tw {
 
 class ChatRelay;
+class Connectivity;
 class FileSearch;
 class ListenerRequests;
 class Mp3Converter;
@@ -31,6 +32,7 @@ class News;
 class NowPlayingAnnouncer;
 class OperatorActions;
 class Poll;
+class Publication;
 class RadioControl;
 class RemoteControl;
 class SecretStore;
@@ -96,6 +98,10 @@ class Station : public QObject {
   TrackCommands& Tracks() { return *tracks_; }
   void SetTrackCommands(TrackCommands* commands);
   RadioControl& Radio() { return *radio_; }
+  // PublishAddress, PublishFailureNotice and the reconnection upload.
+  tw::Publication& Publication() { return *publication_; }
+  // The address and connection checks, "Обновить IP", the address notice.
+  tw::Connectivity& Connectivity() { return *connectivity_; }
   RemoteControl& Remote() { return *remote_; }
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
@@ -198,9 +204,11 @@ class Station : public QObject {
   std::unique_ptr<ListenerRequests> requests_;  // after the facets it calls
   std::unique_ptr<TrackCommands> noTracks_;
   TrackCommands* tracks_ = nullptr;
-  std::unique_ptr<RadioControl> radio_;      // after the facets it drives
-  std::unique_ptr<RemoteControl> remote_;    // after the commands it runs
-  std::unique_ptr<Mp3Converter> converter_;  // after the playlist it adds to
+  std::unique_ptr<RadioControl> radio_;  // after the facets it drives
+  std::unique_ptr<tw::Publication> publication_;
+  std::unique_ptr<tw::Connectivity> connectivity_;  // after the publication it triggers
+  std::unique_ptr<RemoteControl> remote_;           // after the commands it runs
+  std::unique_ptr<Mp3Converter> converter_;         // after the playlist it adds to
   bool closed_ = false;
   bool destroyed_ = false;
   // --demo turns repeat on for its own run only: the value options.ini gets back at exit (the
