@@ -65,7 +65,8 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
 
   StationSettings& settings = station.Settings();
   QTreeWidgetItem* radio =
-      AddNode(nullptr, u"Радио"_s, new RadioSettingsPage(settings, station.Radio().Options),
+      AddNode(nullptr, u"Радио"_s,
+              new RadioSettingsPage(settings, station.Radio().Options, station.Playlist()),
               "SettingsRadio");
   AddNode(radio, u"Данные радиостанции"_s, new StationDataSettingsPage(station),
           "SettingsStationData");

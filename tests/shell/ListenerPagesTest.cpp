@@ -103,9 +103,13 @@ TEST_F(ListenerPagesTest, BanPageEditorAddsAndEditsThroughTheCore) {
   ASSERT_TRUE(list && address && button);
   EXPECT_EQ(button->text(), u"Добавить"_s);
 
-  address->setText(u"0.0.0.0"_s);
-  button->click();
-  EXPECT_EQ(list->topLevelItemCount(), 0);
+  // The field is a whole four-part address: incomplete or zero-led entries add nothing.
+  for (const QString& text : {u"0.0.0.0"_s, u"1.2"_s, u"127.0.0."_s, u"01.2.3.4"_s}) {
+    address->setText(text);
+    button->click();
+    EXPECT_EQ(list->topLevelItemCount(), 0) << text.toStdString();
+    EXPECT_EQ(address->hasAcceptableInput(), text == u"0.0.0.0"_s) << text.toStdString();
+  }
   address->setText(u"10.1.2.3"_s);
   button->click();
   ASSERT_EQ(list->topLevelItemCount(), 1);
