@@ -121,6 +121,12 @@ int main(int argc, char** argv) {
     return Fail(folder.error());
   }
 
+  // The autostart entry starts this program on this station again.
+  options.startCommand = QStringList{QCoreApplication::applicationFilePath()};
+  if (parser.isSet(home)) {
+    options.startCommand << QStringLiteral("--home") << options.folder;
+  }
+
   if (options.demo) {
     // Sample tracks and their playlist.txt; the start-up then loads it and starts the radio.
     const tw::Result filled = tw::DemoContent::Fill(options.folder);

@@ -80,8 +80,8 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
   view_ = new ViewSettingsPage(station.Playlist().Options);
   AddNode(nullptr, u"Вид"_s, view_, "SettingsView");
   AddNode(nullptr, u"Чат"_s, new ChatSettingsPage(station), "SettingsChat");
-  AddNode(nullptr, u"Система"_s, new SystemSettingsPage(settings, station.Playlist()),
-          "SettingsSystem");
+  AddNode(nullptr, u"Система"_s,
+          new SystemSettingsPage(settings, station.Playlist(), station.System()), "SettingsSystem");
   AddNode(nullptr, u"Удаленное управление"_s, new RemoteSettingsPage(settings), "SettingsRemote");
   AddNode(nullptr, u"Текст уведомлений"_s, new NoticeTextsPage(station.Listeners().Options.Notices),
           "SettingsNotices");

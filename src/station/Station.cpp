@@ -1,5 +1,6 @@
 #include "station/Station.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include "audience/News.h"
@@ -19,6 +20,7 @@
 #include "report/StreamErrorReport.h"
 #include "report/TimeText.h"
 #include "settings/GenreFile.h"
+#include "station/SystemIntegration.h"
 #include "station/TrackCommands.h"
 
 namespace tw {
@@ -47,6 +49,10 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
       installation_(InstallationSettings::Load(options_.folder)),
       secrets_(std::make_unique<SecretStore>(options_.keyFolder)),
       settings_(installation_.RadioLink),
+      system_(std::make_unique<SystemIntegration>(
+          settings_, prompt_,
+          options_.startCommand.isEmpty() ? QStringList{QCoreApplication::applicationFilePath()}
+                                          : options_.startCommand)),
       playlist_(*this) {
   Timer2.setInterval(kTabCaptionMs);
   Timer3.setInterval(kDialUpPublishMs);

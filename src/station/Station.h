@@ -29,6 +29,7 @@ class OperatorActions;
 class Poll;
 class RadioControl;
 class SecretStore;
+class SystemIntegration;
 class TrackCommands;
 
 // The station: owner of every facet and of the state the facets share, the start-up sequence,
@@ -87,6 +88,8 @@ class Station : public QObject {
   TrackCommands& Tracks() { return *tracks_; }
   void SetTrackCommands(TrackCommands* commands);
   RadioControl& Radio() { return *radio_; }
+  // The autostart entry and the process priority.
+  SystemIntegration& System() { return *system_; }
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
   // servers (start; a failure is shown to the operator and returned), release the listeners
@@ -173,6 +176,7 @@ class Station : public QObject {
   InstallationSettings installation_;
   std::unique_ptr<SecretStore> secrets_;
   StationSettings settings_;
+  std::unique_ptr<SystemIntegration> system_;  // observes settings_ from before they are read
   EventReport report_;
   Statistics stats_;
   WindowState state_;
