@@ -8,6 +8,7 @@
 #include "platform/system/StationFolder.h"
 #include "platform/text/TextToInt.h"
 #include "shell/MainWindow.h"
+#include "shell/QtTranslation.h"
 #include "shell/ShellPrompt.h"
 #include "station/DemoContent.h"
 #include "station/HeadlessPrompt.h"
@@ -51,6 +52,7 @@ int RunHeadless(QCoreApplication& app, const tw::StationOptions& options) {
 }
 
 int RunWindow(QApplication& app, const tw::StationOptions& options) {
+  tw::InstallQtTranslation(app);
   tw::ShellPrompt prompt;
   tw::Station station(options, prompt);
   tw::MainWindow window(station);

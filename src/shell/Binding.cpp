@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <algorithm>
 
 namespace tw {
 namespace {
@@ -91,6 +93,22 @@ void BindIndex(QComboBox* combo, Observable<int>& state) {
 
 void BindText(QLabel* label, Observable<QString>& state) {
   Follow<QString>(label, state, [label](const QString& text) { label->setText(text); });
+}
+
+}  // namespace tw
+
+namespace tw {
+
+void BindProgress(QProgressBar* bar, Observable<int>& value, Observable<int>& maximum) {
+  bar->setRange(0, 1);
+  bar->setValue(0);
+  Follow<int>(bar, maximum, [bar, &value](int max) {
+    bar->setRange(0, std::max(1, max));
+    bar->setValue(max > 0 ? std::min(value.Get(), max) : 0);
+  });
+  Follow<int>(bar, value, [bar, &maximum](int v) {
+    bar->setValue(maximum.Get() > 0 ? std::clamp(v, 0, maximum.Get()) : 0);
+  });
 }
 
 }  // namespace tw

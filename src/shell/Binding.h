@@ -11,6 +11,7 @@ class QAbstractButton;
 class QAction;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QLineEdit;
 class QSlider;
 class QSpinBox;
@@ -49,5 +50,8 @@ void Bind(QComboBox* editable, Observable<QString>& state);
 void BindIndex(QComboBox* combo, Observable<int>& state);
 // One way: the label shows the state.
 void BindText(QLabel* label, Observable<QString>& state);
+// A progress bar showing value of maximum. A maximum of 0 (nothing to do) shows an empty bar,
+// never Qt's busy pattern of the range 0..0, which also costs a repaint every few ms.
+void BindProgress(QProgressBar* bar, Observable<int>& value, Observable<int>& maximum);
 
 }  // namespace tw

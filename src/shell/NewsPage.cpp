@@ -89,6 +89,28 @@ void NewsPage::ShowNewsLine() {
   box->open();
 }
 
+namespace {
+
+// A tag with attributes shows as its name (with the alignment's arrow); its hint is the
+// whole tag. The formatting bar then fits its group at the window's first width.
+QString ShortCaption(const QString& open) {
+  const qsizetype space = open.indexOf(u' ');
+  if (space < 0) {
+    return open;
+  }
+  QString caption = open.left(space) + u'>';
+  if (open.contains(u"\"left\""_s)) {
+    caption += u" ⇤"_s;
+  } else if (open.contains(u"\"center\""_s)) {
+    caption += u" ↔"_s;
+  } else if (open.contains(u"\"right\""_s)) {
+    caption += u" ⇥"_s;
+  }
+  return caption;
+}
+
+}  // namespace
+
 QWidget* NewsPage::BuildLastNews() {
   auto* group = new QGroupBox(u"Последние новости \"Last News\""_s, this);
   auto* v = new QVBoxLayout(group);
@@ -127,7 +149,7 @@ QWidget* NewsPage::BuildLastNews() {
   commands->addWidget(build);
   for (const Format& f : Formats()) {
     const QString open = QString::fromUtf16(f.open);
-    button(formatting, f.name, open, open, [this, &f] { ApplyFormat(f); });
+    button(formatting, f.name, ShortCaption(open), open, [this, &f] { ApplyFormat(f); });
     const QString name = QString::fromLatin1(f.name);
     // Groups as the tool bar separates them: styles, breaks, font, paragraphs, the link.
     if (name == u"ToolButton87"_s || name == u"ToolButton103"_s || name == u"ToolButton99"_s ||

@@ -39,6 +39,7 @@
 #include "playlist/TagPanel.h"
 #include "report/TimeText.h"
 #include "shell/Binding.h"
+#include "shell/CommandIcons.h"
 #include "station/Station.h"
 
 namespace tw {
@@ -202,7 +203,7 @@ QAction* PlaylistPage::Command(const QString& objectName, const QString& text,
 QWidget* PlaylistPage::BuildToolBar() {
   auto* bar = new QToolBar(this);
   bar->setObjectName(u"ToolBar1"_s);
-  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   const auto dropDown = [bar](const QString& name, const QString& text, QMenu* menu,
                               QAction* main) {
     auto* button = new QToolButton(bar);
@@ -284,6 +285,34 @@ QWidget* PlaylistPage::BuildToolBar() {
   Bind(id3, playlist_.Tags().Visible);
   bar->addSeparator();
   button(u"ToolButton45"_s, u"Отменить текущую операцию"_s, [this] { playlist_.Cancel(); });
+
+  // Pictures with the caption as the hint: the whole bar fits the window's first width, so
+  // no command hides behind the bar's overflow (which cannot show buttons added as widgets).
+  static constexpr std::pair<const char16_t*, const char*> kPictures[] = {
+      {u"ToolButtonAdd", "list-add"},
+      {u"ToolButtonSave", "document-save"},
+      {u"ToolButtonDelete", "list-remove"},
+      {u"ToolButton62", "go-up"},
+      {u"ToolButton64", "go-down"},
+      {u"ToolButtonSort", "view-list-details"},
+      {u"ToolButtonShuffle", "media-playlist-shuffle"},
+      {u"ToolButtonAfterCurrent", "go-next"},
+      {u"ToolButtonShowCurrent", "media-playback-start"},
+      {u"ToolButtonReread", "view-refresh"},
+      {u"ToolButtonDuration", "document-properties"},
+      {u"ToolButtonChat", "mail-send"},
+      {u"sSpeedButton12", "edit-find"},
+      {u"ToolButtonColumns", "view-list-details"},
+      {u"ToolButtonSettings", "preferences-system"},
+      {u"sSpeedButton7", "audio-x-generic"},
+      {u"ToolButton45", "edit-clear"},
+  };
+  for (const auto& [name, picture] : kPictures) {
+    if (auto* b = bar->findChild<QToolButton*>(QString::fromUtf16(name))) {
+      b->setIcon(CommandIcon(picture));
+      b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+  }
   return bar;
 }
 
@@ -438,10 +467,7 @@ QWidget* PlaylistPage::BuildProgress() {
   progress_ = new QProgressBar(row);
   progress_->setObjectName(u"ProgressBar3"_s);
   progress_->setTextVisible(false);
-  Follow<int>(progress_, playlist_.ProgressMaximum,
-              [this](const int& max) { progress_->setRange(0, std::max(0, max)); });
-  Follow<int>(progress_, playlist_.ProgressPosition,
-              [this](const int& pos) { progress_->setValue(pos); });
+  BindProgress(progress_, playlist_.ProgressPosition, playlist_.ProgressMaximum);
   auto* cancel = new QToolButton(row);
   cancel->setObjectName(u"ProgressCancel"_s);
   cancel->setText(u"X"_s);

@@ -121,8 +121,7 @@ void Station::Start() {
   EnumerateAudioDevices();                                 // 13
   emit ShowPage(QStringLiteral("Содержимое трансляции"));  // 14
   emit ShowPage(QStringLiteral("Система"));
-  StationAddress.Set(LocalAddress::LocalIPAddress());  // 15
-  report_.Add(ReportCategory::AddressUpdated, ReportText::AddressUpdated(StationAddress.Get()));
+  RefreshAddress();             // 15
   state_.MicrophoneOn = false;  // 16 (the settings tree is expanded by the shell)
   SetPlayerVolume();
   // "Сворачивать в трей" is only stored and restored: it takes no action at start.
@@ -133,6 +132,11 @@ void Station::Start() {
   if (settings_.General.ARPlayOnStart.Get() || options_.demo) {  // 17 (--demo: the same)
     AutoStartBroadcast();
   }
+}
+
+void Station::RefreshAddress() {
+  StationAddress.Set(LocalAddress::LocalIPAddress());
+  report_.Add(ReportCategory::AddressUpdated, ReportText::AddressUpdated(StationAddress.Get()));
 }
 
 void Station::ReadSettings() {

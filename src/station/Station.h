@@ -104,6 +104,10 @@ class Station : public QObject {
   // The stream engine's event: a stream client came or went; clients are their addresses.
   void StreamListenersChanged(const QStringList& clients);
 
+  // "Обновить IP" (and start-up step 15): StationAddress from this machine's address, and the
+  // report line when its category is on.
+  void RefreshAddress();
+
   // The statistics command "Обнулить статистику" (and start-up step 4).
   void ResetStatistics();
 
