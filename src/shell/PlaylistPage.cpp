@@ -32,6 +32,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "audience/Poll.h"
 #include "platform/tags/TagReader.h"
@@ -80,6 +81,9 @@ class IconModel : public QIdentityProxyModel {
   QIcon normal_;
   QIcon onAir_;
 };
+
+// Room beside a column's caption: the header's margins and frame in every skin.
+constexpr int kCaptionPadding = 16;
 
 Observable<int>& ColumnWidth(StationSettings& settings, int column) {
   StationSettings::PlaylistSection& p = settings.Playlist;
@@ -135,11 +139,17 @@ void PlaylistPage::BindTable() {
   view_->horizontalHeader()->setMinimumSectionSize(0);
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-  // Column widths are the [Playlist] settings, both ways.
+  // Column widths are the [Playlist] settings, both ways. A shown column is at least as wide
+  // as its caption in the desktop's font (the stored widths were chosen for a smaller one);
+  // a hidden column has the width 0.
   for (int c = 0; c < PlaylistTable::kColumnCount; ++c) {
     Observable<int>& width = ColumnWidth(station_.Settings(), c);
-    Follow<int>(view_->horizontalHeader(), width,
-                [this, c](const int& w) { view_->horizontalHeader()->resizeSection(c, w); });
+    Follow<int>(view_->horizontalHeader(), width, [this, c](const int& w) {
+      QHeaderView* header = view_->horizontalHeader();
+      const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
+      const int caption = header->fontMetrics().horizontalAdvance(text) + kCaptionPadding;
+      header->resizeSection(c, w > 0 ? std::max(w, caption) : 0);
+    });
   }
   connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int w) {
     if (c >= 0 && c < PlaylistTable::kColumnCount) {

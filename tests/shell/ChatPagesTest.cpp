@@ -105,7 +105,7 @@ TEST_F(ChatPagesTest, FormattingWrapsTheSelectionAndSendWithNickUsesTheColour) {
   EXPECT_EQ(input->toPlainText(), u"<b>жирно</b><a href=\"http://\"></a>"_s);
 
   auto* colours = Find<QComboBox>("ColorBox1");
-  const int red = colours->findText(u"clRed"_s);
+  const int red = colours->findText(u"Красный"_s);  // the tag keeps the name players know
   ASSERT_GE(red, 0);
   colours->setCurrentIndex(red);
   input->setPlainText(u"x"_s);

@@ -57,9 +57,15 @@ TEST_F(PlaylistPageTest, TableShowsTheRowsWithTheStoredColumnWidths) {
   EXPECT_EQ(view->model()->index(1, 0).data().toString(), u"b"_s);
   EXPECT_EQ(view->model()->headerData(4, Qt::Horizontal).toString(), u"Битрейт"_s);
   EXPECT_TRUE(view->showGrid());
+  // The stored widths, each at least its caption's width ("Рейтинг" never cut to "йти").
   const int defaults[] = {250, 380, 30, 60, 60};
   for (int c = 0; c < 5; ++c) {
-    EXPECT_EQ(Header()->sectionSize(c), defaults[c]);
+    const int caption = Header()->fontMetrics().horizontalAdvance(
+        view->model()->headerData(c, Qt::Horizontal).toString());
+    EXPECT_GE(Header()->sectionSize(c), std::max(defaults[c], caption)) << c;
+    if (defaults[c] > caption + 16) {
+      EXPECT_EQ(Header()->sectionSize(c), defaults[c]) << c;
+    }
   }
   // The operator's resize is the setting; the column menu hides and restores.
   Header()->resizeSection(0, 321);
