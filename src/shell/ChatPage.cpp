@@ -95,6 +95,12 @@ ChatPage::ChatPage(Station& station, QWidget* parent)
                  [this](const QString& text) { ui_->HTMLabel1->SetMiniHtml(text); });
   bindings_.Show(relay_.PrivatePanelVisible,
                  [this](bool visible) { ui_->Panel12->setVisible(visible); });
+  // The private panel names whom it writes to.
+  bindings_.Show(relay_.PrivateRecipient, [this](const QString& nick) {
+    ui_->LabelPrivate->setText(nick.isEmpty() ? u"Личное сообщение:"_s
+                                              : u"Личное сообщение для "_s + nick + u':');
+    ui_->LabelPrivate->setToolTip(nick);
+  });
   for (const QString& line : relay_.ChatView()) {
     AddViewLine(line);
   }

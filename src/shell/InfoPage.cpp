@@ -11,6 +11,7 @@
 
 #include "report/TimeText.h"
 #include "shell/Binding.h"
+#include "shell/CopyOnClick.h"
 #include "shell/ShellTexts.h"
 #include "station/Station.h"
 
@@ -52,6 +53,7 @@ QLabel* VersionPanel(QHBoxLayout* row, QWidget* parent, const QString& caption,
   panel->setObjectName(QString::fromLatin1(objectName));
   panel->setToolTip(hint.isEmpty() ? caption : hint);
   panel->setFrameShape(QFrame::StyledPanel);
+  CopyOnClick(panel);
   row->addWidget(panel);
   return panel;
 }

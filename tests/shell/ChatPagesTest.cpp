@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -142,6 +143,7 @@ TEST_F(ChatPagesTest, DoubleClickOpensThePrivatePanelAndItsSendHidesIt) {
   EXPECT_TRUE(panel->isHidden());
   emit list->itemDoubleClicked(list->topLevelItem(0), 0);
   EXPECT_FALSE(panel->isHidden());
+  EXPECT_EQ(Find<QLabel>("LabelPrivate")->text(), u"Личное сообщение для Ann:"_s);
   Find<QLineEdit>("Edit11")->setText(u"лично"_s);
   Find<QPushButton>("ButtonSendPrivate")->click();
   EXPECT_TRUE(ann->Got(Cp1251::Encode(u"#PDJ User|Ann|лично|FF0000|")));

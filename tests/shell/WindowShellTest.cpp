@@ -169,12 +169,15 @@ TEST_F(ShellTest, ALongTitleLeavesTheWindowsWidthUnchanged) {
 }
 
 // At the window's first size each tool bar shows every command: none is left to an
-// overflow menu.
+// overflow menu. Visiting a page never grows the window.
 TEST_F(ShellTest, EveryToolBarCommandIsReachableAtTheFirstSize) {
   auto* pages = Find<QTabWidget>("PageControl2");
+  LetLayoutsSettle();
+  const QSize first = window->size();
   for (int tab = 0; tab < pages->count(); ++tab) {
     pages->setCurrentIndex(tab);
     LetLayoutsSettle();
+    EXPECT_EQ(window->size(), first) << pages->tabText(tab).toStdString();
     for (QToolBar* bar : pages->widget(tab)->findChildren<QToolBar*>()) {
       if (!bar->isVisible()) {
         continue;

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -39,6 +40,17 @@ TEST_F(ShellTest, HintsOfTheTrayAndTheInformationStripAtStart) {
   };
   for (const auto& [name, hint] : hints) {
     EXPECT_EQ(Find<QLabel>(name)->toolTip(), hint) << name;
+  }
+}
+
+// A click on a panel of the information strip copies its text.
+TEST_F(ShellTest, AClickOnAnInformationPanelCopiesItsText) {
+  for (const char* name : {"Label24", "Panel2", "Panel26"}) {
+    QGuiApplication::clipboard()->clear();
+    auto* panel = Find<QLabel>(name);
+    Click(panel, QPoint(2, 2));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), panel->text()) << name;
+    EXPECT_FALSE(panel->text().isEmpty()) << name;
   }
 }
 
