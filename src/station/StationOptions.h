@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "chat/ChatDialect.h"
+
 namespace tw {
 
 // What the command line says about this run.
@@ -11,8 +13,11 @@ struct StationOptions {
   QString folder;  // the resolved station folder (absolute)
   bool headless = false;
   bool demo = false;
+  bool remoteControl = false;  // --remote-control: "Удаленное управление" ticked after start-up
   std::optional<int> chatPort;
   std::optional<int> servicePort;
+  // --chat-dialect: the dialect chosen for this run, as the operator would choose it (unsaved).
+  std::optional<ChatDialect> chatDialect;
   // Where the per-user key that protects stored secrets lives; empty: the user's config folder.
   QString keyFolder;
   // The program's full path and the arguments that start this station again (the autostart
