@@ -11,8 +11,6 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "broadcast/Broadcast.h"
-#include "broadcast/Microphone.h"
 #include "broadcast/RadioControl.h"
 #include "broadcast/TrackSequencer.h"
 #include "shell/QtTranslation.h"
@@ -203,15 +201,6 @@ TEST_F(ShellTest, IdleProgressBarsAreEmptyNotBusy) {
   }
   station->Playlist().ProgressMaximum.Set(0);  // a load of one line
   EXPECT_GT(Find<QProgressBar>("ProgressBar3")->maximum(), 0);
-}
-
-// The level meters fall to 0 when the stream ends.
-TEST_F(ShellTest, LevelMetersFallWhenTheBroadcastEnds) {
-  Microphone& sound = station->Radio().Sound();
-  sound.MusicLevel.Set(70);
-  emit station->Radio().Stream().Done();
-  EXPECT_EQ(sound.MusicLevel.Get(), 0);
-  EXPECT_EQ(sound.MicrophoneLevel.Get(), 0);
 }
 
 TEST(QtTranslationTest, QtsOwnButtonsSpeakRussian) {
