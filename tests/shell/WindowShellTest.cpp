@@ -7,9 +7,11 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "broadcast/RadioControl.h"
 #include "broadcast/TrackSequencer.h"
@@ -201,6 +203,24 @@ TEST_F(ShellTest, IdleProgressBarsAreEmptyNotBusy) {
   }
   station->Playlist().ProgressMaximum.Set(0);  // a load of one line
   EXPECT_GT(Find<QProgressBar>("ProgressBar3")->maximum(), 0);
+}
+
+// "Свернуть в трей" hides the window to the tray icon, or minimises it where the desktop has
+// no tray; "Открыть" brings it back and the icon goes.
+TEST_F(ShellTest, HideToTrayAndOpenBringTheWindowBack) {
+  auto* tray = window->findChild<QSystemTrayIcon*>();
+  ASSERT_NE(tray, nullptr);
+  Find<QToolButton>("sSpeedButton2")->click();
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(tray->isVisible());
+  } else {
+    EXPECT_TRUE(window->isMinimized());
+  }
+  Find<QAction>("TrayOpen")->trigger();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->isMinimized());
+  EXPECT_FALSE(tray->isVisible());
 }
 
 TEST(QtTranslationTest, QtsOwnButtonsSpeakRussian) {
