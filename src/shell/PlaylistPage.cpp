@@ -40,6 +40,7 @@
 #include "playlist/TagPanel.h"
 #include "report/TimeText.h"
 #include "shell/Binding.h"
+#include "shell/CaptionWidth.h"
 #include "shell/CommandIcons.h"
 #include "station/Station.h"
 
@@ -90,9 +91,6 @@ class IconModel : public QIdentityProxyModel {
   QIcon onAir_;
   QIcon missing_;
 };
-
-// Room beside a column's caption: the header's margins and frame in every skin.
-constexpr int kCaptionPadding = 16;
 
 Observable<int>& ColumnWidth(StationSettings& settings, int column) {
   StationSettings::PlaylistSection& p = settings.Playlist;
@@ -155,9 +153,7 @@ void PlaylistPage::BindTable() {
     Observable<int>& width = ColumnWidth(station_.Settings(), c);
     Follow<int>(view_->horizontalHeader(), width, [this, c](const int& w) {
       QHeaderView* header = view_->horizontalHeader();
-      const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
-      const int caption = header->fontMetrics().horizontalAdvance(text) + kCaptionPadding;
-      header->resizeSection(c, w > 0 ? std::max(w, caption) : 0);
+      header->resizeSection(c, w > 0 ? std::max(w, CaptionWidth(header, c)) : 0);
     });
   }
   connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int w) {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,9 +47,15 @@ TEST_F(ListenerPagesTest, ListenersPageShowsRowsStreamClientsAndToggles) {
   auto* memo = page.findChild<QListWidget*>(u"Memo1"_s);
   ASSERT_TRUE(list && memo);
   EXPECT_EQ(page.findChild<QLabel*>(u"LabelLastListener"_s)->text(), u"Последний: -"_s);
+  // The designed widths, but never narrower than a caption: "Цвет" is never cut.
   const int widths[] = {85, 55, 95, 41, 50};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(list->columnWidth(i), widths[i]);
+    const int caption =
+        list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(i));
+    EXPECT_GT(list->columnWidth(i), caption) << i;
+    if (widths[i] > caption + 16) {
+      EXPECT_EQ(list->columnWidth(i), widths[i]) << i;
+    }
   }
 
   ListenerConnection row;
