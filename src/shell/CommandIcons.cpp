@@ -16,6 +16,10 @@ static void InitResources() {
 
 namespace tw {
 
+void RegisterShellResources() {
+  InitResources();
+}
+
 QIcon CommandIcon(const char* themeName) {
   InitResources();
   const QString name = QString::fromLatin1(themeName);

@@ -11,4 +11,7 @@ QIcon CommandIcon(const char* themeName);
 // The program's own icon (window, tray, About).
 QIcon ProgramIcon();
 
+// Registers the shell's resources (icons, skins) once; the functions above call it.
+void RegisterShellResources();
+
 }  // namespace tw

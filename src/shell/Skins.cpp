@@ -39,7 +39,7 @@ QString Skins::StyleSheet(int skin) {
   if (skin < 0 || skin >= static_cast<int>(std::size(kFiles))) {
     return {};
   }
-  ProgramIcon();  // registers the resources
+  RegisterShellResources();
   QFile file(QString::fromUtf16(kFiles[skin]));
   if (!file.open(QIODevice::ReadOnly)) {
     return {};
