@@ -16,6 +16,8 @@
 #include <limits>
 
 #include "audience/News.h"
+#include "shell/CommandIcons.h"
+#include "shell/ToolCommand.h"
 
 namespace tw {
 
@@ -123,23 +125,21 @@ QWidget* NewsPage::BuildLastNews() {
   formatting->setToolButtonStyle(Qt::ToolButtonTextOnly);
   const auto button = [this](QToolBar* bar, const char* name, const QString& text,
                              const QString& hint, auto action) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolTip(hint);
-    connect(b, &QToolButton::clicked, this, action);
-    bar->addWidget(b);
-    return b;
+    QAction* command = AddToolCommand(bar, QString::fromLatin1(name), text, hint);
+    connect(command, &QAction::triggered, this, action);
+    return command;
   };
   button(commands, "Button10", u"Отправить"_s, QString(), [this] { news_.SendLastNews(); });
   commands->addSeparator();
   button(commands, "ToolButton89", u"Очистить"_s, u"Очистить"_s, [this] { news_.Clear(); });
   button(commands, "ToolButton90", u"Загрузить"_s, u"Загрузить"_s, [this] { news_.LoadCommand(); });
   button(commands, "ToolButton91", u"Сохранить"_s, u"Сохранить"_s, [this] { news_.SaveCommand(); });
-  QToolButton* saveAs = button(commands, "ToolButton98", QString(), u"Сохранить как..."_s,
-                               [this] { news_.SaveAsCommand(); });
-  saveAs->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-  saveAs->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  QAction* saveAs = button(commands, "ToolButton98", u"Сохранить как..."_s, u"Сохранить как..."_s,
+                           [this] { news_.SaveAsCommand(); });
+  saveAs->setIcon(CommandIcon("document-save"));
+  if (auto* saveAsButton = qobject_cast<QToolButton*>(commands->widgetForAction(saveAs))) {
+    saveAsButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  }
   commands->addSeparator();
   auto* build = new QSpinBox(commands);
   build->setObjectName(u"SpinEdit7"_s);
