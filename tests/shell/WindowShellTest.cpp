@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -12,9 +13,11 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "broadcast/RadioControl.h"
 #include "broadcast/TrackSequencer.h"
+#include "shell/CaptionWidth.h"
 #include "shell/QtTranslation.h"
 #include "shell/ShellFixture.h"
 #include "shell/Skins.h"
@@ -193,6 +196,23 @@ TEST_F(ShellTest, EveryToolBarCommandIsReachableAtTheFirstSize) {
       }
     }
   }
+}
+
+// The listener page gives the list its room: every column within the list's width and room
+// for many rows, the quality panel scrolling below it.
+TEST_F(ShellTest, ListenerListShowsEveryColumnAndManyRows) {
+  emit station->ShowPage(u"Слушатели"_s);
+  emit station->ShowPage(u"Чат"_s);
+  LetLayoutsSettle();
+  auto* list = Find<QTreeWidget>("ClientList");
+  ASSERT_TRUE(list->isVisible());
+  int columns = 0;
+  for (int c = 0; c + 1 < list->header()->count(); ++c) {  // the last one takes what is left
+    columns += list->header()->sectionSize(c);
+  }
+  const int last = list->header()->count() - 1;
+  EXPECT_GE(list->viewport()->width(), columns + CaptionWidth(list->header(), last));
+  EXPECT_GE(list->viewport()->height(), 8 * list->fontMetrics().height());
 }
 
 // At rest a progress bar is empty, never Qt's busy pattern (range 0..0).
