@@ -12,10 +12,12 @@
 #include <QVBoxLayout>
 
 #include "chat/ListenerServers.h"
+#include "convert/Mp3Converter.h"
 #include "shell/AboutDialog.h"
 #include "shell/Binding.h"
 #include "shell/BroadcastPage.h"
 #include "shell/CommandIcons.h"
+#include "shell/ConvertPage.h"
 #include "shell/InfoPage.h"
 #include "shell/ListenersChatPage.h"
 #include "shell/MainMenu.h"
@@ -145,8 +147,10 @@ QWidget* MainWindow::BuildPages() {
   pages_->addTab(new NewsPage(station_.News()), CommandIcon("text-x-generic"), u"Новости"_s);
   pages_->addTab(new PollsPage(station_.Poll()), CommandIcon("view-statistics"), u"Опросы"_s);
   pages_->addTab(settings_, CommandIcon("preferences-system"), u"Настройки"_s);
-  pages_->addTab(new PlaceholderPage(u"PageConvert"_s), CommandIcon("document-revert"),
+  pages_->addTab(new ConvertPage(station_.Converter()), CommandIcon("document-revert"),
                  u"Конвертирование"_s);
+  connect(&station_.Converter(), &Mp3Converter::PageRequested, this,
+          [this] { ShowPage(u"Конвертирование"_s); });
   pages_->addTab(report, CommandIcon("document-properties"), u"Отчет"_s);
   pages_->addTab(info, CommandIcon("dialog-information"), u"Информация"_s);
   const int listenersTab = pages_->indexOf(listeners_);

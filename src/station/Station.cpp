@@ -13,6 +13,8 @@
 #include "chat/ListenerRequests.h"
 #include "chat/ListenerServers.h"
 #include "chat/OperatorActions.h"
+#include "convert/Mp3Converter.h"
+#include "files/FileSearch.h"
 #include "platform/ini/IniFile.h"
 #include "platform/system/DescriptorLimit.h"
 #include "platform/system/LocalAddress.h"
@@ -84,12 +86,16 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   poll_ = std::make_unique<tw::Poll>(*this);
   news_ = std::make_unique<tw::News>(*this);
   announcer_ = std::make_unique<NowPlayingAnnouncer>(*this);
+  fileSearch_ = std::make_unique<FileSearch>(settings_.Search, playlist_, prompt_);
   noTracks_ = std::make_unique<NoTrackCommands>();
   tracks_ = noTracks_.get();
   requests_ = std::make_unique<ListenerRequests>(*this, *relay_);
   listeners_->SetHandlers(requests_.get());
   radio_ = std::make_unique<RadioControl>(*this);
   remote_ = std::make_unique<RemoteControl>(*this);
+  converter_ = std::make_unique<Mp3Converter>(playlist_, prompt_);
+  // "Конвертировать..." of the file pages: the file into the converter, its page shown.
+  FileTools.convert = [this](const QString& path) { converter_->Fill(path); };
 }
 
 Station::~Station() {
@@ -170,6 +176,7 @@ void Station::ReadSettings() {
   IniFile ini(FilePath(QStringLiteral("options.ini")));
   ini.Load();  // a missing file leaves every default
   settings_.Load(ini, *secrets_);
+  fileSearch_->ApplyStoredRoot();
 }
 
 void Station::LoadGenre() {
@@ -327,6 +334,8 @@ void Station::SaveNewsAtExit() {
 void Station::SavePlaylistAtExit() {
   playlist_.SaveAtExit();
 }
-void Station::ReleaseFileSearch() {}
+void Station::ReleaseFileSearch() {
+  fileSearch_->Release();
+}
 
 }  // namespace tw

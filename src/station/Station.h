@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "banlist/BanList.h"
+#include "files/FileHandOffs.h"
 #include "platform/Result.h"
 #include "playlist/Playlist.h"
 #include "report/EventReport.h"
@@ -22,7 +23,9 @@
 namespace tw {
 
 class ChatRelay;
+class FileSearch;
 class ListenerRequests;
+class Mp3Converter;
 class ListenerServers;
 class News;
 class NowPlayingAnnouncer;
@@ -83,6 +86,10 @@ class Station : public QObject {
   tw::Poll& Poll() { return *poll_; }
   tw::News& News() { return *news_; }
   NowPlayingAnnouncer& Announcer() { return *announcer_; }
+  FileSearch& Search() { return *fileSearch_; }
+  // Where the file pages send a file to the preview player and the converter.
+  FileHandOffs FileTools;
+  Mp3Converter& Converter() { return *converter_; }
 
   // The operator's track commands, as the listeners' requests and the remote control call
   // them. Until the broadcast control sets its own (null restores the empty ones), they do
@@ -195,11 +202,13 @@ class Station : public QObject {
   std::unique_ptr<tw::Poll> poll_;
   std::unique_ptr<tw::News> news_;
   std::unique_ptr<NowPlayingAnnouncer> announcer_;
+  std::unique_ptr<FileSearch> fileSearch_;
   std::unique_ptr<ListenerRequests> requests_;  // after the facets it calls
   std::unique_ptr<TrackCommands> noTracks_;
   TrackCommands* tracks_ = nullptr;
-  std::unique_ptr<RadioControl> radio_;    // after the facets it drives
-  std::unique_ptr<RemoteControl> remote_;  // after the commands it runs
+  std::unique_ptr<RadioControl> radio_;      // after the facets it drives
+  std::unique_ptr<RemoteControl> remote_;    // after the commands it runs
+  std::unique_ptr<Mp3Converter> converter_;  // after the playlist it adds to
   bool closed_ = false;
   bool destroyed_ = false;
   // --demo turns repeat on for its own run only: the value options.ini gets back at exit (the
