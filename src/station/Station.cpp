@@ -61,6 +61,9 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
           options_.startCommand.isEmpty() ? QStringList{QCoreApplication::applicationFilePath()}
                                           : options_.startCommand)),
       playlist_(*this) {
+  if (!options_.folder.isEmpty()) {
+    report_.SetJournal(FilePath(QStringLiteral("report.txt")));
+  }
   Timer2.setInterval(kTabCaptionMs);
   Timer3.setInterval(kDialUpPublishMs);
   TimerCheckIP.setInterval(kCheckIpMs);
@@ -261,7 +264,7 @@ void Station::WriteSettings() {
 
 void Station::WriteReport() {
   const QString path = FilePath(QStringLiteral("report.txt"));
-  const Result saved = report_.SaveTo(path);
+  const Result saved = report_.FinishJournal();
   if (!saved) {
     prompt_.FailureBox(QStringLiteral("Unable to write to %1").arg(path));
   }
