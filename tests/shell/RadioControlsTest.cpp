@@ -106,7 +106,7 @@ TEST_F(ShellTest, StartAndStopButtonsDriveTheRadioAndTheLamp) {
   const QString track = tracks.path() + u"/tone.mp3"_s;
   QProcess ffmpeg;
   ffmpeg.start(u"ffmpeg"_s, {u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-                             u"sine=frequency=440:duration=3"_s, u"-metadata"_s, u"title=Tone"_s,
+                             u"sine=frequency=440:duration=12"_s, u"-metadata"_s, u"title=Tone"_s,
                              u"-metadata"_s, u"artist=Lab"_s, track});
   ASSERT_TRUE(ffmpeg.waitForFinished(60000));
   station->Playlist().AddFile(track);
@@ -127,7 +127,7 @@ TEST_F(ShellTest, StartAndStopButtonsDriveTheRadioAndTheLamp) {
   EXPECT_EQ(status->text(), u"Запуск"_s);
   ASSERT_TRUE(WaitUntil([&] { return status->text() == u"Воспроизведение"_s; }, 10000));
   EXPECT_EQ(Find<QLabel>("Label14")->text(), u"Lab - Tone"_s);
-  EXPECT_EQ(Find<QLabel>("Label6")->text(), u"0:03"_s);
+  EXPECT_EQ(Find<QLabel>("Label6")->text(), u"0:12"_s);  // long enough to outlast the checks
   EXPECT_EQ(window->findChild<QSystemTrayIcon*>()->toolTip(), u"Sonvale Station"_s);
 
   // "Обнулить статистику" while the radio runs: 0:00, and the time goes on from there.
