@@ -60,6 +60,11 @@ Microphone::Microphone(Station& station, Broadcast& broadcast, QObject* parent)
   // The capture runs all the time; its bar shows it only while the microphone is in the mix.
   connect(&broadcast_, &Broadcast::MicrophoneLevel, this,
           [this](int level) { MicrophoneLevel.Set(On.Get() ? level : 0); });
+  // No level comes once the stream has ended: the meters fall rather than keep the last one.
+  connect(&broadcast_, &Broadcast::Done, this, [this] {
+    MusicLevel.Set(0);
+    MicrophoneLevel.Set(0);
+  });
 }
 
 void Microphone::Toggle() {

@@ -160,10 +160,12 @@ void ChatRelay::SendWithNick(const QString& nick, const QString& colour, const Q
 }
 
 bool ChatRelay::OpenPrivateMessage(quint64 rowId) {
-  if (rowId == 0 || !listeners_.List().Find(rowId)) {
+  const ListenerConnection* row = rowId != 0 ? listeners_.List().Find(rowId) : nullptr;
+  if (row == nullptr) {
     return false;
   }
   station_.State().SelectedClient = rowId;
+  PrivateRecipient.Set(row->Nick);
   PrivatePanelVisible.Set(true);
   return true;
 }

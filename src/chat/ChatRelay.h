@@ -39,6 +39,7 @@ class ChatRelay : public QObject, public ForwardingHandlers {
       QStringLiteral("Тут отображается <B>последнее</B> входящее сообщение")};
   // The private message panel (Panel12) is shown.
   Observable<bool> PrivatePanelVisible{false};
+  Observable<QString> PrivateRecipient;  // the nick the private panel writes to
 
   // HTMListBox1: one mini-HTML line per chat event, newest last (at most kViewLines).
   const QStringList& ChatView() const { return view_; }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QString>
+#include <limits>
 #include <vector>
 
 #include "platform/Result.h"
@@ -30,6 +31,10 @@ class StationSettings {
     Observable<int>* number = nullptr;
     Observable<bool>* flag = nullptr;
     QString def;  // the default as text ("1"/"0" for booleans)
+    // An integer shown by a control of a fixed range is held at that range when read, as the
+    // control holds it, so the value saved back is the one the operator saw.
+    int min = std::numeric_limits<int>::min();
+    int max = std::numeric_limits<int>::max();
   };
 
   // defaultRadioLink comes from the installation settings.

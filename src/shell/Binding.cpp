@@ -6,9 +6,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QWidget>
+#include <algorithm>
 
 namespace tw {
 namespace {
@@ -67,17 +69,6 @@ void BindChoice(QAbstractButton* radio, Observable<int>& state, int value) {
   });
 }
 
-void BindCommand(QWidget* window, const QString& name, const std::function<void()>& run) {
-  for (QAbstractButton* button : window->findChildren<QAbstractButton*>(name)) {
-    button->setEnabled(true);
-    QObject::connect(button, &QAbstractButton::clicked, window, run);
-  }
-  for (QAction* action : window->findChildren<QAction*>(name)) {
-    action->setEnabled(true);
-    QObject::connect(action, &QAction::triggered, window, run);
-  }
-}
-
 void Bind(QAction* checkable, Observable<bool>& state) {
   checkable->setCheckable(true);
   Follow<bool>(checkable, state, [checkable](const bool& on) { checkable->setChecked(on); });
@@ -114,6 +105,22 @@ void BindIndex(QComboBox* combo, Observable<int>& state) {
 
 void BindText(QLabel* label, Observable<QString>& state) {
   Follow<QString>(label, state, [label](const QString& text) { label->setText(text); });
+}
+
+}  // namespace tw
+
+namespace tw {
+
+void BindProgress(QProgressBar* bar, Observable<int>& value, Observable<int>& maximum) {
+  bar->setRange(0, 1);
+  bar->setValue(0);
+  Follow<int>(bar, maximum, [bar, &value](int max) {
+    bar->setRange(0, std::max(1, max));
+    bar->setValue(max > 0 ? std::min(value.Get(), max) : 0);
+  });
+  Follow<int>(bar, value, [bar, &maximum](int v) {
+    bar->setValue(maximum.Get() > 0 ? std::clamp(v, 0, maximum.Get()) : 0);
+  });
 }
 
 }  // namespace tw

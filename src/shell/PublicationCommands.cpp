@@ -12,6 +12,7 @@
 #include "publication/Connectivity.h"
 #include "publication/Publication.h"
 #include "shell/Binding.h"
+#include "shell/NamedCommand.h"
 #include "shell/NewStationDialog.h"
 #include "station/Station.h"
 
@@ -33,12 +34,12 @@ PublicationCommands::PublicationCommands(QWidget* window, Station& station)
   Publication& publication = station.Publication();
   Connectivity& links = station.Connectivity();
   for (const char16_t* name : {u"sSpeedButton1", u"FTP1", u"FTP3"}) {
-    BindCommand(window, QString::fromUtf16(name), [&publication] { publication.PublishAddress(); });
+    WireCommand(window, QString::fromUtf16(name), [&publication] { publication.PublishAddress(); });
   }
   for (const char16_t* name : {u"Image3", u"IP2"}) {
-    BindCommand(window, QString::fromUtf16(name), [&links] { links.RefreshAddress(); });
+    WireCommand(window, QString::fromUtf16(name), [&links] { links.RefreshAddress(); });
   }
-  BindCommand(window, u"N73"_s, [this] { dialog_->ShowCentred(); });
+  WireCommand(window, u"N73"_s, [this] { dialog_->ShowCentred(); });
   // "Локальное радио": the start of the broadcast then publishes nothing.
   for (QAction* local : window->findChildren<QAction*>(u"CheckBox21"_s)) {
     local->setEnabled(true);

@@ -65,7 +65,8 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
 
   StationSettings& settings = station.Settings();
   QTreeWidgetItem* radio =
-      AddNode(nullptr, u"Радио"_s, new RadioSettingsPage(settings, station.Radio().Options),
+      AddNode(nullptr, u"Радио"_s,
+              new RadioSettingsPage(settings, station.Radio().Options, station.Playlist()),
               "SettingsRadio");
   AddNode(radio, u"Данные радиостанции"_s, new StationDataSettingsPage(station),
           "SettingsStationData");
@@ -79,8 +80,8 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
   view_ = new ViewSettingsPage(station.Playlist().Options);
   AddNode(nullptr, u"Вид"_s, view_, "SettingsView");
   AddNode(nullptr, u"Чат"_s, new ChatSettingsPage(station), "SettingsChat");
-  AddNode(nullptr, u"Система"_s, new SystemSettingsPage(settings, station.Playlist()),
-          "SettingsSystem");
+  AddNode(nullptr, u"Система"_s,
+          new SystemSettingsPage(settings, station.Playlist(), station.System()), "SettingsSystem");
   AddNode(nullptr, u"Удаленное управление"_s, new RemoteSettingsPage(settings, station.Remote()),
           "SettingsRemote");
   AddNode(nullptr, u"Текст уведомлений"_s, new NoticeTextsPage(station.Listeners().Options.Notices),

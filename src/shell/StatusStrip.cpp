@@ -3,9 +3,13 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSlider>
 #include <QToolButton>
 
 #include "shell/Binding.h"
+#include "shell/CommandIcons.h"
 #include "station/Station.h"
 
 using namespace Qt::StringLiterals;
@@ -14,8 +18,35 @@ namespace tw {
 namespace {
 
 constexpr int kClockMs = 1000;
+constexpr int kVolumeWidth = 60;
+
+QToolButton* PictureButton(QWidget* parent, const char* name, const QString& hint,
+                           const char* icon) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setToolTip(hint);
+  button->setText(hint);
+  button->setIcon(CommandIcon(icon));
+  button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  button->setAutoRaise(true);
+  button->setEnabled(false);  // enabled when its command is wired
+  return button;
+}
 
 }  // namespace
+
+QString StatusStrip::DateFormat() {
+  // The first of the usual separators in the system's short date; a form with none (the C
+  // locale's "d MMM yyyy") keeps the slash.
+  QChar separator = u'/';
+  for (const QChar c : QLocale::system().dateFormat(QLocale::ShortFormat)) {
+    if (c == u'.' || c == u'/' || c == u'-') {
+      separator = c;
+      break;
+    }
+  }
+  return u"hh:mm:ss - d%1M%1yyyy"_s.arg(separator);
+}
 
 StatusStrip::StatusStrip(Station& station, QWidget* parent)
     : QWidget(parent), date_(new QLabel(this)) {
@@ -23,17 +54,11 @@ StatusStrip::StatusStrip(Station& station, QWidget* parent)
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(4, 2, 4, 2);
 
-  // "Обновить IP": the publication commands enable it and give it its command.
-  auto* refresh = new QToolButton(this);
-  refresh->setObjectName(u"Image3"_s);
-  refresh->setText(u"Обновить IP"_s);
-  refresh->setToolTip(u"Обновить IP"_s);
-  refresh->setEnabled(false);
-  row->addWidget(refresh);
-
+  row->addWidget(PictureButton(this, "Image3", u"Обновить IP"_s, "network-wired"));
   date_->setObjectName(u"DateLabel1"_s);
   row->addWidget(date_);
   row->addStretch(1);
+  row->addWidget(BuildMonitor(station));
 
   auto* address = new QLabel(u"127.0.0.1"_s, this);
   address->setObjectName(u"Label11"_s);
@@ -52,8 +77,39 @@ StatusStrip::StatusStrip(Station& station, QWidget* parent)
   clock_.start();
 }
 
+QWidget* StatusStrip::BuildMonitor(Station& station) {
+  monitor_ = new QWidget(this);
+  monitor_->setObjectName(u"sPanel16"_s);
+  auto* row = new QHBoxLayout(monitor_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  row->addWidget(
+      PictureButton(monitor_, "sSpeedButton15", u"Включить прослушивание"_s, "audio-headphones"));
+  row->addWidget(PictureButton(monitor_, "sSpeedButton16", u"Остановить прослушивание"_s,
+                               "media-playback-stop"));
+  auto* volume = new QSlider(Qt::Horizontal, monitor_);
+  volume->setObjectName(u"sTrackBar1"_s);
+  volume->setToolTip(u"Громкость"_s);
+  volume->setRange(0, 100);
+  volume->setValue(100);
+  volume->setFixedWidth(kVolumeWidth);
+  row->addWidget(volume);
+  auto* quality = new QPushButton(u"Настройки качества"_s, monitor_);
+  quality->setObjectName(u"sButton1"_s);
+  connect(quality, &QPushButton::clicked, this, [&station] {
+    emit station.ShowPage(u"Настройки"_s);
+    emit station.ShowPage(u"Параметры звука"_s);
+  });
+  row->addWidget(quality);
+  monitorHide_ = new QLabel(u"<a href=\"hide\">Скрыть</a>"_s, monitor_);
+  monitorHide_->setObjectName(u"sLabel22"_s);
+  monitorHide_->setTextFormat(Qt::RichText);
+  row->addWidget(monitorHide_);
+  return monitor_;
+}
+
 void StatusStrip::ShowNow() {
-  date_->setText(QDateTime::currentDateTime().toString(u"hh:mm:ss - d/M/yyyy"_s));
+  date_->setText(QDateTime::currentDateTime().toString(DateFormat()));
 }
 
 }  // namespace tw

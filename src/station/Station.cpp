@@ -1,5 +1,6 @@
 #include "station/Station.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include "audience/News.h"
@@ -28,6 +29,7 @@
 #include "report/StreamErrorReport.h"
 #include "report/TimeText.h"
 #include "settings/GenreFile.h"
+#include "station/SystemIntegration.h"
 #include "station/TrackCommands.h"
 
 namespace tw {
@@ -56,6 +58,10 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
       installation_(InstallationSettings::Load(options_.folder)),
       secrets_(std::make_unique<SecretStore>(options_.keyFolder)),
       settings_(installation_.RadioLink),
+      system_(std::make_unique<SystemIntegration>(
+          settings_, prompt_,
+          options_.startCommand.isEmpty() ? QStringList{QCoreApplication::applicationFilePath()}
+                                          : options_.startCommand)),
       playlist_(*this) {
   if (!options_.folder.isEmpty()) {
     report_.SetJournal(FilePath(QStringLiteral("report.txt")));
@@ -147,8 +153,7 @@ void Station::Start() {
   EnumerateAudioDevices();                                 // 13
   emit ShowPage(QStringLiteral("Содержимое трансляции"));  // 14
   emit ShowPage(QStringLiteral("Система"));
-  StationAddress.Set(LocalAddress::LocalIPAddress());  // 15
-  report_.Add(ReportCategory::AddressUpdated, ReportText::AddressUpdated(StationAddress.Get()));
+  RefreshAddress();             // 15
   state_.MicrophoneOn = false;  // 16 (the settings tree is expanded by the shell)
   SetPlayerVolume();
   // "Сворачивать в трей" is only stored and restored: it takes no action at start.
@@ -170,6 +175,11 @@ void Station::Start() {
     // A headless station has no menu to tick: --remote-control ticks it once start-up ends.
     remote_->Menu.Set(true);
   }
+}
+
+void Station::RefreshAddress() {
+  StationAddress.Set(LocalAddress::LocalIPAddress());
+  report_.Add(ReportCategory::AddressUpdated, ReportText::AddressUpdated(StationAddress.Get()));
 }
 
 void Station::ReadSettings() {

@@ -36,6 +36,7 @@ class Publication;
 class RadioControl;
 class RemoteControl;
 class SecretStore;
+class SystemIntegration;
 class TrackCommands;
 
 // The station: owner of every facet and of the state the facets share, the start-up sequence,
@@ -102,6 +103,8 @@ class Station : public QObject {
   tw::Publication& Publication() { return *publication_; }
   // The address and connection checks, "Обновить IP", the address notice.
   tw::Connectivity& Connectivity() { return *connectivity_; }
+  // The autostart entry and the process priority.
+  SystemIntegration& System() { return *system_; }
   RemoteControl& Remote() { return *remote_; }
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
@@ -116,6 +119,10 @@ class Station : public QObject {
   void UpdateStationData();
   // The stream engine's event: a stream client came or went; clients are their addresses.
   void StreamListenersChanged(const QStringList& clients);
+
+  // "Обновить IP" (and start-up step 15): StationAddress from this machine's address, and the
+  // report line when its category is on.
+  void RefreshAddress();
 
   // The statistics command "Обнулить статистику" (and start-up step 4).
   void ResetStatistics();
@@ -189,6 +196,7 @@ class Station : public QObject {
   InstallationSettings installation_;
   std::unique_ptr<SecretStore> secrets_;
   StationSettings settings_;
+  std::unique_ptr<SystemIntegration> system_;  // observes settings_ from before they are read
   EventReport report_;
   Statistics stats_;
   WindowState state_;

@@ -25,7 +25,7 @@ class StationSettingsTest : public ::testing::Test {
   // An operator's file as another station version might leave it: mixed case, odd values.
   void WriteBytesCp1251() {
     const QString text = QStringLiteral(
-        "[radio]\r\nradioname=Волна\r\nBitrate=64\r\n"
+        "[radio]\r\nradioname=Волна\r\nBitrate=64\r\nShare=999\r\n"
         "[Users]\r\nQueryChangeTrack=0x1F\r\nQueryQuality=lots\r\n"
         "[General]\r\nRepeateRadio=2\r\n[Chat]\r\nEnable=0\r\n"
         "[Connection]\r\nCheckConnection=1\r\n"
@@ -149,6 +149,10 @@ TEST_F(StationSettingsTest, ReadsValuesOfTheOperatorsFile) {
   // The two Bitrate keys are two settings.
   EXPECT_EQ(settings.Radio.Bitrate.Get(), QStringLiteral("64"));
   EXPECT_TRUE(settings.Content.Bitrate.Get());
+  // Held at the slider's range, and saved as the slider shows it.
+  EXPECT_EQ(settings.Radio.Share.Get(), 100);
+  ASSERT_TRUE(settings.Save(ini, secrets));
+  EXPECT_EQ(ini.ReadInteger(u"Radio", u"Share", 0), 100);
 }
 
 TEST_F(StationSettingsTest, PasswordIsWrittenProtectedAndReadBack) {
