@@ -4,8 +4,10 @@
 
 #include "audience/News.h"
 #include "audience/Poll.h"
+#include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/NowPlayingAnnouncer.h"
+#include "broadcast/Preview.h"
 #include "broadcast/RadioControl.h"
 #include "chat/ChatRelay.h"
 #include "chat/ListenerRequests.h"
@@ -78,6 +80,7 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   requests_ = std::make_unique<ListenerRequests>(*this, *relay_);
   listeners_->SetHandlers(requests_.get());
   radio_ = std::make_unique<RadioControl>(*this);
+  players_ = std::make_unique<LocalPlayers>(*this);
 }
 
 Station::~Station() {
@@ -271,7 +274,9 @@ void Station::LoadPlaylistAtStart() {
 void Station::EnumerateAudioDevices() {
   radio_->Sound().EnumerateDevices();
 }
-void Station::SetPlayerVolume() {}
+void Station::SetPlayerVolume() {
+  players_->ApplyPageVolume();
+}
 void Station::AutoStartBroadcast() {
   playlist_.LoadDefaultPlaylist();
   radio_->StartRadio();
@@ -279,8 +284,12 @@ void Station::AutoStartBroadcast() {
 void Station::StopRadio() {
   radio_->StopRadio();
 }
-void Station::StopPreviewPlayer() {}
-void Station::StopMediaPlayer() {}
+void Station::StopPreviewPlayer() {
+  players_->Preview().StopBuiltIn();
+}
+void Station::StopMediaPlayer() {
+  players_->StopMedia();
+}
 void Station::SaveNewsAtExit() {
   news_->SaveAtExit();
 }

@@ -23,6 +23,7 @@ namespace tw {
 class ChatRelay;
 class ListenerRequests;
 class ListenerServers;
+class LocalPlayers;
 class News;
 class NowPlayingAnnouncer;
 class OperatorActions;
@@ -87,6 +88,8 @@ class Station : public QObject {
   TrackCommands& Tracks() { return *tracks_; }
   void SetTrackCommands(TrackCommands* commands);
   RadioControl& Radio() { return *radio_; }
+  // The monitor, the preview and the embedded media player.
+  LocalPlayers& Players() { return *players_; }
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
   // servers (start; a failure is shown to the operator and returned), release the listeners
@@ -187,7 +190,8 @@ class Station : public QObject {
   std::unique_ptr<ListenerRequests> requests_;  // after the facets it calls
   std::unique_ptr<TrackCommands> noTracks_;
   TrackCommands* tracks_ = nullptr;
-  std::unique_ptr<RadioControl> radio_;  // after the facets it drives
+  std::unique_ptr<RadioControl> radio_;    // after the facets it drives
+  std::unique_ptr<LocalPlayers> players_;  // after the radio, whose sound settings they read
   bool closed_ = false;
   bool destroyed_ = false;
 };
