@@ -19,14 +19,22 @@ namespace {
 
 constexpr int kBlocksPerSecond = 10;  // 100 ms per block and level report
 
+BuiltInPlayer::OutputFactory& DefaultFactory() {
+  static BuiltInPlayer::OutputFactory factory = &PortAudioPlayback::Create;
+  return factory;
+}
+
 float Gain(int hundredthsDb) {
   return float(std::pow(10.0, hundredthsDb / 2000.0));
 }
 
 }  // namespace
 
-BuiltInPlayer::BuiltInPlayer(QObject* parent)
-    : QObject(parent), factory_(&PortAudioPlayback::Create) {}
+BuiltInPlayer::BuiltInPlayer(QObject* parent) : QObject(parent), factory_(DefaultFactory()) {}
+
+void BuiltInPlayer::SetDefaultOutputFactory(OutputFactory factory) {
+  DefaultFactory() = std::move(factory);
+}
 
 BuiltInPlayer::~BuiltInPlayer() {
   Join();

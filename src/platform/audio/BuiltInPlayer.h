@@ -53,8 +53,12 @@ class BuiltInPlayer : public QObject {
   explicit BuiltInPlayer(QObject* parent = nullptr);
   ~BuiltInPlayer() override;
 
-  // Where the sound goes; the default is PortAudioPlayback::Create. Tests give a recorder.
+  // Where the sound goes; the default is the process-wide one. Tests give a recorder.
   void SetOutputFactory(OutputFactory factory) { factory_ = std::move(factory); }
+  // The device output of players created from now on (PortAudioPlayback::Create unless set;
+  // test programs set the null device, so no test ever plays on a sound card). Call before
+  // any player exists.
+  static void SetDefaultOutputFactory(OutputFactory factory);
 
   // The creation settings of the device output, the speed factor (a whole number, 1 at
   // least: the device plays the file's rate times it) and the stream reader's.

@@ -17,6 +17,16 @@ Q_LOGGING_CATEGORY(lcMedia, "tw.audio.media", QtInfoMsg)
 namespace tw {
 namespace {
 
+struct Outputs {
+  QString audio;
+  QString video;
+};
+
+Outputs& DefaultOutputs() {
+  static Outputs outputs;
+  return outputs;
+}
+
 QString MpvError(int code) {
   return QString::fromUtf8(mpv_error_string(code));
 }
@@ -27,7 +37,12 @@ void EmbeddedPlayer::Destroyer::operator()(mpv_handle* handle) const {
   mpv_terminate_destroy(handle);
 }
 
-EmbeddedPlayer::EmbeddedPlayer(QObject* parent) : QObject(parent) {}
+EmbeddedPlayer::EmbeddedPlayer(QObject* parent)
+    : QObject(parent), audioOutput_(DefaultOutputs().audio), videoOutput_(DefaultOutputs().video) {}
+
+void EmbeddedPlayer::SetDefaultOutputs(const QString& audio, const QString& video) {
+  DefaultOutputs() = {audio, video};
+}
 
 EmbeddedPlayer::~EmbeddedPlayer() {
   if (mpv_) {

@@ -28,6 +28,9 @@ class EmbeddedPlayer : public QObject {
   // The audio and video outputs to use ("null" in tests); empty: libmpv's own choice.
   // Takes effect when the library is set up (before the first Play).
   void SetOutputs(const QString& audio, const QString& video);
+  // The outputs of players created from now on (test programs set "null", so no test ever
+  // plays on a sound card or opens a window). Call before any player exists.
+  static void SetDefaultOutputs(const QString& audio, const QString& video);
   // The native window the video goes into; 0: none (audio only). Takes effect with the next
   // file when given after the set-up.
   void SetVideoWindow(quint64 windowId);
