@@ -22,6 +22,8 @@
 #include "shell/NewsPage.h"
 #include "shell/NowPlayingPanel.h"
 #include "shell/PlaceholderPage.h"
+#include "shell/PlayerCommands.h"
+#include "shell/PlayerPage.h"
 #include "shell/PlaylistPage.h"
 #include "shell/PollsPage.h"
 #include "shell/RadioCommands.h"
@@ -87,7 +89,8 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   connect(tray_, &Tray::ExitRequested, &station, &Station::RequestExit);
   connect(&station, &Station::ExitRequested, this, &QWidget::close);
   connect(&station, &Station::ShowPage, this, &MainWindow::ShowPage);
-  new RadioCommands(this, station);  // after every part that holds a broadcast control
+  new RadioCommands(this, station);   // after every part that holds a broadcast control
+  new PlayerCommands(this, station);  // after every part that holds a player control
 }
 
 MainWindow::~MainWindow() = default;
@@ -110,7 +113,7 @@ QWidget* MainWindow::BuildPages() {
 
   pages_->addTab(broadcast, u"Содержимое трансляции"_s);
   pages_->addTab(listeners_, u"Слушатели (0)"_s);
-  pages_->addTab(new PlaceholderPage(u"PagePlayer"_s), u"Плеер"_s);
+  pages_->addTab(new PlayerPage(station_.Players(), station_.Prompt()), u"Плеер"_s);
   pages_->addTab(new NewsPage(station_.News()), u"Новости"_s);
   pages_->addTab(new PollsPage(station_.Poll()), u"Опросы"_s);
   pages_->addTab(settings_, u"Настройки"_s);

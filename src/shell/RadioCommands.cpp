@@ -7,12 +7,12 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QWidget>
-#include <functional>
 
 #include "broadcast/Microphone.h"
 #include "broadcast/RadioControl.h"
 #include "broadcast/TrackSequencer.h"
 #include "shell/Binding.h"
+#include "shell/Commands.h"
 #include "shell/Led.h"
 #include "shell/PlaylistPage.h"
 #include "station/Station.h"
@@ -20,21 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace tw {
-namespace {
-
-// Every button and menu entry of that name, enabled and running the command.
-void Command(QWidget* window, const QString& name, const std::function<void()>& run) {
-  for (QAbstractButton* button : window->findChildren<QAbstractButton*>(name)) {
-    button->setEnabled(true);
-    QObject::connect(button, &QAbstractButton::clicked, window, run);
-  }
-  for (QAction* action : window->findChildren<QAction*>(name)) {
-    action->setEnabled(true);
-    QObject::connect(action, &QAction::triggered, window, run);
-  }
-}
-
-}  // namespace
 
 RadioCommands::RadioCommands(QWidget* window, Station& station)
     : QObject(window), window_(window), station_(station) {

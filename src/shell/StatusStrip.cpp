@@ -6,6 +6,8 @@
 #include <QToolButton>
 
 #include "shell/Binding.h"
+#include "shell/MonitorPanel.h"
+#include "shell/PreviewPanel.h"
 #include "station/Station.h"
 
 using namespace Qt::StringLiterals;
@@ -34,6 +36,7 @@ StatusStrip::StatusStrip(Station& station, QWidget* parent)
   date_->setObjectName(u"DateLabel1"_s);
   row->addWidget(date_);
   row->addStretch(1);
+  row->addWidget(new PreviewPanel(station, this));
 
   auto* address = new QLabel(u"127.0.0.1"_s, this);
   address->setObjectName(u"Label11"_s);
@@ -45,6 +48,7 @@ StatusStrip::StatusStrip(Station& station, QWidget* parent)
   link->setToolTip(u"Соединение с интернет (опция может быть отключена)"_s);
   link->setFrameShape(QFrame::StyledPanel);
   row->addWidget(link);
+  row->addWidget(new MonitorPanel(station, this));
 
   ShowNow();
   clock_.setInterval(kClockMs);
