@@ -9,6 +9,8 @@
 #include "platform/audio/BuiltInPlayer.h"
 #include "platform/audio/EmbeddedPlayer.h"
 #include "platform/text/TextToInt.h"
+#include "playlist/Playlist.h"
+#include "playlist/TagPanel.h"
 #include "station/Station.h"
 
 using namespace Qt::StringLiterals;
@@ -31,6 +33,23 @@ LocalPlayers::LocalPlayers(Station& station, QObject* parent)
   station_.Radio().Sound().ChannelChoice.Observe([this](int choice) {
     if (const auto channels = Microphone::ChannelsOf(choice)) {
       preview_->SetChannels(*channels);
+    }
+  });
+  tw::Playlist& playlist = station_.Playlist();
+  // A file whose tags are about to be rewritten is let go by whichever player has it.
+  connect(&playlist.Tags(), &TagPanel::FileAboutToBeRewritten, this, [this](const QString& path) {
+    BuiltInPlayer& builtIn = preview_->Player();
+    if (builtIn.Running() && builtIn.Location() == path) {
+      preview_->StopBuiltIn();
+    }
+    if (media_->Url() == path) {
+      StopMedia();
+    }
+  });
+  // A clicked row's length shows in the preview's display while no preview plays.
+  connect(&playlist, &tw::Playlist::RowDurationShown, this, [this](const QString& duration) {
+    if (!preview_->IsPlaying()) {
+      preview_->Total.Set(duration);
     }
   });
   PageVolume.Observe([this](int position) {

@@ -11,6 +11,8 @@
 #include "broadcast/RadioControl.h"
 #include "platform/audio/BuiltInPlayer.h"
 #include "platform/audio/EmbeddedPlayer.h"
+#include "playlist/Playlist.h"
+#include "playlist/TagPanel.h"
 #include "radio/RadioFixture.h"
 #include "support/RecordingPlayback.h"
 
@@ -209,6 +211,26 @@ TEST_F(LocalPlayersTest, TrackPreviewPlaysTheBroadcastsRowInTheEmbeddedPlayerUnt
   EXPECT_EQ(Players().Media().Url(), tracks.b);
   station_->Radio().StopRadio();
   EXPECT_TRUE(Players().Media().Url().isEmpty());
+}
+
+TEST_F(LocalPlayersTest, AFileAboutToBeRewrittenIsLetGoAndARowClickShowsItsLength) {
+  const QString tone = MakeAudio(Path(u"r.wav"_s), {u"sine=frequency=440:duration=4"_s});
+  const QString other = MakeAudio(Path(u"o.wav"_s), {u"sine=frequency=440:duration=4"_s});
+  Players().UsePlayer.Set(LocalPlayers::kBuiltIn);
+  Preview& preview = Players().Preview();
+  preview.PlayPreview(tone);
+  Players().OpenMediaFile(other);
+  emit station_->Playlist().Tags().FileAboutToBeRewritten(other);
+  EXPECT_TRUE(preview.Player().Running());  // another file: the preview plays on
+  EXPECT_TRUE(Players().Media().Url().isEmpty());
+  emit station_->Playlist().Tags().FileAboutToBeRewritten(tone);
+  EXPECT_FALSE(preview.Player().Running());
+
+  emit station_->Playlist().RowDurationShown(u"3:25"_s);
+  EXPECT_EQ(preview.Total.Get(), u"3:25"_s);
+  preview.PlayPreview(tone);
+  emit station_->Playlist().RowDurationShown(u"9:99"_s);  // a preview plays: its own length
+  EXPECT_EQ(preview.Total.Get(), u"0:04"_s);
 }
 
 }  // namespace
