@@ -119,6 +119,25 @@ TEST_F(LocalPlayersTest, MonitorHearsTheOwnStreamWithItsChannelsSwappedUntilTheR
   EXPECT_EQ(monitor.Level.Get(), 0);
 }
 
+TEST_F(LocalPlayersTest, ThePlayerPagePlaysTheOwnStreamInTheEmbeddedPlayer) {
+  AddRows({MakeAudio(Path(u"long.wav"_s), {u"sine=frequency=440:duration=10"_s})});
+  station_->Settings().Radio.Port.Set(QString::number(FreePort()));
+  station_->Settings().Radio.PlayOnStart.Set(false);
+  station_->Radio().StartRadio();
+  ASSERT_TRUE(WaitFor(u"item 0"_s));
+  Players().PlayRadio();
+  EmbeddedPlayer& media = Players().Media();
+  EXPECT_EQ(media.Url(), u"mms://127.0.0.1:"_s + station_->Settings().Radio.Port.Get());
+  // The stream's clock starts where the station's encoder was when the player joined.
+  double first = 0;
+  ASSERT_TRUE(test::WaitUntil([&] { return (first = media.PositionSeconds()) > 0; }, 15000));
+  ASSERT_TRUE(test::WaitUntil([&] { return media.PositionSeconds() > first + 1; }, 15000))
+      << "the embedded player does not advance in the own stream";
+  EXPECT_TRUE(media.IsPlaying());
+  station_->Radio().StopRadio();  // the radio's stop stops the embedded player too
+  EXPECT_TRUE(media.Url().isEmpty());
+}
+
 TEST_F(LocalPlayersTest, TheMonitorSlidersVolumeStartsTheBuiltInPreviewsSlider) {
   const QString tone = MakeAudio(Path(u"t.wav"_s), {u"sine=frequency=440:duration=2"_s});
   Players().UseNetPlayer.Set(LocalPlayers::kBuiltIn);

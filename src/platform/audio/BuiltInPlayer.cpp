@@ -48,7 +48,7 @@ void BuiltInPlayer::Run(const PlayerSource& source) {
   Stop();
   const int generation = ++generation_;
   location_ = source.location;
-  RunSettings run{source, Playback, std::max(SpeedFactor, 1), Reading};
+  RunSettings run{source, Playback, std::max(SpeedFactor, 1), Reading, factory_};
   stop_ = false;
   paused_ = false;
   running_ = true;
@@ -121,7 +121,7 @@ void BuiltInPlayer::Play(const RunSettings& run, int generation) {
     return;
   }
   const AudioFormat format = decoder.Format();
-  std::unique_ptr<PlaybackOutput> output = factory_(run.playback);
+  std::unique_ptr<PlaybackOutput> output = run.factory(run.playback);
   const Result ready = output->Open({format.sampleRate * run.speedFactor, format.channels});
   if (!ready) {
     fail(ready.error());

@@ -98,6 +98,7 @@ class BuiltInPlayer : public QObject {
     PlaybackSettings playback;
     int speedFactor = 1;
     StreamReading reading;
+    OutputFactory factory;
   };
   void Play(const RunSettings& run, int generation);
   void Post(int generation, std::function<void()> report);

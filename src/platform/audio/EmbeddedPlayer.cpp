@@ -191,6 +191,14 @@ QString EmbeddedPlayer::PlayingPath() const {
   return shown;
 }
 
+double EmbeddedPlayer::PositionSeconds() const {
+  double seconds = 0;
+  if (!mpv_ || mpv_get_property(mpv_.get(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) {
+    return 0;
+  }
+  return seconds;
+}
+
 void EmbeddedPlayer::SetVolume(int volume) {
   volume_ = std::clamp(volume, 0, kMaxVolume);
   if (mpv_) {

@@ -45,8 +45,9 @@ class EmbeddedPlayer : public QObject {
   bool IsPlaying() const;
   // What was given to Play last ("" after Stop).
   const QString& Url() const { return url_; }
-  // The path the library itself plays now ("" while idle).
+  // The path the library itself plays now ("" while idle), and how far into it (seconds).
   QString PlayingPath() const;
+  double PositionSeconds() const;
 
   // Clamped to 0 .. 100.
   void SetVolume(int volume);

@@ -80,6 +80,14 @@ Result PortAudioPlayback::Open(AudioFormat format) {
   }
   stream_.reset(stream);
   started_ = false;
+  if (!settings_.prefetch) {
+    // Without prefetch the device starts at once, on silence until the first block arrives.
+    if (const PaError started = Pa_StartStream(stream); started != paNoError) {
+      Close();
+      return Result::Fail(PortAudioSession::ErrorText(started));
+    }
+    started_ = true;
+  }
   qCDebug(lcPlayback) << "playing on" << info->name << deviceChannels_ << "ch at"
                       << format.sampleRate << "Hz";
   return Result::Ok();

@@ -17,7 +17,7 @@ struct PlaybackSettings {
   int latencyMs = 170;          // the device latency asked of the driver
   int pollingIntervalMs = 170;  // how often a full buffer is looked at again for room
   int framesInBuffer = 44100;   // the buffer between the player and the device
-  bool prefetch = true;         // the device starts once the first block is buffered
+  bool prefetch = true;         // the device starts once the first block is buffered, not before
 };
 
 // Playback on a PortAudio output device. The player's thread pushes frames into a lock-free
