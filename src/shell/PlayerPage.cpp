@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -72,20 +73,35 @@ PlayerPage::PlayerPage(LocalPlayers& players, OperatorPrompt& prompt, QWidget* p
 }
 
 void PlayerPage::ShowFullScreen(bool on) {
-  // The video stays in its native window (libmpv draws there); the window around it grows to
-  // the whole screen, and the page's other parts make way.
+  // The video stays in its native window (libmpv draws there); the window around it takes the
+  // whole screen, and everything in it but the video makes way.
   QWidget* window = this->window();
-  if (on && window != this) {
+  if (on) {
+    if (window == this || window->isFullScreen()) {
+      return;
+    }
     windowWasMaximized_ = window->isMaximized();
+    for (QWidget* w = video_; w != window && w->parentWidget() != nullptr; w = w->parentWidget()) {
+      for (QWidget* sibling :
+           w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (sibling != w && sibling->isVisible() && !sibling->isWindow()) {
+          sibling->hide();
+          madeWay_.append(sibling);
+        }
+      }
+    }
     window->showFullScreen();
     video_->setFocus();
-  } else if (!on && window->isFullScreen()) {
-    windowWasMaximized_ ? window->showMaximized() : window->showNormal();
+    return;
   }
-  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (child != video_) {
-      child->setVisible(!on);
+  for (const QPointer<QWidget>& hidden : std::as_const(madeWay_)) {
+    if (hidden) {
+      hidden->show();
     }
+  }
+  madeWay_.clear();
+  if (window->isFullScreen()) {
+    windowWasMaximized_ ? window->showMaximized() : window->showNormal();
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 namespace tw {
@@ -26,6 +28,7 @@ class PlayerPage : public QWidget {
   LocalPlayers& players_;
   QWidget* video_ = nullptr;
   bool windowWasMaximized_ = false;
+  QList<QPointer<QWidget>> madeWay_;  // what full screen hid, shown again after it
 };
 
 }  // namespace tw

@@ -91,6 +91,15 @@ TEST_F(ShellTest, PlayerPageAndTheQualityGroup) {
   EXPECT_TRUE(players.Media().Url().isEmpty());
   Find<QPushButton>("sBitBtn20")->click();  // nothing plays: no full screen
   EXPECT_FALSE(players.MediaFullScreen.Get());
+  // Full screen leaves only the video in the window, and gives the rest back after.
+  window->ShowPage(u"Плеер"_s);
+  players.MediaFullScreen.Set(true);
+  EXPECT_TRUE(Find<QWidget>("WindowsMediaPlayer1")->isVisible());
+  EXPECT_FALSE(Find<QWidget>("Panel17")->isVisible());
+  EXPECT_FALSE(Find<QPushButton>("sBitBtn15")->isVisible());
+  players.MediaFullScreen.Set(false);
+  EXPECT_TRUE(Find<QWidget>("Panel17")->isVisible());
+  EXPECT_TRUE(Find<QPushButton>("sBitBtn15")->isVisible());
 
   Find<QLineEdit>("sEdit10")->setText(u"1.5"_s);
   Find<QPushButton>("Button27")->click();
