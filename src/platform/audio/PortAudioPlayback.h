@@ -11,7 +11,7 @@ struct PaStreamCallbackTimeInfo;
 
 namespace tw {
 
-// How a local player's device output is set up at creation (the Part's "DX" settings).
+// How a local player's device output is set up when it is created.
 struct PlaybackSettings {
   int device = 0;               // number among the playback devices; none there: the null device
   int latencyMs = 170;          // the device latency asked of the driver
