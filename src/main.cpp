@@ -103,17 +103,37 @@ int main(int argc, char** argv) {
   const QCommandLineOption demo(QStringLiteral("demo"),
                                 QStringLiteral("Fill an empty station with sample tracks and "
                                                "start the broadcast."));
-  parser.addOptions({home, headlessOption, chatPort, servicePort, demo});
+  const QCommandLineOption chatDialect(QStringLiteral("chat-dialect"),
+                                       QStringLiteral("The chat protocol for this run: arcp1 or "
+                                                      "arcp2 (not saved)."),
+                                       QStringLiteral("arcp1|arcp2"));
+  const QCommandLineOption remoteControl(
+      QStringLiteral("remote-control"),
+      QStringLiteral("Switch on the remote control by instant messages once started."));
+  parser.addOptions(
+      {home, headlessOption, chatPort, servicePort, demo, chatDialect, remoteControl});
   parser.process(*app);
 
   tw::StationOptions options;
   options.headless = headless;
   options.demo = parser.isSet(demo);
+  options.remoteControl = parser.isSet(remoteControl);
   if (parser.isSet(chatPort)) {
     options.chatPort = tw::TextToInt(parser.value(chatPort));
   }
   if (parser.isSet(servicePort)) {
     options.servicePort = tw::TextToInt(parser.value(servicePort));
+  }
+  if (parser.isSet(chatDialect)) {
+    const QString dialect = parser.value(chatDialect).toLower();
+    if (dialect == QStringLiteral("arcp1")) {
+      options.chatDialect = tw::ChatDialect::Arcp1;
+    } else if (dialect == QStringLiteral("arcp2")) {
+      options.chatDialect = tw::ChatDialect::Arcp2;
+    } else {
+      return Fail(QStringLiteral("--chat-dialect: arcp1 or arcp2, not \"") +
+                  parser.value(chatDialect) + u'"');
+    }
   }
   const tw::Result folder = tw::StationFolder::Resolve(
       parser.value(home), QCoreApplication::applicationDirPath(), &options.folder);

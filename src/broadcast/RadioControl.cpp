@@ -1,5 +1,8 @@
 #include "broadcast/RadioControl.h"
 
+#include <QFileInfo>
+
+#include "audience/News.h"
 #include "broadcast/Broadcast.h"
 #include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
@@ -44,8 +47,18 @@ RadioControl::RadioControl(Station& station, QObject* parent)
   });
   connect(broadcast_.get(), &Broadcast::Done, this, &RadioControl::Done);
   connect(broadcast_.get(), &Broadcast::ThreadError, this, [this](const QString& message) {
-    station_.ReportStreamFailure(message, broadcast_->CurrentPath());
+    station_.ReportStreamFailure(message, broadcast_->FailedPath());
   });
+  // A skipped file is reported as a failure of its own, the report naming it; one that is
+  // gone is reported as not found.
+  connect(broadcast_.get(), &Broadcast::TrackFailed, this,
+          [this](const QString& path, const QString& message) {
+            if (QFileInfo(path).isFile()) {
+              station_.ReportStreamFailure(message, path);
+            } else {
+              station_.Report().Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
+            }
+          });
   connect(broadcast_.get(), &Broadcast::ListenerConnected, this, &RadioControl::ListenersChanged);
   connect(broadcast_.get(), &Broadcast::ListenerDisconnected, this,
           &RadioControl::ListenersChanged);
@@ -95,13 +108,21 @@ void RadioControl::StartRadio() {
   out.attributes.title = settings.Radio.RadioDisc.Get();
   out.attributes.album = settings.Radio.RadioLink.Get();
   out.attributes.genre = u"Версия "_s + settings.Radio.RadioVersion.Get();
-  if (playlist.Table().Count() == 0) {  // 3
+  out.attributes.comment = station_.News().StreamComment.Get();  // the last announced news
+  if (playlist.Table().Count() == 0) {                           // 3
     station_.Prompt().Error(QString::fromUtf16(kEmptyPlaylist), 2);
     return;
   }
   microphone_->ApplyAtTrackStart();  // 4 (the engine takes the formats from the file)
   Shown.PlayLamp.Set(true);          // 5
   out.port = TextToInt(settings.Radio.Port.Get());  // 6
+  if (out.port < StreamOutput::kFirstPort || out.port > StreamOutput::kLastPort) {
+    // "Port=abc" would listen on a port of the system's choosing while the record published
+    // ":abc": the start fails as for a port that cannot be opened, and nothing is published.
+    Shown.PlayLamp.Set(false);
+    station_.ReportStreamFailure(QString::fromUtf16(StreamOutput::kCannotCreate), QString());
+    return;
+  }
   out.bitrate = TextToInt(settings.Radio.Bitrate.Get());
   out.vbr = settings.General.VBR.Get();
   out.lossless = settings.Radio.Lossless.Get();

@@ -63,8 +63,14 @@ int TrackSequencer::RandomRow(int count, int justPlayed, const Draw& draw) {
   return r >= justPlayed ? r + 1 : r;
 }
 
+bool TrackSequencer::Wraps() const {
+  return station_.Playlist().Table().Count() >= 2 &&
+         (station_.Settings().General.RepeateRadio.Get() || options_.RandomOrder.Get());
+}
+
 void TrackSequencer::RunStarting() {
   stopping_ = false;
+  broadcast_.SetWrap(Wraps());
 }
 
 void TrackSequencer::RunEnded() {
@@ -87,24 +93,26 @@ void TrackSequencer::ChooseNext(int index, bool report) {
   if (index < 0 || index >= count) {
     return;
   }
+  const bool repeat = count >= 2 && station_.Settings().General.RepeateRadio.Get();
+  const bool random = count >= 2 && options_.RandomOrder.Get();
+  broadcast_.SetWrap(Wraps());
+  // Random order: the row to follow is drawn when this one starts, so the change itself is
+  // gapless and no other row is heard first. The list never ends by itself in this order.
+  if (random) {
+    broadcast_.SetNextAfterCurrent(RandomRow(count, index, draw_));
+    return;
+  }
   int next = -1;  // the row after; the end after the last
-  const bool last = index == count - 1;
-  if (last && count >= 2 && station_.Settings().General.RepeateRadio.Get()) {
-    // Repeat: the last row plays to its end, then row 0 (or a drawn row) follows.
-    if (IsAudioFile(station_.Playlist().Player().Path(index))) {
-      next = 0;
-    } else if (report) {
+  const int last = count - 1;
+  if (repeat && index == last) {
+    next = 0;  // the last row plays to its end, then row 0 follows
+  } else if (repeat && index == last - 1 && !IsAudioFile(station_.Playlist().Player().Path(last))) {
+    // The last row is checked before the engine meets it: an invalid file there is reported
+    // and passed over, and the wrap comes now.
+    if (report) {
       station_.Report().AddAlways(ReportText::InvalidAudioFile());
     }
-    if (next < 0) {
-      broadcast_.SetNextAfterCurrent(-1);
-      return;
-    }
-  }
-  // Random order: the row to follow is drawn when this one starts, so the change itself is
-  // gapless and no other row is heard first. The last row still ends the list without repeat.
-  if (options_.RandomOrder.Get() && count >= 2 && (!last || next >= 0)) {
-    next = RandomRow(count, index, draw_);
+    next = 0;
   }
   broadcast_.SetNextAfterCurrent(next);
 }
@@ -229,6 +237,17 @@ void TrackSequencer::ClockTick() {
   }
   shown_.Elapsed.Set(std::min(shown_.Elapsed.Get() + 1, shown_.DurationSeconds.Get()));
   shown_.ElapsedText.Set(TimeText::GetTime(shown_.Elapsed.Get()));
+}
+
+NowPlayingTrack TrackSequencer::CurrentTrack() const {
+  NowPlayingTrack track = track_;
+  // The row a vote rates is the one the player is on.
+  const PlaylistTable& table = station_.Playlist().Table();
+  const int current = table.Player().CurrentIndex();
+  if (current >= 0 && current < table.Count()) {
+    track.rating = table.Row(current).Rating;
+  }
+  return track;
 }
 
 }  // namespace tw

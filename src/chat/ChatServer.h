@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QString>
+#include <QTimer>
 
 #include "chat/PeerServer.h"
 
@@ -22,6 +25,14 @@ class ChatServer : public PeerServer {
   // "#00CL" with the nick of every row.
   QString ContactList() const;
 
+  // How long an ARCP2 player may stay connected without identifying: a silent connection
+  // holds a descriptor that tracks and listeners need.
+  static constexpr int kIdentifyDeadlineMs = 30 * 1000;
+  // Characters of a nick kept at identification: what a player can show, and short enough
+  // that the contact list of every listener stays one message a connection accepts.
+  static constexpr int kMaxNickLength = 64;
+  void SetIdentifyDeadline(int ms) { identifyDeadlineMs_ = ms; }
+
  protected:
   void OnOpened(PeerConnection& connection) override;
   void OnReceived(PeerConnection& connection, const QByteArray& bytes) override;
@@ -32,8 +43,15 @@ class ChatServer : public PeerServer {
   void Dispatch(PeerConnection& connection, QString text);
   void Handshake(PeerConnection& connection, const QString& text);
   void Identify(PeerConnection& connection, QString& text);
+  bool ExpectsIdentification() const;
+  // Closes every connection past the identification deadline.
+  void CloseUnidentified();
 
   ListenerServers& listeners_;
+  QHash<PeerConnection*, qint64> unidentified_;  // the time each was accepted, on clock_
+  QElapsedTimer clock_;
+  QTimer deadlineCheck_;
+  int identifyDeadlineMs_ = kIdentifyDeadlineMs;
 };
 
 }  // namespace tw

@@ -1,6 +1,10 @@
 #include "chat/ListenerServers.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "chat/ServiceTable.h"
+#include "platform/system/DescriptorLimit.h"
 #include "platform/text/TextToInt.h"
 #include "report/ReportText.h"
 #include "station/Station.h"
@@ -19,7 +23,18 @@ QString CantChangeWhileOpen() {
 }  // namespace
 
 ListenerServers::ListenerServers(Station& station, QObject* parent)
-    : QObject(parent), station_(station), chat_(*this, this), service_(*this, this) {
+    : QObject(parent),
+      station_(station),
+      chat_(*this, this),
+      service_(*this, this),
+      refusals_([this](const QString& line) { station_.Report().AddAlways(line); }, this) {
+  for (PeerServer* server :
+       {static_cast<PeerServer*>(&chat_), static_cast<PeerServer*>(&service_)}) {
+    connect(server, &PeerServer::Refused, &refusals_, &RefusalReporter::Refused);
+  }
+  ApplyAdmissionLimits();
+  countTimer_.setSingleShot(true);
+  connect(&countTimer_, &QTimer::timeout, this, [this] { SendCountToAll(); });
   connect(&list_, &ListenerList::Changed, this,
           [this] { station_.ListenerRows.Set(list_.Count()); });
   connect(&station_.TimerPing, &QTimer::timeout, this, &ListenerServers::PingTick);
@@ -110,7 +125,25 @@ Result ListenerServers::OpenServer(PeerServer& server, int port, const QString& 
   return server.Open(static_cast<quint16>(port));
 }
 
+void ListenerServers::ApplyAdmissionLimits() {
+  // Descriptors kept back for what else the station opens: the stream's listeners (a third
+  // of the rest: one per player beside its chat and service connections), the tracks, the
+  // files of a fixed name, the encoder and the players.
+  constexpr long kFileReserve = 64;
+  const long limit = DescriptorLimit::Soft();
+  const long forServers = std::max(0L, limit - kFileReserve - limit / 3);
+  AdmissionLimits limits;
+  limits.perAddress = station_.Installation().ConnectionsPerAddress;
+  limits.total = static_cast<int>(std::clamp(forServers / 2, 1L, long(INT_MAX)));
+  limits.exempt = [this](const QString& address) {
+    return station_.Installation().IsAdminAddress(address);
+  };
+  chat_.SetLimits(limits);
+  service_.SetLimits(limits);
+}
+
 Result ListenerServers::OpenListenerServers() {
+  ApplyAdmissionLimits();
   Result opened = OpenServer(chat_, station_.ChatPort, Options.ChatServiceName);
   if (opened) {
     opened = OpenServer(service_, station_.ServicePort, Options.ServiceServiceName);
@@ -137,6 +170,10 @@ void ListenerServers::ReleaseListeners() {
 void ListenerServers::CloseListenerServers() {
   chat_.Close();
   service_.Close();
+  // A later start's connections have heard no count yet.
+  countTimer_.stop();
+  countPending_.clear();
+  countAnnounced_.clear();
   station_.TimerPing.stop();
 }
 
@@ -158,12 +195,33 @@ void ListenerServers::StreamListenersChanged(const QStringList& clients) {
   }
 }
 
-void ListenerServers::AnnounceCount() {
+QString ListenerServers::CountMessage() {
   const int count = Options.CountFrom.Get() == CountSource::RadioListeners
                         ? static_cast<int>(StreamClientList.Get().size())
                         : chat_.ConnectionCount();
   station_.State().ListenerCount = count;
-  service_.SendToAll(Arcp::Count(TextToInt(Options.CountBoost.Get()) + count));
+  return Arcp::Count(TextToInt(Options.CountBoost.Get()) + count);
+}
+
+void ListenerServers::AnnounceCount(const PeerConnection* heardIt) {
+  countPending_ = CountMessage();
+  if (countTimer_.isActive()) {
+    return;  // goes out with the interval's end
+  }
+  if (!sinceCountSent_.isValid() || sinceCountSent_.elapsed() >= kCountIntervalMs) {
+    SendCountToAll(heardIt);
+  } else {
+    countTimer_.start(static_cast<int>(kCountIntervalMs - sinceCountSent_.elapsed()));
+  }
+}
+
+void ListenerServers::SendCountToAll(const PeerConnection* heardIt) {
+  if (countPending_.isEmpty() || countPending_ == countAnnounced_) {
+    return;  // every connection has this count already
+  }
+  service_.SendToAll(countPending_, heardIt);
+  countAnnounced_ = countPending_;
+  sinceCountSent_.start();
 }
 
 void ListenerServers::CountBoostEntered() {

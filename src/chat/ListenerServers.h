@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "chat/ListenerList.h"
 #include "chat/ListenerOptions.h"
 #include "chat/NowPlayingTrack.h"
+#include "chat/RefusalReporter.h"
 #include "platform/Result.h"
 #include "service/ServiceServer.h"
 #include "station/Observable.h"
@@ -55,8 +58,15 @@ class ListenerServers : public QObject {
 
   // The stream engine's client list changed (a client came or went).
   void StreamListenersChanged(const QStringList& clients);
-  // "@COUNT" with the count and the boost to every service connection.
-  void AnnounceCount();
+  // The count is taken anew and, when it changed, "@COUNT" with the count and the boost goes
+  // to every service connection: at once, or when kCountIntervalMs have passed since the last
+  // announcement, so a storm of arrivals costs each connection one message per interval.
+  // heardIt: a connection that has just been sent this count itself.
+  void AnnounceCount(const PeerConnection* heardIt = nullptr);
+  static constexpr int kCountIntervalMs = 250;
+  // The count is taken anew (as AnnounceCount does) and its "@COUNT" text returned, for one
+  // connection.
+  QString CountMessage();
   // Enter in the boost field.
   void CountBoostEntered();
   // One tick of TimerPing.
@@ -81,6 +91,10 @@ class ListenerServers : public QObject {
 
  private:
   Result OpenServer(PeerServer& server, int port, const QString& serviceName);
+  // Per-address and total limits of both servers, from the installation and the descriptors
+  // the process may hold.
+  void ApplyAdmissionLimits();
+  void SendCountToAll(const PeerConnection* heardIt = nullptr);
   // A port or service name may change only while its server is closed.
   template <typename T>
   void GuardWhileOpen(Observable<T>& setting, PeerServer& server);
@@ -93,6 +107,11 @@ class ListenerServers : public QObject {
   ListenerHandlers* handlers_ = &emptyHandlers_;
   std::function<NowPlayingTrack()> trackSource_;
   std::vector<std::function<void()>> unobserve_;
+  RefusalReporter refusals_;
+  QString countPending_;    // the newest "@COUNT" text, not yet sent to all
+  QString countAnnounced_;  // the last one sent to all
+  QElapsedTimer sinceCountSent_;
+  QTimer countTimer_;
 };
 
 }  // namespace tw

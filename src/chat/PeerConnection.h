@@ -23,6 +23,9 @@ class PeerConnection : public QObject {
   // Closes from the station's side. Sends made before are still delivered; nothing is
   // emitted for it (the server runs its close handling itself).
   virtual void Close() = 0;
+  // Closes from the station's side at once, dropping what is unsent: a connection refused
+  // before its greeting. Nothing is emitted for it.
+  virtual void Abort() { Close(); }
 
  signals:
   // The bytes of one read (one dispatched text).

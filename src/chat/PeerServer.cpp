@@ -48,9 +48,28 @@ void PeerServer::Close() {
   }
 }
 
+QString PeerServer::RefusalReason(const QString& address) const {
+  if (limits_.total > 0 && ConnectionCount() >= limits_.total) {
+    return QStringLiteral("превышено общее число соединений");
+  }
+  if (limits_.perAddress > 0 && ConnectionsFrom(address) >= limits_.perAddress &&
+      !(limits_.exempt && limits_.exempt(address))) {
+    return QStringLiteral("превышено число соединений с одного адреса");
+  }
+  return {};
+}
+
 void PeerServer::Adopt(PeerConnection* connection) {
   connection->setParent(this);
+  const QString address = connection->Address();
+  if (const QString reason = RefusalReason(address); !reason.isEmpty()) {
+    connection->Abort();
+    connection->deleteLater();
+    emit Refused(address, reason);
+    return;
+  }
   connections_.push_back(connection);
+  ++perAddress_[address];
   connect(connection, &PeerConnection::Received, this,
           [this, connection](const QByteArray& bytes) { OnReceived(*connection, bytes); });
   connect(connection, &PeerConnection::ClosedByPeer, this, [this, connection] {
@@ -68,11 +87,13 @@ bool PeerServer::SendTo(PeerConnection& connection, const QString& text) {
   return connection.Send(Arcp::Wire(text));
 }
 
-void PeerServer::SendToAll(const QString& text) {
+void PeerServer::SendToAll(const QString& text, const PeerConnection* except) {
   const QByteArray bytes = Arcp::Wire(text);
   // A send may drop a slow peer later, never now, so the list holds still during the walk.
   for (PeerConnection* c : connections_) {
-    c->Send(bytes);
+    if (c != except) {
+      c->Send(bytes);
+    }
   }
 }
 
@@ -86,6 +107,9 @@ void PeerServer::CloseConnection(PeerConnection& connection) {
 
 void PeerServer::Release(PeerConnection& connection) {
   std::erase(connections_, &connection);
+  if (auto it = perAddress_.find(connection.Address()); it != perAddress_.end() && --*it <= 0) {
+    perAddress_.erase(it);
+  }
   OnClosed(connection);
   connection.deleteLater();
 }

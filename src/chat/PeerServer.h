@@ -5,6 +5,9 @@
 #include <QString>
 #include <vector>
 
+#include <QHash>
+
+#include "chat/AdmissionLimits.h"
 #include "chat/PeerConnection.h"
 #include "platform/Result.h"
 #include "platform/net/LeanTcpServer.h"
@@ -29,13 +32,17 @@ class PeerServer : public QObject {
   // The port the server listens on (0 while closed).
   quint16 BoundPort() const { return server_.isListening() ? server_.serverPort() : 0; }
 
-  // Takes a connection into the server (ownership too) and runs its opening.
+  // Takes a connection into the server (ownership too) and runs its opening, unless a limit
+  // refuses it: then it is closed at once, before any greeting, and Refused is emitted.
   void Adopt(PeerConnection* connection);
+  void SetLimits(AdmissionLimits limits) { limits_ = std::move(limits); }
+  // Open connections from the address.
+  int ConnectionsFrom(const QString& address) const { return perAddress_.value(address); }
 
   // One send of the text, in Windows-1251. False only when the write failed.
   bool SendTo(PeerConnection& connection, const QString& text);
-  // SendTo on every open connection, in accept order.
-  void SendToAll(const QString& text);
+  // SendTo on every open connection but except, in accept order.
+  void SendToAll(const QString& text, const PeerConnection* except = nullptr);
   // Closes a connection from the station's side and runs its close handling at once.
   void CloseConnection(PeerConnection& connection);
 
@@ -45,6 +52,8 @@ class PeerServer : public QObject {
  signals:
   // After a connection's opening has run (it may be closed again already, as a banned one).
   void Accepted(PeerConnection* connection);
+  // A connection closed unheard for a limit; reason as a report text.
+  void Refused(const QString& address, const QString& reason);
 
  protected:
   virtual void OnOpened(PeerConnection& connection) = 0;
@@ -55,9 +64,13 @@ class PeerServer : public QObject {
 
  private:
   void Release(PeerConnection& connection);
+  // The reason a new connection from address is refused; empty when it is taken in.
+  QString RefusalReason(const QString& address) const;
 
   LeanTcpServer server_;
   std::vector<PeerConnection*> connections_;
+  AdmissionLimits limits_;
+  QHash<QString, int> perAddress_;  // open connections by address
 };
 
 }  // namespace tw

@@ -51,6 +51,16 @@ void TcpPeer::Close() {
   connection->Close(kCloseGraceMs, true);
 }
 
+void TcpPeer::Abort() {
+  if (closed_) {
+    return;
+  }
+  closed_ = true;
+  if (connection_) {
+    connection_->Abort();  // the descriptor is closed now, not after a grace time
+  }
+}
+
 void TcpPeer::OnEnded() {
   if (closed_) {
     return;

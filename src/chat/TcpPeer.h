@@ -28,6 +28,7 @@ class TcpPeer : public PeerConnection {
   bool IsOpen() const override { return !closed_ && connection_ && connection_->IsOpen(); }
   bool Send(const QByteArray& bytes) override;
   void Close() override;
+  void Abort() override;
 
   // The dotted IPv4 form of an address, also when it is an IPv4-mapped IPv6 address.
   static QString DottedAddress(const QHostAddress& address);

@@ -85,11 +85,7 @@ void EventReport::Clear() {
 }
 
 Result EventReport::SaveTo(const QString& path) const {
-  const Result written = LineFile::Write(path, lines_);
-  if (!written) {
-    return Result::Fail(path + u": "_s + written.error());
-  }
-  return written;
+  return LineFile::Write(path, lines_);
 }
 
 void EventReport::SetClock(Clock clock) {

@@ -17,12 +17,15 @@ void ServiceServer::OnOpened(PeerConnection& c) {
   Station& station = listeners_.Owner();
   const bool sendCount = station.Settings().General.SendCountUsers.Get();
   // Opened: the count, then the record whatever UpdateID3Tags says; accepted: the count again.
+  // The others hear the count only when it has changed, once per interval: thousands of
+  // arrivals must not cost every connection two messages each.
   if (sendCount) {
-    listeners_.AnnounceCount();
+    SendTo(c, listeners_.CountMessage());
   }
   SendTo(c, Arcp::NowPlayingRecord(station.State().NowPlayingTag, listeners_.CurrentTrack(), true));
   if (sendCount) {
-    listeners_.AnnounceCount();
+    SendTo(c, listeners_.CountMessage());
+    listeners_.AnnounceCount(&c);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "platform/ini/IniFile.h"
 
@@ -28,9 +29,16 @@ InstallationSettings InstallationSettings::LoadFrom(const QStringList& candidate
     s.HelpPath = ini.ReadString(section, u"HelpPath", s.HelpPath);
     s.ProductPath = ini.ReadString(section, u"ProductPath", s.ProductPath);
     s.PlayerProductPath = ini.ReadString(section, u"PlayerProductPath", s.PlayerProductPath);
+    s.ConnectionsPerAddress =
+        std::max(0, ini.ReadInteger(section, u"ConnectionsPerAddress", s.ConnectionsPerAddress));
     const QString admins = ini.ReadString(section, u"AdminAddresses", s.AdminAddresses.join(u','));
     s.AdminAddresses =
         admins.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    const QString remote = QStringLiteral("Remote");
+    s.RemoteHost = ini.ReadString(remote, u"Host", s.RemoteHost).trimmed();
+    s.RemotePort = ini.ReadInteger(remote, u"Port", s.RemotePort);
+    s.RemoteTls = ini.ReadInteger(remote, u"Tls", s.RemoteTls ? 1 : 0) != 0;
+    s.RemoteLoginMethod = ini.ReadString(remote, u"LoginMethod", s.RemoteLoginMethod);
     break;
   }
   return s;

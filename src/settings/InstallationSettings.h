@@ -29,6 +29,20 @@ class InstallationSettings {
   // "#NEXTADMIN", "#BACKADMIN", "#GET"): key AdminAddresses, separated by commas or blanks.
   // Only this machine by default, so a stranger on the chat port cannot take the station.
   QStringList AdminAddresses{QStringLiteral("127.0.0.1")};
+  // Open connections one address may hold on each listener port (key ConnectionsPerAddress,
+  // 0: no limit); an admin address is not limited. A household behind one router runs a few
+  // players, each with a chat and a service connection.
+  static constexpr int kDefaultConnectionsPerAddress = 16;
+  int ConnectionsPerAddress = kDefaultConnectionsPerAddress;
+  // Where the remote control logs in (section [Remote]). The public ICQ service is gone, so
+  // there is no built-in host: Host, Port, Tls (0/1) and LoginMethod ("md5", "md5-plain",
+  // "xor", or several in the order to try, separated by commas) name a server the operator
+  // chose.
+  static constexpr int kDefaultRemotePort = 5190;
+  QString RemoteHost;
+  int RemotePort = kDefaultRemotePort;
+  bool RemoteTls = false;
+  QString RemoteLoginMethod = QStringLiteral("md5");
 
   QString HelpUrl() const { return MakerSite + HelpPath; }
   QString ProductUrl() const { return MakerSite + ProductPath; }

@@ -156,6 +156,11 @@ Result StationSettings::Save(IniFile& ini, const SecretStore& secrets) const {
           const Result r = secrets.Protect(key.text->Get(), &stored);
           if (!r) {
             outcome = r;
+            // A password that cannot be protected stays out of the file, and so does one an
+            // older file held in clear; a protected value there holds no secret in clear.
+            if (!SecretStore::IsProtected(ini.ReadString(section, name, QString()))) {
+              ini.WriteString(section, name, QString());
+            }
             break;
           }
           ini.WriteString(section, name, stored);

@@ -27,6 +27,7 @@
 #include "shell/PlaylistPage.h"
 #include "shell/PollsPage.h"
 #include "shell/RadioCommands.h"
+#include "shell/RemoteControlMenu.h"
 #include "shell/ReportPage.h"
 #include "shell/SettingsPage.h"
 #include "shell/ShellTexts.h"
@@ -73,6 +74,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   column->addWidget(new NowPlayingPanel(station, central));
   column->addWidget(BuildPages(), 1);
   listeners_->AttachToMainMenu(menu);
+  AttachRemoteControlMenu(menu, station.Remote());
   auto* strip = new StatusStrip(station, central);
   column->addWidget(strip);
   setCentralWidget(central);

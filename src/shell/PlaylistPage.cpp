@@ -55,7 +55,8 @@ class IconModel : public QIdentityProxyModel {
       : QIdentityProxyModel(parent),
         shown_(shown),
         normal_(QApplication::style()->standardIcon(QStyle::SP_FileIcon)),
-        onAir_(QApplication::style()->standardIcon(QStyle::SP_MediaPlay)) {}
+        onAir_(QApplication::style()->standardIcon(QStyle::SP_MediaPlay)),
+        missing_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DecorationRole) {
@@ -64,8 +65,15 @@ class IconModel : public QIdentityProxyModel {
     if (!shown_.Get() || index.column() != PlaylistTable::kTitle) {
       return {};
     }
-    const int icon = QIdentityProxyModel::data(index, PlaylistTable::kIconRole).toInt();
-    return icon == static_cast<int>(PlaylistEntry::Icon::kNowPlaying) ? onAir_ : normal_;
+    switch (static_cast<PlaylistEntry::Icon>(
+        QIdentityProxyModel::data(index, PlaylistTable::kIconRole).toInt())) {
+      case PlaylistEntry::Icon::kNowPlaying:
+        return onAir_;
+      case PlaylistEntry::Icon::kMissing:
+        return missing_;
+      default:
+        return normal_;
+    }
   }
 
   void Redraw() {
@@ -78,6 +86,7 @@ class IconModel : public QIdentityProxyModel {
   Observable<bool>& shown_;
   QIcon normal_;
   QIcon onAir_;
+  QIcon missing_;
 };
 
 Observable<int>& ColumnWidth(StationSettings& settings, int column) {

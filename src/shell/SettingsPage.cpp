@@ -83,7 +83,8 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
   AddNode(nullptr, u"Чат"_s, new ChatSettingsPage(station), "SettingsChat");
   AddNode(nullptr, u"Система"_s, new SystemSettingsPage(settings, station.Playlist()),
           "SettingsSystem");
-  AddNode(nullptr, u"Удаленное управление"_s, new RemoteSettingsPage(settings), "SettingsRemote");
+  AddNode(nullptr, u"Удаленное управление"_s, new RemoteSettingsPage(settings, station.Remote()),
+          "SettingsRemote");
   AddNode(nullptr, u"Текст уведомлений"_s, new NoticeTextsPage(station.Listeners().Options.Notices),
           "SettingsNotices");
   AddNode(nullptr, u"Бан-лист"_s, new BanListPage(station), "SettingsBanList");

@@ -4,6 +4,7 @@
 
 #include "audience/News.h"
 #include "audience/Poll.h"
+#include "broadcast/Broadcast.h"
 #include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/NowPlayingAnnouncer.h"
@@ -14,9 +15,13 @@
 #include "chat/ListenerServers.h"
 #include "chat/OperatorActions.h"
 #include "platform/ini/IniFile.h"
+#include "platform/system/DescriptorLimit.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/system/SecretStore.h"
 #include "platform/system/StationIdentity.h"
+#include "platform/text/AtomicFile.h"
+#include "platform/text/TextToInt.h"
+#include "remote/RemoteControl.h"
 #include "report/ReportText.h"
 #include "report/StreamErrorReport.h"
 #include "report/TimeText.h"
@@ -81,6 +86,7 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   listeners_->SetHandlers(requests_.get());
   radio_ = std::make_unique<RadioControl>(*this);
   players_ = std::make_unique<LocalPlayers>(*this);
+  remote_ = std::make_unique<RemoteControl>(*this);
 }
 
 Station::~Station() {
@@ -101,13 +107,23 @@ void Station::Start() {
   Timer3.start();
   TimerPlay.start();
 
+  // Every listener, stream client and track holds a descriptor: take all the system grants.
+  DescriptorLimit::RaiseToHard();
+  // A kill during an exit save's rename leaves its temporary beside the file; no later run
+  // would ever take it away.
+  AtomicFile::RemoveStale(
+      options_.folder,
+      {QStringLiteral("options.ini"), QStringLiteral("playlist.txt"), QStringLiteral("Banlist.dat"),
+       QStringLiteral("LastNews.txt"), QStringLiteral("genre.txt"), QStringLiteral("report.txt"),
+       QStringLiteral("LastError.txt"), QStringLiteral("mystation.txt")});
   state_.NowPlayingTag = QStringLiteral("#ID3");  // 1
   ReadSettings();                                 // 2
-  StationId.Set(StationIdentity::StationId());    // 3 (shown in Label24, step 11)
-  ResetStatistics();                              // 4
-  LoadBanListAtStart();                           // 5
-  LoadNewsAtStart();                              // 6
-  emit ShowPage(QStringLiteral("Плейлист"));      // 7
+  remote_->ApplyAtStart();
+  StationId.Set(StationIdentity::StationId());  // 3 (shown in Label24, step 11)
+  ResetStatistics();                            // 4
+  LoadBanListAtStart();                         // 5
+  LoadNewsAtStart();                            // 6
+  emit ShowPage(QStringLiteral("Плейлист"));    // 7
   emit ShowPage(QStringLiteral("Содержимое трансляции"));
   emit ShowPage(QStringLiteral("Радио"));
   LoadPlaylistAtStart();         // 8
@@ -125,10 +141,21 @@ void Station::Start() {
   // "Сворачивать в трей" is only stored and restored: it takes no action at start.
   if (options_.demo) {
     // The sample list is short: a newcomer should hear the station whenever they listen.
+    repeatToSave_ = settings_.General.RepeateRadio.Get();
     settings_.General.RepeateRadio.Set(true);
+    settings_.General.RepeateRadio.Observe([this](bool on) { repeatToSave_ = on; });
+  }
+  if (options_.chatDialect) {
+    // A station without a window has no other way to serve players of the older dialect.
+    listeners_->Options.Dialect.Set(*options_.chatDialect);
+    state_.NowPlayingTag = NowPlayingTagFor(*options_.chatDialect);
   }
   if (settings_.General.ARPlayOnStart.Get() || options_.demo) {  // 17 (--demo: the same)
     AutoStartBroadcast();
+  }
+  if (options_.remoteControl) {
+    // A headless station has no menu to tick: --remote-control ticks it once start-up ends.
+    remote_->Menu.Set(true);
   }
 }
 
@@ -194,8 +221,8 @@ void Station::CloseListenerServers() {
   listeners_->CloseListenerServers();
 }
 void Station::UpdateStationData() {
-  // The stream's bitrate from the bitrate field comes first here once the broadcast lands.
-  actions_->UpdateStationData();
+  radio_->Stream().Settings().bitrate = TextToInt(settings_.Radio.Bitrate.Get());  // 1
+  actions_->UpdateStationData();                                                   // 2, 3
 }
 void Station::StreamListenersChanged(const QStringList& clients) {
   listeners_->StreamListenersChanged(clients);
@@ -208,6 +235,9 @@ void Station::WriteSettings() {
   const Result protect = settings_.Save(ini, *secrets_);
   if (!protect) {
     prompt_.FailureBox(protect.error());
+  }
+  if (repeatToSave_) {
+    ini.WriteBool(u"General", u"RepeateRadio", *repeatToSave_);
   }
   const Result saved = ini.Save();
   if (!saved) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "banlist/BanList.h"
 #include "platform/Result.h"
@@ -29,6 +30,7 @@ class NowPlayingAnnouncer;
 class OperatorActions;
 class Poll;
 class RadioControl;
+class RemoteControl;
 class SecretStore;
 class TrackCommands;
 
@@ -90,6 +92,7 @@ class Station : public QObject {
   RadioControl& Radio() { return *radio_; }
   // The monitor, the preview and the embedded media player.
   LocalPlayers& Players() { return *players_; }
+  RemoteControl& Remote() { return *remote_; }
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
   // servers (start; a failure is shown to the operator and returned), release the listeners
@@ -192,8 +195,12 @@ class Station : public QObject {
   TrackCommands* tracks_ = nullptr;
   std::unique_ptr<RadioControl> radio_;    // after the facets it drives
   std::unique_ptr<LocalPlayers> players_;  // after the radio, whose sound settings they read
+  std::unique_ptr<RemoteControl> remote_;  // after the commands it runs
   bool closed_ = false;
   bool destroyed_ = false;
+  // --demo turns repeat on for its own run only: the value options.ini gets back at exit (the
+  // operator's own change of the switch in the run counts).
+  std::optional<bool> repeatToSave_;
 };
 
 }  // namespace tw

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "chat/ChatDialect.h"
+
 namespace tw {
 
 // What the command line says about this run.
@@ -10,8 +12,11 @@ struct StationOptions {
   QString folder;  // the resolved station folder (absolute)
   bool headless = false;
   bool demo = false;
+  bool remoteControl = false;  // --remote-control: "Удаленное управление" ticked after start-up
   std::optional<int> chatPort;
   std::optional<int> servicePort;
+  // --chat-dialect: the dialect chosen for this run, as the operator would choose it (unsaved).
+  std::optional<ChatDialect> chatDialect;
   // Where the per-user key that protects stored secrets lives; empty: the user's config folder.
   QString keyFolder;
 };

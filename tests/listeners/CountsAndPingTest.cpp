@@ -19,7 +19,9 @@ TEST_F(CountsAndPingTest, NewServiceConnectionGetsTheCountTwiceAroundTheRecord) 
   EXPECT_TRUE(first->Got("@COUNT3|#ID3|||||0:00|0|@COUNT3|"));
   auto second = ServiceClient();
   EXPECT_TRUE(second->Got("@COUNT3|#ID3|||||0:00|0|@COUNT3|"));
-  EXPECT_TRUE(first->Got("@COUNT3|@COUNT3|"));
+  // The count has not changed: the others hear nothing of a new connection.
+  test::Settle();
+  EXPECT_TRUE(first->received.isEmpty());
 
   // Without SendCountUsers only the record goes, whatever UpdateID3Tags says.
   station->Settings().General.SendCountUsers.Set(false);
@@ -28,6 +30,25 @@ TEST_F(CountsAndPingTest, NewServiceConnectionGetsTheCountTwiceAroundTheRecord) 
   EXPECT_TRUE(third->Got("#ID3|||||0:00|0|"));
   test::Settle();
   EXPECT_TRUE(first->received.isEmpty());
+}
+
+TEST_F(CountsAndPingTest, AStormOfCountChangesReachesEachConnectionOncePerIntervalEndingOnTheLast) {
+  auto s = ServiceClient();
+  ASSERT_TRUE(s->Got("@COUNT0|#ID3|||||0:00|0|@COUNT0|"));
+  test::WaitUntil([] { return false; }, ListenerServers::kCountIntervalMs + 20);
+  QStringList clients;
+  for (int n = 1; n <= 50; ++n) {
+    clients << u"10.0.0."_s + QString::number(n);
+    station->StreamListenersChanged(clients);
+  }
+  // The first change at once, the rest as one announcement of the last count.
+  EXPECT_TRUE(s->Got("@COUNT1|"));
+  EXPECT_TRUE(s->Got("@COUNT50|"));
+  // A change back and forth within the next interval is no change.
+  station->StreamListenersChanged(clients.mid(1));
+  station->StreamListenersChanged(clients);
+  test::WaitUntil([] { return false; }, 2 * ListenerServers::kCountIntervalMs);
+  EXPECT_TRUE(s->received.isEmpty()) << s->received.toStdString();
 }
 
 TEST_F(CountsAndPingTest, TheRecordCarriesTheCurrentTrack) {

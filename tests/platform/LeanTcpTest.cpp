@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <QPointer>
 #include <QTcpSocket>
@@ -132,6 +133,23 @@ TEST_F(LeanTcpTest, APeerPastTheBacklogLimitIsDroppedAfterTheWrite) {
       test::WaitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000));
 }
 
+TEST_F(LeanTcpTest, OneMessageLargerThanTheBacklogLimitIsStillTaken) {
+  Start(64 * 1024);
+  clientReads = false;
+  client.setReadBufferSize(1);
+  // The contact list of thousands of listeners: one message, longer than the bound.
+  const QByteArray list = Piece(5, 8 * 1024 * 1024);
+  ASSERT_TRUE(connection->Write(list));
+  test::WaitUntil([] { return false; }, 20);
+  EXPECT_TRUE(connection->IsOpen());
+  client.setReadBufferSize(0);
+  clientReads = true;
+  clientGot += client.readAll();
+  ASSERT_TRUE(test::WaitUntil([&] { return clientGot.size() >= list.size(); }, 20000));
+  EXPECT_TRUE(clientGot == list);
+  EXPECT_TRUE(endings.isEmpty());
+}
+
 TEST_F(LeanTcpTest, CloseDeliversWhatWasWrittenThenEndsAndDeletesItself) {
   Start();
   clientReads = false;
@@ -180,6 +198,76 @@ TEST_F(LeanTcpTest, PeerAddressIsDottedAlsoWhenMappedIntoIpv6) {
   sockaddr_storage unix{};
   unix.ss_family = AF_UNIX;
   EXPECT_EQ(LeanTcpConnection::AddressText(&unix), QString());
+}
+
+// A local socket that keeps the boundaries of each send, so what one send carried is what one
+// receive returns: the station's peers read a message per receive.
+class LeanMessageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK, 0, pair), 0);
+    peer = pair[1];
+    connection = LeanTcpConnection::Adopt(pair[0], nullptr);
+    ASSERT_NE(connection, nullptr);
+    QObject::connect(connection, &LeanTcpConnection::Ended, [this](Ending why) { endings << why; });
+  }
+  void TearDown() override {
+    delete connection.data();
+    if (peer >= 0) {
+      ::close(peer);
+    }
+  }
+  // Every send that has arrived, one entry each.
+  QList<QByteArray> Receives() {
+    QList<QByteArray> got;
+    char buffer[64 * 1024];
+    ssize_t n;
+    while ((n = ::recv(peer, buffer, sizeof buffer, 0)) > 0) {
+      got << QByteArray(buffer, n);
+    }
+    return got;
+  }
+
+  int peer = -1;
+  QPointer<LeanTcpConnection> connection;
+  QList<Ending> endings;
+};
+
+TEST_F(LeanMessageTest, EachWriteOfOneHandlerLeavesInASendOfItsOwn) {
+  const QList<QByteArray> messages = {"#STP1", "#BAN#MRadio|\xc2\xfb|", "#000F", "@COUNT|5|"};
+  for (const QByteArray& m : messages) {
+    ASSERT_TRUE(connection->Write(m));
+  }
+  EXPECT_EQ(Receives(), messages);
+  EXPECT_EQ(connection->BytesQueued(), 0);
+}
+
+TEST_F(LeanMessageTest, MessagesTheKernelCouldNotTakeYetStillLeaveOneASend) {
+  // The peer reads nothing until the kernel's buffer is full and messages wait in the queue.
+  QList<QByteArray> written;
+  for (int n = 0; connection->BytesQueued() == 0 || n < 4; ++n) {
+    ASSERT_LT(n, 100000);
+    written << Piece(n, 500 + n % 7);
+    ASSERT_TRUE(connection->Write(written.back()));
+  }
+  QList<QByteArray> got;
+  ASSERT_TRUE(test::WaitUntil([&] {
+    got += Receives();
+    return got.size() >= written.size();
+  }));
+  EXPECT_EQ(got, written);
+  EXPECT_EQ(connection->BytesQueued(), 0);
+  EXPECT_TRUE(endings.isEmpty());
+}
+
+TEST_F(LeanMessageTest, AWriteToAClosedPeerEndsTheConnectionLaterNotInsideTheWrite) {
+  ::close(peer);
+  peer = -1;
+  EXPECT_TRUE(connection->Write("#RSTP"));
+  EXPECT_TRUE(endings.isEmpty());
+  ASSERT_TRUE(test::WaitUntil([&] { return !endings.isEmpty(); }));
+  EXPECT_EQ(endings, QList<Ending>{Ending::PeerClosed});
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QTcpServer>
 #include <cmath>
 #include <vector>
 
@@ -35,13 +34,6 @@ QString MakeAudio(const QString& path, const QStringList& inputs, const QStringL
   ffmpeg.start(u"ffmpeg"_s, args);
   ffmpeg.waitForFinished(60000);
   return path;
-}
-
-// A port nobody listens on now.
-int FreePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
 }
 
 // The frequency of a tone by its zero crossings over samples [from, to) of 44.1 kHz.
@@ -92,7 +84,6 @@ TEST_F(LocalPlayersTest, MonitorHearsTheOwnStreamWithItsChannelsSwappedUntilTheR
       Path(u"stereo.wav"_s),
       {u"sine=frequency=440:duration=8"_s, u"sine=frequency=880:duration=8"_s}, {u"-ac"_s, u"2"_s});
   AddRows({stereo});
-  station_->Settings().Radio.Port.Set(QString::number(FreePort()));
   station_->Settings().Radio.PlayOnStart.Set(true);
   Players().UseNetPlayer.Set(LocalPlayers::kBuiltIn);
   Monitor& monitor = Players().Monitor();
@@ -121,8 +112,6 @@ TEST_F(LocalPlayersTest, MonitorHearsTheOwnStreamWithItsChannelsSwappedUntilTheR
 
 TEST_F(LocalPlayersTest, ThePlayerPagePlaysTheOwnStreamInTheEmbeddedPlayer) {
   AddRows({MakeAudio(Path(u"long.wav"_s), {u"sine=frequency=440:duration=10"_s})});
-  station_->Settings().Radio.Port.Set(QString::number(FreePort()));
-  station_->Settings().Radio.PlayOnStart.Set(false);
   station_->Radio().StartRadio();
   ASSERT_TRUE(WaitFor(u"item 0"_s));
   Players().PlayRadio();
@@ -143,7 +132,7 @@ TEST_F(LocalPlayersTest, TheMonitorSlidersVolumeStartsTheBuiltInPreviewsSlider) 
   Players().UseNetPlayer.Set(LocalPlayers::kBuiltIn);
   Players().UsePlayer.Set(LocalPlayers::kBuiltIn);
   Monitor& monitor = Players().Monitor();
-  monitor.PlayNet(u"mms://127.0.0.1:%1/"_s.arg(FreePort()));
+  monitor.PlayNet(u"mms://127.0.0.1:%1/"_s.arg(test::FreePort()));
   EXPECT_EQ(monitor.Slider.Minimum.Get(), -5000);
   EXPECT_EQ(monitor.Slider.Maximum.Get(), 0);
   monitor.Slider.Position.Set(-2000);
@@ -164,7 +153,7 @@ TEST_F(LocalPlayersTest, WithBothOnTheEmbeddedPlayerAPreviewReplacesTheMonitorSt
   EXPECT_EQ(Players().UsePlayer.Get(), LocalPlayers::kEmbedded);  // the defaults
   EXPECT_EQ(Players().UseNetPlayer.Get(), LocalPlayers::kEmbedded);
   EmbeddedPlayer& media = Players().Media();
-  const QString stream = u"mms://127.0.0.1:%1/"_s.arg(FreePort());
+  const QString stream = u"mms://127.0.0.1:%1/"_s.arg(test::FreePort());
   Players().Monitor().PlayNet(stream);
   EXPECT_EQ(media.Url(), stream);
   EXPECT_EQ(Players().Monitor().Slider.Maximum.Get(), 100);
@@ -221,7 +210,6 @@ TEST_F(LocalPlayersTest, QualityButtonsReachTheMonitorOnlyAndReadWholeNumbers) {
 TEST_F(LocalPlayersTest, TrackPreviewPlaysTheBroadcastsRowInTheEmbeddedPlayerUntilTheStop) {
   const test::RadioTracks& tracks = test::SharedTracks();
   AddRows({tracks.a, tracks.b});
-  station_->Settings().Radio.PlayOnStart.Set(false);
   Players().TrackPreview.Set(true);
   station_->Radio().StartRadio();
   EXPECT_EQ(Players().Media().Url(), tracks.a);

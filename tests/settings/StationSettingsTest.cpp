@@ -166,6 +166,20 @@ TEST_F(StationSettingsTest, PasswordIsWrittenProtectedAndReadBack) {
   EXPECT_EQ(again.ICQ.Password.Get(), QStringLiteral("пароль"));
 }
 
+TEST_F(StationSettingsTest, APasswordThatCannotBeProtectedIsLeftOutOfTheFile) {
+  // The key folder cannot be made: a file stands where its parent folder would be.
+  test::WriteBytes(Path(QStringLiteral("blocked")), "x");
+  const SecretStore noKeys(Path(QStringLiteral("blocked/keys")));
+  IniFile out(Path(QStringLiteral("options.ini")));
+  out.Parse("[ICQ]\r\nPassword=old-secret\r\n");  // an older file held it in clear
+  StationSettings settings;
+  settings.ICQ.Password.Set(QStringLiteral("secret"));
+  EXPECT_FALSE(settings.Save(out, noKeys).ok());
+  ASSERT_TRUE(out.Save());
+  const QByteArray bytes = test::ReadBytes(Path(QStringLiteral("options.ini")));
+  EXPECT_FALSE(bytes.contains("secret")) << bytes.toStdString();
+}
+
 TEST_F(StationSettingsTest, GenreFileFirstLineOnly) {
   const QString path = Path(QStringLiteral("genre.txt"));
   EXPECT_FALSE(GenreFile::Read(path).has_value());

@@ -109,7 +109,7 @@ TEST_F(ShellTest, StartAndStopButtonsDriveTheRadioAndTheLamp) {
                              u"-metadata"_s, u"artist=Lab"_s, track});
   ASSERT_TRUE(ffmpeg.waitForFinished(60000));
   station->Playlist().AddFile(track);
-  station->Settings().Radio.Port.Set(u"0"_s);
+  station->Settings().Radio.Port.Set(QString::number(test::FreePort()));
   station->ChatPort.Set(0);
   station->ServicePort.Set(0);
   station->Radio().Stream().SetCaptureFactory(

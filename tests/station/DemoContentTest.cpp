@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/text/LineFile.h"
 #include "station/DemoContent.h"
@@ -40,6 +43,19 @@ TEST(DemoContentTest, LeavesAStationWithAPlaylistAlone) {
   EXPECT_FALSE(QFile::exists(DemoContent::TrackPaths(dir.path()).first()));
   EXPECT_EQ(test::ReadBytes(dir.path() + QStringLiteral("/playlist.txt")),
             QByteArray("/mine.mp3\r\n"));
+}
+
+// A full disk: the first track's file is the always-full device. The error says why.
+TEST(DemoContentTest, AFullDiskIsReportedWithTheSystemsReason) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("demo")));
+  const QString first = DemoContent::TrackPaths(dir.path()).first();
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), first));
+  const Result filled = DemoContent::Fill(dir.path());
+  ASSERT_FALSE(filled.ok());
+  EXPECT_TRUE(filled.error().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+      << filled.error().toStdString();
+  EXPECT_TRUE(filled.error().contains(first)) << filled.error().toStdString();
 }
 
 }  // namespace

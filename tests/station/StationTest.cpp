@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <csignal>
 
+#include "audience/News.h"
+#include "chat/ListenerServers.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/Cp1251.h"
 #include "platform/text/LineFile.h"
@@ -176,12 +180,67 @@ TEST_F(StationTest, AFailedSettingsWriteIsReportedWithItsPath) {
   EXPECT_TRUE(QFile::exists(Path(QStringLiteral("report.txt"))));  // the rest still saved
 }
 
+// Each file saved at exit that cannot be written: the failure names its file.
+TEST_F(StationTest, EveryExitSaveErrorNamesItsFile) {
+  for (const char* name : {"LastNews.txt", "playlist.txt", "Banlist.dat", "report.txt"}) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(name)));  // a folder in the way
+  }
+  Run([](Station& s) {
+    s.Playlist().Table().Append({QStringLiteral("-"), QStringLiteral("/m/a.mp3"),
+                                 QStringLiteral("0"), QStringLiteral("-"), QStringLiteral("-")});
+  });
+  QStringList failures;
+  for (const auto& call : prompt.calls) {
+    if (call.what == QStringLiteral("FailureBox")) {
+      failures << call.text;
+    }
+  }
+  for (const char* name : {"LastNews.txt", "playlist.txt", "Banlist.dat", "report.txt"}) {
+    const QString path = Path(QString::fromLatin1(name));
+    EXPECT_EQ(failures.filter(path).size(), 1)
+        << name << ": " << failures.join(u'\n').toStdString();
+  }
+}
+
+// A FIFO (or any other non-regular file) where a file of a fixed name belongs is never
+// opened: the start goes on as without the file, instead of waiting for a writer for good.
+TEST_F(StationTest, FifosOfFixedNamesDoNotHangTheStart) {
+  const char* names[] = {"options.ini", "Banlist.dat", "LastNews.txt", "playlist.txt", "genre.txt"};
+  for (const char* name : names) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(QString::fromLatin1(name))).constData(), 0600), 0);
+  }
+  Run([](Station& s) {
+    s.Settings().General.LoadPLOnStart.Set(true);
+    s.Playlist().LoadAtStart();
+    EXPECT_EQ(s.Playlist().Table().Count(), 0);
+    EXPECT_EQ(s.News().LastNewsText.Get(), QStringLiteral("nil"));
+  });
+  EXPECT_TRUE(QFileInfo(Path(QStringLiteral("options.ini"))).isFile());  // replaced at exit
+}
+
 TEST_F(StationTest, CommandLinePortsSetTheServerPorts) {
   StationOptions o = Options();
   o.chatPort = 4621;
   Station station(o, prompt);
   EXPECT_EQ(station.ChatPort.Get(), 4621);
   EXPECT_EQ(station.ServicePort.Get(), Station::kDefaultServicePort);
+}
+
+TEST_F(StationTest, CommandLineDialectIsTheRunsChatDialectAndItsRecordTag) {
+  const struct {
+    ChatDialect dialect;
+    const char* tag;
+  } cases[] = {{ChatDialect::Arcp1, "ID3"}, {ChatDialect::Arcp2, "#ID3"}};
+  for (const auto& c : cases) {
+    StationOptions o = Options();
+    o.chatDialect = c.dialect;
+    Station station(o, prompt);
+    station.Start();
+    EXPECT_EQ(station.Listeners().Options.Dialect.Get(), c.dialect);
+    EXPECT_EQ(station.State().NowPlayingTag, QString::fromLatin1(c.tag));
+    station.Close();
+    station.Destroy();
+  }
 }
 
 // The whole program, headless: SIGTERM must run the exit steps.

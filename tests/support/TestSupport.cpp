@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QTcpServer>
 #include <QThread>
 
 namespace tw::test {
@@ -77,6 +78,12 @@ bool RecordingPrompt::InputText(const QString& caption, const QString& label, QS
     text = nextInput;
   }
   return inputAnswer;
+}
+
+int FreePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
 }
 
 }  // namespace tw::test

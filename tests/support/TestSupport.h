@@ -12,6 +12,9 @@ namespace tw::test {
 // Runs the event loop until pred() holds or timeoutMs passes; returns pred()'s last value.
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 
+// A loopback TCP port no one listens on at the moment of asking (for settings that refuse 0).
+int FreePort();
+
 // Path of a file under tests/fixtures.
 QString FixturePath(const QString& name);
 

@@ -1,9 +1,15 @@
 #include "platform/audio/Mp3FileWriter.h"
 
+#include <fcntl.h>
 #include <lame/lame.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <cerrno>
+#include <utility>
 #include <vector>
+
+#include "platform/text/WriteAll.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,11 +28,25 @@ size_t OutputBound(int frames) {
 
 }  // namespace
 
+// Written through the descriptor itself: a buffered file loses the reason of a short write on
+// a full disk ("Unknown error").
 struct Mp3FileWriter::State {
   LamePtr lame;
-  QFile file;
+  QString path;
+  int fd = -1;
   int channels = 2;
   std::vector<unsigned char> buffer;
+
+  ~State() {
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  Result Put(int n) const {
+    const Result written =
+        WriteAll(fd, QByteArrayView(reinterpret_cast<const char*>(buffer.data()), n));
+    return written ? written : Result::Fail(path + u": "_s + written.error());
+  }
 };
 
 Mp3FileWriter::Mp3FileWriter() = default;
@@ -65,9 +85,11 @@ Result Mp3FileWriter::Open(const QString& path, int sampleRate, int channels, in
   if (lame_init_params(l) < 0) {
     return Result::Fail(u"Failed to init codec"_s);
   }
-  state->file.setFileName(path);
-  if (!state->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    return Result::Fail(path + u": "_s + state->file.errorString());
+  state->path = path;
+  state->fd =
+      ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (state->fd < 0) {
+    return Result::Fail(path + u": "_s + SystemReason(errno));
   }
   state->channels = channels;
   state_ = std::move(state);
@@ -90,10 +112,7 @@ Result Mp3FileWriter::Write(const float* interleaved, int frames) {
   if (n < 0) {
     return Result::Fail(u"MP3 encoding failed (%1)"_s.arg(n));
   }
-  if (state_->file.write(reinterpret_cast<const char*>(state_->buffer.data()), n) != n) {
-    return Result::Fail(state_->file.fileName() + u": "_s + state_->file.errorString());
-  }
-  return Result::Ok();
+  return state_->Put(n);
 }
 
 Result Mp3FileWriter::Close() {
@@ -104,14 +123,11 @@ Result Mp3FileWriter::Close() {
   state->buffer.resize(7200);
   const int n =
       lame_encode_flush(state->lame.get(), state->buffer.data(), int(state->buffer.size()));
-  Result outcome = Result::Ok();
-  if (n > 0 && state->file.write(reinterpret_cast<const char*>(state->buffer.data()), n) != n) {
-    outcome = Result::Fail(state->file.fileName() + u": "_s + state->file.errorString());
+  Result outcome = n > 0 ? state->Put(n) : Result::Ok();
+  const int fd = std::exchange(state->fd, -1);
+  if (::close(fd) != 0 && outcome) {
+    outcome = Result::Fail(state->path + u": "_s + SystemReason(errno));
   }
-  if (!state->file.flush()) {
-    outcome = Result::Fail(state->file.fileName() + u": "_s + state->file.errorString());
-  }
-  state->file.close();
   return outcome;
 }
 

@@ -123,7 +123,7 @@ StreamServer::~StreamServer() {
 
 Result StreamServer::Start(quint16 port, int maxClients) {
   Stop();
-  const int limit = maxClients > 0 ? maxClients : kDefaultMaxClients;
+  const int limit = maxClients > 0 ? std::min(maxClients, kMaxClients) : kDefaultMaxClients;
   RaiseOpenFileLimit(limit);
   listenFd_ = OpenListeningSocket(port);
   if (listenFd_ < 0) {

@@ -42,6 +42,9 @@ class StreamServer : public QObject, public AsfStreamSink {
   // measured for (10,000 listeners of 128 kbit/s, about 170 MB/s, on one thread). A station's
   // uplink gives out long before that.
   static constexpr int kDefaultMaxClients = 10000;
+  // A larger limit is held here: far more listeners than a process has descriptors for, and
+  // small enough that the server's counts beyond the limit never overflow.
+  static constexpr int kMaxClients = 1000000;
 
   explicit StreamServer(QObject* parent = nullptr);
   ~StreamServer() override;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,6 +41,10 @@ LeanTcpConnection* LeanTcpConnection::Adopt(qintptr descriptor, QObject* parent,
     ::close(fd);
     return nullptr;
   }
+  // Every message leaves in a segment of its own rather than waiting for the acknowledgement
+  // of the one before. Not a stream socket of TCP (a test's local socket): nothing to set.
+  const int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   return new LeanTcpConnection(fd, AddressText(&peer), sendBacklogLimit, parent);
 }
 
@@ -88,15 +93,28 @@ bool LeanTcpConnection::Write(const QByteArray& bytes) {
   if (state_ != State::Open || bytes.isEmpty()) {
     return true;
   }
-  // Handed to the kernel when the socket is next writable, so the several writes of one
-  // handler leave in one send (as a buffered socket's would): far fewer sends than texts,
-  // and no small segment waiting on the acknowledgement of the one before.
-  if (pending_.isEmpty()) {
-    pending_ = bytes;  // shared, not copied, while it is the only one
-  } else {
-    pending_.append(bytes);
+  qsizetype sent = 0;
+  if (queue_.isEmpty()) {
+    sent = SendSome(bytes, 0);
+    if (sent < 0) {
+      const int error = errno;
+      End(IsPeerClose(error) ? Ending::PeerClosed : Ending::Error, IsPeerClose(error) ? 0 : error);
+      return ending_ != Ending::Error;
+    }
+    if (sent == bytes.size()) {
+      return true;
+    }
   }
-  if (pending_.size() - headOffset_ > sendBacklogLimit_) {
+  // The kernel holds enough for now: the message waits whole (or its rest does) for the
+  // socket to be writable, behind those before it.
+  queue_.append(bytes);  // shared with the caller, not copied
+  queuedBytes_ += bytes.size();
+  if (queue_.size() == 1) {
+    headOffset_ = sent;
+  }
+  // A peer is too slow when what waited before this message passes the bound; one message
+  // of its own (the contact list of many listeners) is always taken.
+  if (BytesQueued() - bytes.size() + sent > sendBacklogLimit_) {
     End(Ending::SlowReader, 0);
     return true;
   }
@@ -181,31 +199,45 @@ void LeanTcpConnection::OnWritable() {
   }
 }
 
+qsizetype LeanTcpConnection::SendSome(const QByteArray& bytes, qsizetype offset) {
+  ssize_t n;
+  do {
+    n = ::send(fd_, bytes.constData() + offset, static_cast<size_t>(bytes.size() - offset),
+               MSG_NOSIGNAL);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    return IsWouldBlock(errno) ? 0 : -1;
+  }
+  return n;
+}
+
 bool LeanTcpConnection::Flush() {
-  while (headOffset_ < pending_.size()) {
-    ssize_t n;
-    do {
-      n = ::send(fd_, pending_.constData() + headOffset_,
-                 static_cast<size_t>(pending_.size() - headOffset_), MSG_NOSIGNAL);
-    } while (n < 0 && errno == EINTR);
+  while (!queue_.isEmpty()) {
+    const QByteArray& front = queue_.front();
+    const qsizetype n = SendSome(front, headOffset_);
     if (n < 0) {
-      if (!IsWouldBlock(errno)) {
-        return false;
-      }
-      // Full for now. A peer that keeps reading slowly never empties the queue, so the sent
-      // front is dropped once it is the larger part.
-      if (headOffset_ >= pending_.size() - headOffset_) {
-        pending_.remove(0, headOffset_);
-        headOffset_ = 0;
-      }
-      return true;
+      return false;
+    }
+    if (n == 0) {
+      return true;  // full for now
     }
     headOffset_ += n;
+    if (headOffset_ < front.size()) {
+      continue;  // the kernel took part of it; the rest goes in the next send
+    }
+    queuedBytes_ -= front.size();
+    headOffset_ = 0;
+    queue_.removeFirst();
   }
-  pending_ = QByteArray();  // gives the memory back
-  headOffset_ = 0;
+  DropQueue();  // gives the memory back
   writeNotifier_->setEnabled(false);
   return true;
+}
+
+void LeanTcpConnection::DropQueue() {
+  queue_ = QList<QByteArray>();
+  queuedBytes_ = 0;
+  headOffset_ = 0;
 }
 
 void LeanTcpConnection::End(Ending why, int code) {
@@ -215,8 +247,7 @@ void LeanTcpConnection::End(Ending why, int code) {
   writeNotifier_->setEnabled(false);
   ::close(fd_);
   fd_ = -1;
-  pending_ = QByteArray();
-  headOffset_ = 0;
+  DropQueue();
   QMetaObject::invokeMethod(
       this,
       [this, why, code] {
@@ -233,7 +264,7 @@ void LeanTcpConnection::End(Ending why, int code) {
 }
 
 void LeanTcpConnection::ShutDownWhenFlushed() {
-  if (pending_.isEmpty()) {
+  if (queue_.isEmpty()) {
     writeNotifier_->setEnabled(false);
     // The peer sees the end of our data and closes its side; its close ends ours.
     if (::shutdown(fd_, SHUT_WR) < 0) {
@@ -251,8 +282,7 @@ void LeanTcpConnection::CloseDescriptor() {
     ::close(fd_);
     fd_ = -1;
   }
-  pending_ = QByteArray();
-  headOffset_ = 0;
+  DropQueue();
   state_ = State::Closed;
   if (deleteWhenDone_) {
     deleteLater();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -12,12 +13,14 @@ namespace tw {
 // thousands of them: no per-connection read or write buffer is kept beyond what the kernel
 // did not take. Main thread only (the thread that made it), never blocking.
 //
-// Reads come as Received, at most kReceiveLimit bytes per readiness notification. Writes are
-// joined in one compact queue (the bytes of a lone write are shared with the caller, not
-// copied) that the write notifier hands to the kernel when the socket is writable, as far as
-// it takes them, so the several writes of one handler leave in one send; the queue's memory
-// is given back once it is empty. A connection whose queue passes kSendBacklogLimit is
-// dropped, never waited for.
+// Reads come as Received, at most kReceiveLimit bytes per readiness notification. Each write
+// is one message of a protocol without framing, whose peers read a message per receive: it
+// is handed to the kernel at once in a send of its own (TCP_NODELAY is set, so it leaves as a
+// segment of its own while the peer keeps up), and never joined with another. What the
+// kernel does not take waits in a queue of whole messages (their bytes shared with the
+// caller, not copied) that the write notifier sends on, one send per message; the queue's
+// memory is given back once it is empty. A connection whose queue passes kSendBacklogLimit
+// is dropped, never waited for.
 //
 // Every ending is reported once, later from the event loop (never from inside Write or
 // Close), as Ended; a system error other than the peer's ordinary close or reset comes as
@@ -52,7 +55,7 @@ class LeanTcpConnection : public QObject {
   // Open from accept until an ending or Close.
   bool IsOpen() const { return state_ == State::Open; }
   // Bytes written but not yet taken by the kernel.
-  qint64 BytesQueued() const { return pending_.size() - headOffset_; }
+  qint64 BytesQueued() const { return queuedBytes_ - headOffset_; }
 
   // Sends the bytes after those written before. False only when an error has been seen on
   // the connection and not yet reported; on a closed connection it does nothing and
@@ -82,8 +85,13 @@ class LeanTcpConnection : public QObject {
 
   void OnReadable();
   void OnWritable();
-  // Hands as much of the queue to the kernel as it takes; false on a hard error.
+  // Hands as much of the queue to the kernel as it takes, a send per message; false on a
+  // hard error.
   bool Flush();
+  // One send of the bytes from offset on: the count the kernel took, 0 when it took none for
+  // now, -1 on a hard error (errno set).
+  qsizetype SendSome(const QByteArray& bytes, qsizetype offset);
+  void DropQueue();
   // Records an ending and reports it from the event loop.
   void End(Ending why, int code);
   void ShutDownWhenFlushed();
@@ -97,7 +105,9 @@ class LeanTcpConnection : public QObject {
   qint64 sendBacklogLimit_;
   QSocketNotifier* readNotifier_ = nullptr;
   QSocketNotifier* writeNotifier_ = nullptr;  // enabled only while the queue holds bytes
-  QByteArray pending_;  // written, not yet taken by the kernel, from headOffset_ on
+  // Whole messages written, not yet taken by the kernel; the front one from headOffset_ on.
+  QList<QByteArray> queue_;
+  qint64 queuedBytes_ = 0;  // of every message in queue_, the front one whole
   qsizetype headOffset_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "remote/RemoteControl.h"
 #include "settings/StationSettings.h"
 #include "shell/FormBuilder.h"
 
@@ -12,7 +13,8 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 
-RemoteSettingsPage::RemoteSettingsPage(StationSettings& settings, QWidget* parent)
+RemoteSettingsPage::RemoteSettingsPage(StationSettings& settings, RemoteControl& remote,
+                                       QWidget* parent)
     : QWidget(parent) {
   auto& icq = settings.ICQ;
   FormBuilder form(this);
@@ -22,10 +24,10 @@ RemoteSettingsPage::RemoteSettingsPage(StationSettings& settings, QWidget* paren
   password->setEchoMode(QLineEdit::Password);
   password->setStyleSheet(u"QLineEdit { lineedit-password-character: 42; }"_s);  // "*"
   form.Line("AdmUINEdit", u"Admin ICQ:"_s, icq.AdminUIN);
-  // Applying the account to the client comes with the remote control itself.
+  // The account edited above reaches the client only through this button (or a restart).
   auto* apply = new QPushButton(u"Применить"_s, account);
   apply->setObjectName(u"sBitBtn21"_s);
-  apply->setEnabled(false);
+  connect(apply, &QPushButton::clicked, this, [&remote] { remote.Apply(); });
   account->layout()->addWidget(apply);
   form.Group(u"Команды"_s);
   form.Line("sEdit21", u"Вызов справки:"_s, icq.Chelp);

@@ -4,13 +4,15 @@
 
 namespace tw {
 
+class RemoteControl;
 class StationSettings;
 
-// Settings page "Удаленное управление": the ICQ account and the command words.
+// Settings page "Удаленное управление": the ICQ account with "Применить", which hands it to the
+// remote control, and the command words.
 class RemoteSettingsPage : public QWidget {
   Q_OBJECT
  public:
-  explicit RemoteSettingsPage(StationSettings& settings, QWidget* parent = nullptr);
+  RemoteSettingsPage(StationSettings& settings, RemoteControl& remote, QWidget* parent = nullptr);
 };
 
 }  // namespace tw

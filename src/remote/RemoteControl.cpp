@@ -1,0 +1,204 @@
+#include "remote/RemoteControl.h"
+
+#include <QFileInfo>
+
+#include "broadcast/RadioControl.h"
+#include "platform/net/OscarClient.h"
+#include "platform/net/OscarServer.h"
+#include "platform/text/TextToInt.h"
+#include "remote/AddressPublisher.h"
+#include "report/ReportText.h"
+#include "station/Station.h"
+#include "station/TrackCommands.h"
+
+namespace tw {
+namespace {
+
+using Command = void (*)(Station&, AddressPublisher*);
+
+// The command words in table order: label, the setting holding the word, the command.
+struct Word {
+  const char16_t* label;
+  Observable<QString> StationSettings::IcqSection::*word;
+  Command command;  // null for help and add, which need the message itself
+};
+
+const Word kWords[] = {
+    {u"Вызов справки:", &StationSettings::IcqSection::Chelp, nullptr},
+    {u"Старт радио:", &StationSettings::IcqSection::Cstart,
+     [](Station& s, AddressPublisher*) { s.Radio().StartRadio(); }},
+    {u"Остановить радио:", &StationSettings::IcqSection::Cstop,
+     [](Station& s, AddressPublisher*) { s.Radio().StopRadio(); }},
+    {u"Следующий трек:", &StationSettings::IcqSection::Cnext,
+     [](Station& s, AddressPublisher*) { s.Tracks().NextTrack(); }},
+    {u"Предыдущий трек:", &StationSettings::IcqSection::Cprev,
+     [](Station& s, AddressPublisher*) { s.Tracks().PreviousTrack(); }},
+    {u"Отправить на FTP:", &StationSettings::IcqSection::Cftp,
+     [](Station&, AddressPublisher* p) {
+       if (p != nullptr) {
+         p->PublishAddress();
+       }
+     }},
+    {u"Загрузить Playlist:", &StationSettings::IcqSection::Cplaylist,
+     [](Station& s, AddressPublisher*) { s.Playlist().LoadDefaultPlaylist(); }},
+    {u"Добавить файл:", &StationSettings::IcqSection::CAdd, nullptr},
+};
+constexpr int kHelpWord = 0;
+constexpr int kAddWord = 7;
+
+std::optional<QList<OscarServer::Method>> ParseMethods(const QString& text) {
+  QList<OscarServer::Method> methods;
+  for (const QString& part : text.split(u',')) {
+    const QString name = part.trimmed().toLower();
+    if (name == u"md5") {
+      methods.append(OscarServer::Method::Md5);
+    } else if (name == u"md5-plain") {
+      methods.append(OscarServer::Method::Md5Plain);
+    } else if (name == u"xor") {
+      methods.append(OscarServer::Method::Xor);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return methods;
+}
+
+}  // namespace
+
+RemoteControl::RemoteControl(Station& station, QObject* parent)
+    : QObject(parent), station_(station), client_(std::make_unique<OscarClient>()) {
+  Menu.Observe([this](bool checked) { Choose(checked); });
+  EventReport& report = station_.Report();
+  connect(client_.get(), &OscarClient::LoggedIn, this,
+          [&report] { report.AddAlways(ReportText::IcqConnected()); });
+  connect(client_.get(), &OscarClient::LoggedOff, this,
+          [&report] { report.AddAlways(ReportText::IcqDisconnected()); });
+  connect(client_.get(), &OscarClient::Failed, this, &RemoteControl::ReportError);
+  connect(client_.get(), &OscarClient::ConnectionFailed, this,
+          [&report] { report.AddAlways(ReportText::IcqConnectFailed()); });
+  connect(client_.get(), &OscarClient::MessageReceived, this, &RemoteControl::HandleMessage);
+}
+
+RemoteControl::~RemoteControl() = default;
+
+void RemoteControl::ApplyAtStart() {
+  const auto& icq = station_.Settings().ICQ;
+  if (!icq.UIN.Get().isEmpty()) {
+    appliedUin_ = TextToInt(icq.UIN.Get());
+  }
+  if (!icq.Password.Get().isEmpty()) {
+    appliedPassword_ = icq.Password.Get();
+  }
+}
+
+void RemoteControl::Apply() {
+  const auto& icq = station_.Settings().ICQ;
+  appliedUin_ = TextToInt(icq.UIN.Get());
+  appliedPassword_ = icq.Password.Get();
+}
+
+void RemoteControl::Choose(bool checked) {
+  if (!checked) {
+    client_->Logoff();
+    return;
+  }
+  if (appliedUin_ == 0 || appliedPassword_.isEmpty()) {
+    station_.Prompt().Error(QString::fromUtf16(kEnterAccount), 1);
+    return;
+  }
+  Connect();
+}
+
+Result RemoteControl::ServerFromInstallation(OscarServer& server) const {
+  const InstallationSettings& inst = station_.Installation();
+  if (inst.RemoteHost.isEmpty()) {
+    return Result::Fail(
+        QStringLiteral("не задан сервер: ключ Host раздела [Remote] в installation.ini"));
+  }
+  if (inst.RemotePort <= 0 || inst.RemotePort > 0xFFFF) {
+    return Result::Fail(QStringLiteral("неверный ключ Port раздела [Remote] в installation.ini"));
+  }
+  const auto methods = ParseMethods(inst.RemoteLoginMethod);
+  if (!methods) {
+    return Result::Fail(
+        QStringLiteral("неверный ключ LoginMethod раздела [Remote] в installation.ini"));
+  }
+  server.host = inst.RemoteHost;
+  server.port = static_cast<quint16>(inst.RemotePort);
+  server.tls = inst.RemoteTls;
+  server.methods = *methods;
+  return Result::Ok();
+}
+
+void RemoteControl::Connect() {
+  OscarServer server;
+  const Result found = ServerFromInstallation(server);
+  if (!found) {
+    // Nothing to connect to: the connection fails before a byte is sent, and the error says
+    // which setting is missing.
+    station_.Report().AddAlways(ReportText::IcqConnectFailed());
+    ReportError(found.error());
+    return;
+  }
+  client_->SetServer(server);
+  client_->Login(QString::number(appliedUin_), appliedPassword_);
+}
+
+void RemoteControl::ReportError(const QString& message) {
+  station_.Report().AddAlways(ReportText::IcqError(message));
+  ++station_.Stats().ErrorCount;
+  emit station_.StatisticsChanged();
+}
+
+void RemoteControl::HandleMessage(const QString& text, const QString& sender) {
+  auto& icq = station_.Settings().ICQ;
+  if (sender != icq.AdminUIN.Get() || icq.AdminUIN.Get().isEmpty()) {
+    return;
+  }
+  for (int i = 0; i < int(std::size(kWords)); ++i) {
+    const QString word = (icq.*kWords[i].word).Get();
+    if (i == kAddWord) {
+      AddFileByMessage(text, word);
+      continue;
+    }
+    if (text != word) {
+      continue;
+    }
+    if (i == kHelpWord) {
+      client_->SendMessage(sender, HelpReply());
+    } else {
+      kWords[i].command(station_, publisher_);
+    }
+  }
+}
+
+// The add word, then one blank or tab, then the path: an existing regular file is added as
+// the playlist's own "Добавить файлы..." adds one.
+void RemoteControl::AddFileByMessage(const QString& text, const QString& word) {
+  if (word.isEmpty() || text.size() <= word.size() + 1 || !text.startsWith(word)) {
+    return;
+  }
+  const QChar separator = text[word.size()];
+  if (separator != u' ' && separator != u'\t') {
+    return;
+  }
+  const QString path = text.mid(word.size() + 1);
+  if (!QFileInfo(path).isFile()) {
+    return;
+  }
+  Playlist& playlist = station_.Playlist();
+  if (playlist.AddFile(path)) {
+    playlist.Refresh();
+  }
+}
+
+QString RemoteControl::HelpReply() const {
+  const auto& icq = station_.Settings().ICQ;
+  QStringList lines;
+  for (const Word& w : kWords) {
+    lines.append(QString::fromUtf16(w.label) + u' ' + (icq.*w.word).Get());
+  }
+  return lines.join(u'\n');
+}
+
+}  // namespace tw
