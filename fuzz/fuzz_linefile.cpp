@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <QStringList>
+
 #include "platform/text/LineFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,13 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
 
-  // Bytes 0x98 have no character: they come back as "?" once joined.
-  QStringList expected = lines;
-  for (QString& line : expected) {
-    line.replace(QChar(0xFFFD), u'?');
-  }
-  const QByteArray joined = tw::LineFile::Join(lines);
-  if (tw::LineFile::Split(joined) != expected || tw::LineFile::Join(expected) != joined) {
+  // A list of names is read back the same whatever it holds: Windows-1251 when every line
+  // fits it (every byte of it has a character), else UTF-8 with the mark.
+  if (tw::LineFile::Split(tw::LineFile::JoinList(lines)) != lines) {
     std::abort();
   }
   return 0;

@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const tw::ListLine parsed = tw::ListLine::Parse(line);
     if (parsed.rating) {
-      // The line is exactly path, "|", rating, and the path holds no bar.
-      if (tw::ListLine::Format(parsed.path, *parsed.rating) != line || parsed.path.contains(u'|') ||
-          parsed.rating->isEmpty()) {
+      // The line is exactly path, "|", rating: the rating follows the last bar.
+      if (tw::ListLine::Format(parsed.path, *parsed.rating) != line ||
+          parsed.rating->contains(u'|') || parsed.rating->isEmpty()) {
         std::abort();
       }
     } else if (parsed.path != line) {

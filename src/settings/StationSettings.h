@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 #include <vector>
 
@@ -113,7 +114,8 @@ class StationSettings {
   } Content;
 
   struct SearchSection {
-    Observable<QString> Path{QStringLiteral("C:\\")};
+    // The home folder here; a stored Windows root is read as it (FileSearch).
+    Observable<QString> Path{QDir::homePath()};
     Observable<QString> SearchText{QStringLiteral("*.mp3")};
     Observable<bool> ClearList{true};
     Observable<bool> NoDupes{true};

@@ -14,6 +14,7 @@
 #include "chat/ListenerRequests.h"
 #include "chat/ListenerServers.h"
 #include "chat/OperatorActions.h"
+#include "files/FileSearch.h"
 #include "platform/ini/IniFile.h"
 #include "platform/system/DescriptorLimit.h"
 #include "platform/system/LocalAddress.h"
@@ -80,6 +81,7 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   poll_ = std::make_unique<tw::Poll>(*this);
   news_ = std::make_unique<tw::News>(*this);
   announcer_ = std::make_unique<NowPlayingAnnouncer>(*this);
+  fileSearch_ = std::make_unique<FileSearch>(settings_.Search, playlist_, prompt_);
   noTracks_ = std::make_unique<NoTrackCommands>();
   tracks_ = noTracks_.get();
   requests_ = std::make_unique<ListenerRequests>(*this, *relay_);
@@ -163,6 +165,7 @@ void Station::ReadSettings() {
   IniFile ini(FilePath(QStringLiteral("options.ini")));
   ini.Load();  // a missing file leaves every default
   settings_.Load(ini, *secrets_);
+  fileSearch_->ApplyStoredRoot();
 }
 
 void Station::LoadGenre() {
@@ -326,6 +329,8 @@ void Station::SaveNewsAtExit() {
 void Station::SavePlaylistAtExit() {
   playlist_.SaveAtExit();
 }
-void Station::ReleaseFileSearch() {}
+void Station::ReleaseFileSearch() {
+  fileSearch_->Release();
+}
 
 }  // namespace tw

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "banlist/BanList.h"
+#include "files/FileHandOffs.h"
 #include "platform/Result.h"
 #include "playlist/Playlist.h"
 #include "report/EventReport.h"
@@ -22,6 +23,7 @@
 namespace tw {
 
 class ChatRelay;
+class FileSearch;
 class ListenerRequests;
 class ListenerServers;
 class LocalPlayers;
@@ -83,6 +85,9 @@ class Station : public QObject {
   tw::Poll& Poll() { return *poll_; }
   tw::News& News() { return *news_; }
   NowPlayingAnnouncer& Announcer() { return *announcer_; }
+  FileSearch& Search() { return *fileSearch_; }
+  // Where the file pages send a file to the preview player and the converter.
+  FileHandOffs FileTools;
 
   // The operator's track commands, as the listeners' requests and the remote control call
   // them. Until the broadcast control sets its own (null restores the empty ones), they do
@@ -190,6 +195,7 @@ class Station : public QObject {
   std::unique_ptr<tw::Poll> poll_;
   std::unique_ptr<tw::News> news_;
   std::unique_ptr<NowPlayingAnnouncer> announcer_;
+  std::unique_ptr<FileSearch> fileSearch_;
   std::unique_ptr<ListenerRequests> requests_;  // after the facets it calls
   std::unique_ptr<TrackCommands> noTracks_;
   TrackCommands* tracks_ = nullptr;

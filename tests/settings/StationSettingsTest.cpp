@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -87,7 +89,7 @@ TEST_F(StationSettingsTest, EveryKeyInOrderWithItsDefault) {
       {u"General", u"ARWindows", u"0"},
       {u"General", u"ARPlayOnStart", u"0"},
       {u"General", u"ARHideToTray", u"1"},
-      {u"Search", u"Path", u"C:\\"},
+      {u"Search", u"Path", u"<home>"},  // the home folder here
       {u"Search", u"SearchText", u"*.mp3"},
       {u"Search", u"ClearList", u"1"},
       {u"Search", u"NoDupes", u"1"},
@@ -122,8 +124,9 @@ TEST_F(StationSettingsTest, EveryKeyInOrderWithItsDefault) {
     const StationSettings::Key& key = settings.Keys()[i];
     EXPECT_EQ(QString::fromUtf16(key.section), QString::fromUtf16(expected[i].section)) << i;
     EXPECT_EQ(QString::fromUtf16(key.writeName), QString::fromUtf16(expected[i].key)) << i;
+    const QString value = QString::fromUtf16(expected[i].value);
     EXPECT_EQ(out.ReadString(expected[i].section, expected[i].key, QStringLiteral("<none>")),
-              QString::fromUtf16(expected[i].value))
+              value == u"<home>" ? QDir::homePath() : value)
         << QString::fromUtf16(expected[i].key).toStdString();
   }
 }

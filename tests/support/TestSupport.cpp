@@ -6,6 +6,8 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include "station/Station.h"
+
 namespace tw::test {
 
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
@@ -18,6 +20,13 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
     QThread::msleep(1);
   }
   return true;
+}
+
+std::unique_ptr<Station> MakeStation(const QString& folder, OperatorPrompt& prompt) {
+  StationOptions options;
+  options.folder = folder;
+  options.keyFolder = folder + QStringLiteral("/keys");
+  return std::make_unique<Station>(options, prompt);
 }
 
 QString FixturePath(const QString& name) {

@@ -1,5 +1,6 @@
 #include "platform/text/LineFile.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 
 #include "platform/text/AtomicFile.h"
@@ -34,7 +35,11 @@ QByteArray LineFile::JoinList(const QStringList& lines) {
   const bool fits = std::all_of(lines.begin(), lines.end(),
                                 [](const QString& line) { return Cp1251::CanEncode(line); });
   if (fits) {
-    return Join(lines);
+    QByteArray plain = Join(lines);
+    // A first name that begins with "п»ї" would read back as the UTF-8 mark.
+    if (!plain.startsWith(kUtf8Mark)) {
+      return plain;
+    }
   }
   QByteArray out(kUtf8Mark);
   for (const QString& line : lines) {
@@ -49,8 +54,11 @@ QStringList LineFile::Split(QByteArrayView bytes) {
   if (utf8) {
     bytes = bytes.sliced(3);
   }
-  const auto decode = [utf8](QByteArrayView line) {
-    return utf8 ? QString::fromUtf8(line) : Cp1251::Decode(line);
+  // A mark at the start of a later line is a character of that line (fromUtf8 would drop it).
+  QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                    QStringDecoder::Flag::Stateless);
+  const auto decode = [utf8, &fromUtf8](QByteArrayView line) {
+    return utf8 ? QString(fromUtf8(line)) : Cp1251::Decode(line);
   };
   QStringList lines;
   qsizetype start = 0;
