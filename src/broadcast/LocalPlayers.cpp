@@ -35,6 +35,9 @@ LocalPlayers::LocalPlayers(Station& station, QObject* parent)
       preview_->SetChannels(*channels);
     }
   });
+  // The file search and the file browser preview through the station's hand-offs.
+  station_.FileTools.playPreview = [this](const QString& path) { preview_->PlayPreview(path); };
+  station_.FileTools.stopPreview = [this] { preview_->StopPreview(); };
   tw::Playlist& playlist = station_.Playlist();
   // A file whose tags are about to be rewritten is let go by whichever player has it.
   connect(&playlist.Tags(), &TagPanel::FileAboutToBeRewritten, this, [this](const QString& path) {
@@ -58,7 +61,10 @@ LocalPlayers::LocalPlayers(Station& station, QObject* parent)
   });
 }
 
-LocalPlayers::~LocalPlayers() = default;
+LocalPlayers::~LocalPlayers() {
+  station_.FileTools.playPreview = nullptr;
+  station_.FileTools.stopPreview = nullptr;
+}
 
 void LocalPlayers::MoveSlider(Kind kind, BuiltInPlayer& builtIn, int position) {
   if (kind == kBuiltIn) {

@@ -240,5 +240,16 @@ TEST_F(LocalPlayersTest, AFileAboutToBeRewrittenIsLetGoAndARowClickShowsItsLengt
   EXPECT_EQ(preview.Total.Get(), u"0:04"_s);
 }
 
+TEST_F(LocalPlayersTest, TheFilePagesPreviewThroughTheStationsHandOffs) {
+  const QString tone = MakeAudio(Path(u"f.wav"_s), {u"sine=frequency=440:duration=3"_s});
+  Players().UsePlayer.Set(LocalPlayers::kBuiltIn);
+  station_->FileTools.PlayPreview(tone);
+  EXPECT_TRUE(Players().Preview().Player().Running());
+  EXPECT_EQ(Players().Preview().Total.Get(), u"0:03"_s);
+  station_->FileTools.StopPreview();
+  EXPECT_FALSE(Players().Preview().Player().Running());
+  EXPECT_EQ(Players().Preview().Total.Get(), u"0:00"_s);
+}
+
 }  // namespace
 }  // namespace tw
