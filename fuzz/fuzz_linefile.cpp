@@ -1,10 +1,8 @@
-// LineFile::Split over any bytes, and Join as its inverse: lines joined and split again are
-// the same lines.
+// LineFile::Split over any bytes, and Join and JoinList as its inverse: lines joined and split
+// again are the same lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
-#include <QStringList>
 
 #include "platform/text/LineFile.h"
 
@@ -22,9 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
 
-  // A list of names is read back the same whatever it holds: Windows-1251 when every line
-  // fits it (every byte of it has a character), else UTF-8 with the mark.
-  if (tw::LineFile::Split(tw::LineFile::JoinList(lines)) != lines) {
+  // Windows-1251 lines come back byte for byte, 0x98 included.
+  const QByteArray joined = tw::LineFile::Join(lines);
+  if (tw::LineFile::Split(joined) != lines ||
+      tw::LineFile::Join(tw::LineFile::Split(joined)) != joined) {
+    std::abort();
+  }
+  // A list of names read as a list (UTF-8 after the mark) and written again reads the same.
+  const QStringList names = tw::LineFile::SplitList(bytes);
+  if (tw::LineFile::SplitList(tw::LineFile::JoinList(names)) != names) {
     std::abort();
   }
   return 0;

@@ -227,6 +227,12 @@ QString ChatRelay::ColorConvert(int red, int green, int blue) {
 void ChatRelay::AddLine(const QString& line) {
   view_.append(line);
   emit LineAdded(line);
+  if (view_.size() > kViewLines) {
+    // The oldest lines go a batch at a time, so the view lays its lines out anew only once a
+    // batch, never at every line.
+    view_.remove(0, kViewDropBatch);
+    emit OldestLinesDropped(kViewDropBatch);
+  }
 }
 
 void ChatRelay::ShowInStatusBar(const QString& text) {

@@ -208,7 +208,7 @@ void Playlist::LoadAtStart() {
   if (!station_.Settings().General.LoadPLOnStart.Get() || !IsFile(path)) {
     return;
   }
-  const std::optional<QStringList> lines = LineFile::Read(path);
+  const std::optional<QStringList> lines = LineFile::ReadList(path);
   if (lines) {
     AddLines(*lines, LineUse::kWithRatings, false);
   }
@@ -256,7 +256,7 @@ void Playlist::LoadPathList() {
     return;
   }
   station_.State().OperationRunning = true;
-  const std::optional<QStringList> lines = LineFile::Read(file);
+  const std::optional<QStringList> lines = LineFile::ReadList(file);
   if (!lines) {
     station_.Prompt().FailureBox(u"Cannot open file \"%1\"."_s.arg(file));
     return;
@@ -275,7 +275,7 @@ void Playlist::LoadDefaultPlaylist() {
     return;
   }
   station_.State().OperationRunning = true;
-  const std::optional<QStringList> lines = LineFile::Read(path);
+  const std::optional<QStringList> lines = LineFile::ReadList(path);
   if (!lines) {
     station_.Prompt().FailureBox(u"Cannot open file \"%1\"."_s.arg(path));
     return;

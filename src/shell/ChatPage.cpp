@@ -98,6 +98,12 @@ ChatPage::ChatPage(Station& station, QWidget* parent)
     ui_->HTMListBox1->clear();
     delegate->Forget();
   });
+  connect(&relay_, &ChatRelay::OldestLinesDropped, this, [this, delegate](int n) {
+    for (int i = 0; i < n && ui_->HTMListBox1->count() > 0; ++i) {
+      delete ui_->HTMListBox1->takeItem(0);
+    }
+    delegate->Forget();  // the rows were renumbered
+  });
 }
 
 ChatPage::~ChatPage() = default;

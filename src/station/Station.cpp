@@ -14,6 +14,7 @@
 #include "chat/ListenerRequests.h"
 #include "chat/ListenerServers.h"
 #include "chat/OperatorActions.h"
+#include "convert/Mp3Converter.h"
 #include "files/FileSearch.h"
 #include "platform/ini/IniFile.h"
 #include "platform/system/DescriptorLimit.h"
@@ -56,6 +57,9 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
       secrets_(std::make_unique<SecretStore>(options_.keyFolder)),
       settings_(installation_.RadioLink),
       playlist_(*this) {
+  if (!options_.folder.isEmpty()) {
+    report_.SetJournal(FilePath(QStringLiteral("report.txt")));
+  }
   Timer2.setInterval(kTabCaptionMs);
   Timer3.setInterval(kDialUpPublishMs);
   TimerCheckIP.setInterval(kCheckIpMs);
@@ -89,6 +93,9 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   radio_ = std::make_unique<RadioControl>(*this);
   players_ = std::make_unique<LocalPlayers>(*this);
   remote_ = std::make_unique<RemoteControl>(*this);
+  converter_ = std::make_unique<Mp3Converter>(playlist_, prompt_);
+  // "Конвертировать..." of the file pages: the file into the converter, its page shown.
+  FileTools.convert = [this](const QString& path) { converter_->Fill(path); };
 }
 
 Station::~Station() {
@@ -250,7 +257,7 @@ void Station::WriteSettings() {
 
 void Station::WriteReport() {
   const QString path = FilePath(QStringLiteral("report.txt"));
-  const Result saved = report_.SaveTo(path);
+  const Result saved = report_.FinishJournal();
   if (!saved) {
     prompt_.FailureBox(QStringLiteral("Unable to write to %1").arg(path));
   }

@@ -65,14 +65,17 @@ TEST(LineFileTest, AListWithANameOutsideWindows1251IsUtf8WithTheMark) {
        "\xEF\xBB\xBF/m/\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F.mp3|3\r\n"
        "/m/\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE6\xAD\x8C.mp3|0\r\n"},
       {{u"/m/x\U0001F600.mp3"_s}, "\xEF\xBB\xBF/m/x\xF0\x9F\x98\x80.mp3\r\n"},
-      // In Windows-1251 its first bytes would be the mark.
+      // Windows-1251 text that begins with the mark's own bytes is written as UTF-8 too.
       {{u"п»ї.mp3"_s}, "\xEF\xBB\xBF\xD0\xBF\xC2\xBB\xD1\x97.mp3\r\n"},
+      {{u"\uFEFFa.mp3"_s},
+       "\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a.mp3\r\n"},  // a name that begins with a mark
   };
   const QString path = dir.filePath(u"playlist.txt"_s);
   for (const Case& c : cases) {
     ASSERT_TRUE(LineFile::WriteList(path, c.lines).ok());
     EXPECT_EQ(test::ReadBytes(path), c.bytes);
-    EXPECT_EQ(LineFile::Read(path), c.lines);
+    EXPECT_EQ(LineFile::ReadList(path), c.lines);
   }
 }
 

@@ -94,6 +94,18 @@ TEST_F(ChatPagesTest, EnterSendsTheInputBoxAndTheViewShowsTheLine) {
   EXPECT_EQ(view->count(), 0);
 }
 
+TEST_F(ChatPagesTest, TheViewDropsTheOldestRowsWithTheRelay) {
+  auto* view = Find<QListWidget>("HTMListBox1");
+  ChatRelay& relay = station->Relay();
+  for (int i = 0; i < 600; ++i) {
+    emit relay.LineAdded(QString::number(i));
+  }
+  emit relay.OldestLinesDropped(ChatRelay::kViewDropBatch);
+  ASSERT_EQ(view->count(), 600 - ChatRelay::kViewDropBatch);
+  EXPECT_EQ(view->item(0)->data(MiniHtmlDelegate::kLineRole).toString(),
+            QString::number(ChatRelay::kViewDropBatch));
+}
+
 TEST_F(ChatPagesTest, FormattingWrapsTheSelectionAndSendWithNickUsesTheColour) {
   auto* input = Find<QPlainTextEdit>("Edit8");
   input->setPlainText(u"жирно"_s);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -45,17 +44,23 @@ TEST(DemoContentTest, LeavesAStationWithAPlaylistAlone) {
             QByteArray("/mine.mp3\r\n"));
 }
 
-// A full disk: the first track's file is the always-full device. The error says why.
-TEST(DemoContentTest, AFullDiskIsReportedWithTheSystemsReason) {
+// A disk that fills up in the middle of a track: the write that crosses the limit is short,
+// the next one fails. --demo says why, as the system gives it (here a file-size limit stands in
+// for the full disk: same short write, then EFBIG), never "Unknown error".
+TEST(DemoContentTest, ADiskThatFillsUpIsReportedWithTheSystemsReason) {
   QTemporaryDir dir;
-  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("demo")));
-  const QString first = DemoContent::TrackPaths(dir.path()).first();
-  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), first));
-  const Result filled = DemoContent::Fill(dir.path());
-  ASSERT_FALSE(filled.ok());
-  EXPECT_TRUE(filled.error().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
-      << filled.error().toStdString();
-  EXPECT_TRUE(filled.error().contains(first)) << filled.error().toStdString();
+  QProcess station;
+  station.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("trap '' XFSZ; ulimit -f 64; exec \"$0\" --headless --demo --home "
+                                "\"$1\" --chat-port 0 --service-port 0"),
+                 QStringLiteral(TW_BINARY_DIR "/tonwell-station"), dir.path()});
+  ASSERT_TRUE(station.waitForFinished(60000));
+  const QString err = QString::fromLocal8Bit(station.readAllStandardError());
+  EXPECT_EQ(station.exitCode(), 1) << err.toStdString();
+  EXPECT_TRUE(err.contains(DemoContent::TrackPaths(dir.path()).first() + QStringLiteral(": ") +
+                           QString::fromLocal8Bit(std::strerror(EFBIG))))
+      << err.toStdString();
 }
 
 }  // namespace

@@ -202,6 +202,19 @@ TEST_F(StationTest, EveryExitSaveErrorNamesItsFile) {
   }
 }
 
+// A kill at the rename of an exit save leaves its temporary: the next start removes those of
+// the station's own files, and nothing else.
+TEST_F(StationTest, StaleTemporariesOfTheStationsFilesGoAtStart) {
+  for (const char* name :
+       {"options.ini.tmp-Ab12Cd", "playlist.txt.tmp-xY9zZ0", "mine.txt.tmp-Ab12Cd"}) {
+    test::WriteBytes(Path(QString::fromLatin1(name)), "half");
+  }
+  Run();
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("options.ini.tmp-Ab12Cd"))));
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("playlist.txt.tmp-xY9zZ0"))));
+  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("mine.txt.tmp-Ab12Cd"))));
+}
+
 // A FIFO (or any other non-regular file) where a file of a fixed name belongs is never
 // opened: the start goes on as without the file, instead of waiting for a writer for good.
 TEST_F(StationTest, FifosOfFixedNamesDoNotHangTheStart) {

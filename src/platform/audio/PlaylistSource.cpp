@@ -102,7 +102,8 @@ int PlaylistSource::Read(float* out, int frames) {
     return 0;
   }
   int done = 0;
-  // Opens the row chosen next; false when the source has ended or failed.
+  // Opens the row chosen next, or the first after it that opens: 0 when one is open, 1 when
+  // the list has ended, -1 when every row has failed.
   auto open = [this](int index) {
     const Opened opened = OpenFrom(index);
     return opened == Opened::kYes ? 0 : opened == Opened::kEnded ? 1 : -1;

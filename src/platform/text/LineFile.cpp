@@ -17,6 +17,14 @@ std::optional<QStringList> LineFile::Read(const QString& path) {
   return Split(*bytes);
 }
 
+std::optional<QStringList> LineFile::ReadList(const QString& path) {
+  const std::optional<QByteArray> bytes = RegularFile::Read(path);
+  if (!bytes) {
+    return std::nullopt;
+  }
+  return SplitList(*bytes);
+}
+
 Result LineFile::Write(const QString& path, const QStringList& lines) {
   return AtomicFile::Write(path, Join(lines));
 }
@@ -24,6 +32,14 @@ Result LineFile::Write(const QString& path, const QStringList& lines) {
 namespace {
 
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// One line of UTF-8, a mark at its start kept as a character: the file's own mark is taken
+// off once, before the lines, so a name that begins with one survives.
+QString Utf8Line(QByteArrayView line) {
+  QStringDecoder decoder(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  return decoder.decode(line);
+}
 
 }  // namespace
 
@@ -34,12 +50,10 @@ Result LineFile::WriteList(const QString& path, const QStringList& lines) {
 QByteArray LineFile::JoinList(const QStringList& lines) {
   const bool fits = std::all_of(lines.begin(), lines.end(),
                                 [](const QString& line) { return Cp1251::CanEncode(line); });
-  if (fits) {
-    QByteArray plain = Join(lines);
-    // A first name that begins with "п»ї" would read back as the UTF-8 mark.
-    if (!plain.startsWith(kUtf8Mark)) {
-      return plain;
-    }
+  // Windows-1251 text that happens to begin with the mark's bytes ("п»ї") would be read as
+  // UTF-8: such a list is written in UTF-8 too.
+  if (QByteArray plain = Join(lines); fits && !plain.startsWith(kUtf8Mark)) {
+    return plain;
   }
   QByteArray out(kUtf8Mark);
   for (const QString& line : lines) {
@@ -50,16 +64,18 @@ QByteArray LineFile::JoinList(const QStringList& lines) {
 }
 
 QStringList LineFile::Split(QByteArrayView bytes) {
-  const bool utf8 = bytes.startsWith(QByteArrayView(kUtf8Mark));
-  if (utf8) {
-    bytes = bytes.sliced(3);
+  return SplitAs(bytes, Cp1251::Decode);
+}
+
+QStringList LineFile::SplitList(QByteArrayView bytes) {
+  const QByteArrayView mark(kUtf8Mark);
+  if (!bytes.startsWith(mark)) {
+    return Split(bytes);
   }
-  // A mark at the start of a later line is a character of that line (fromUtf8 would drop it).
-  QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
-                                                    QStringDecoder::Flag::Stateless);
-  const auto decode = [utf8, &fromUtf8](QByteArrayView line) {
-    return utf8 ? QString(fromUtf8(line)) : Cp1251::Decode(line);
-  };
+  return SplitAs(bytes.sliced(mark.size()), Utf8Line);
+}
+
+QStringList LineFile::SplitAs(QByteArrayView bytes, QString (*decode)(QByteArrayView)) {
   QStringList lines;
   qsizetype start = 0;
   const qsizetype n = bytes.size();
