@@ -96,6 +96,10 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   converter_ = std::make_unique<Mp3Converter>(playlist_, prompt_);
   // "Конвертировать..." of the file pages: the file into the converter, its page shown.
   FileTools.convert = [this](const QString& path) { converter_->Fill(path); };
+  // "Прослушать в станции" after a conversion: the output file in the preview player.
+  converter_->AfterActions.playPreview = [this](const QString& path) {
+    players_->Preview().PlayPreview(path);
+  };
 }
 
 Station::~Station() {

@@ -8,6 +8,7 @@
 #include "broadcast/Monitor.h"
 #include "broadcast/Preview.h"
 #include "broadcast/RadioControl.h"
+#include "convert/Mp3Converter.h"
 #include "platform/audio/BuiltInPlayer.h"
 #include "platform/audio/EmbeddedPlayer.h"
 #include "playlist/Playlist.h"
@@ -240,7 +241,7 @@ TEST_F(LocalPlayersTest, AFileAboutToBeRewrittenIsLetGoAndARowClickShowsItsLengt
   EXPECT_EQ(preview.Total.Get(), u"0:04"_s);
 }
 
-TEST_F(LocalPlayersTest, TheFilePagesPreviewThroughTheStationsHandOffs) {
+TEST_F(LocalPlayersTest, TheFilePagesAndTheConverterPreviewThroughTheStation) {
   const QString tone = MakeAudio(Path(u"f.wav"_s), {u"sine=frequency=440:duration=3"_s});
   Players().UsePlayer.Set(LocalPlayers::kBuiltIn);
   station_->FileTools.PlayPreview(tone);
@@ -249,6 +250,10 @@ TEST_F(LocalPlayersTest, TheFilePagesPreviewThroughTheStationsHandOffs) {
   station_->FileTools.StopPreview();
   EXPECT_FALSE(Players().Preview().Player().Running());
   EXPECT_EQ(Players().Preview().Total.Get(), u"0:00"_s);
+  // "Прослушать в станции" after a conversion.
+  station_->Converter().AfterActions.playPreview(tone);
+  EXPECT_TRUE(Players().Preview().Player().Running());
+  EXPECT_EQ(Players().Preview().File(), tone);
 }
 
 }  // namespace

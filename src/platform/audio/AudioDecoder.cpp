@@ -126,8 +126,8 @@ Result AudioDecoder::OpenStream(const QString& url, OutputChannels choice,
 }
 
 Result AudioDecoder::OpenInput(const QByteArray& location, const QString& path,
-                               OutputChannels choice, AudioFormat target,
-                               AudioContainer container, std::unique_ptr<AvInterrupt> interrupt) {
+                               OutputChannels choice, AudioFormat target, AudioContainer container,
+                               std::unique_ptr<AvInterrupt> interrupt) {
   Close();
   RouteFfmpegLog();
   auto impl = std::make_unique<Impl>();
