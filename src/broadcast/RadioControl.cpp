@@ -4,8 +4,11 @@
 
 #include "audience/News.h"
 #include "broadcast/Broadcast.h"
+#include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
+#include "broadcast/Monitor.h"
 #include "broadcast/PlaylistPlayerList.h"
+#include "broadcast/Preview.h"
 #include "broadcast/TrackSequencer.h"
 #include "broadcast/Watchdog.h"
 #include "chat/ListenerServers.h"
@@ -140,8 +143,9 @@ void RadioControl::StartRadio() {
   if (!station_.OpenListenerServers()) {  // 7
     return;
   }
-  // 8: the preview player's own facet plays the track when so set.
-  station_.Listeners().StartPingSupervision();      // 9
+  LocalPlayers& players = station_.Players();
+  players.Preview().FollowBroadcast(playlist.Player().Path(playlist.Player().CurrentIndex()));  // 8
+  station_.Listeners().StartPingSupervision();                                                  // 9
   const Result bare = BareRecord::WriteBareRecord(  // 10: the address shown before step 13
       station_.Folder(), station_.StationAddress.Get(), settings.Radio.Port.Get());
   if (!bare) {
@@ -154,7 +158,9 @@ void RadioControl::StartRadio() {
   station_.Report().Add(ReportCategory::RadioStarted, ReportText::RadioStarted());  // 15
   Shown.Status.Set(QString::fromUtf16(NowPlaying::kStarting));                      // 16
   playlist.Refresh();                                                               // 17
-  // 18: listening to the own stream (PlayOnStart) belongs to the monitor's facet.
+  if (settings.Radio.PlayOnStart.Get()) {                                           // 18
+    players.Monitor().Listen();
+  }
 }
 
 void RadioControl::StopRadio() {
@@ -165,12 +171,15 @@ void RadioControl::StopRadio() {
   }
   station_.ReleaseListeners();  // 3, 4
   Shown.PlayLamp.Set(false);    // 5
-  // 6: the monitor's facet stops listening.
+  LocalPlayers& players = station_.Players();
+  players.Monitor().StopListening();  // 6
   stopping_ = true;
   sequencer_->RunStopping();
-  broadcast_->Stop();               // 7: Done follows
-  station_.CloseListenerServers();  // 8, 9
-  // 10: the preview player's facet stops it when so set.
+  broadcast_->Stop();                // 7: Done follows
+  station_.CloseListenerServers();   // 8, 9
+  if (players.TrackPreview.Get()) {  // 10
+    players.Preview().StopBuiltIn();
+  }
   Shown.Status.Set(QString::fromUtf16(NowPlaying::kStopping));                      // 11
   station_.Report().Add(ReportCategory::RadioStopped, ReportText::RadioStopped());  // 12
   sequencer_->ResetClock();                                                         // 13
@@ -179,7 +188,7 @@ void RadioControl::StopRadio() {
   playlist.NowPlayingLabel.Set(QString::fromUtf16(NowPlaying::kIdleTitle));
   playlist.CurrentFileLabel.Set(QString::fromUtf16(NowPlaying::kIdlePath));
   playlist.NextTrackLabel.Set(QString::fromUtf16(NowPlaying::kIdleNext));
-  // 15: the embedded player's facet stops it.
+  players.StopMedia();  // 15
 }
 
 void RadioControl::Done() {

@@ -63,6 +63,8 @@ class TrackSequencer : public QObject {
   void TrackStart(int index);
   // Moves the playlist source; while the radio plays the move is a track start of its own.
   void MoveTo(int row);
+  // With sCheckBox6, the new current row's file in the preview player as well.
+  void PreviewCurrent();
   void Unmark(int row);
 
   Station& station_;

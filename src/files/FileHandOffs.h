@@ -6,7 +6,8 @@
 namespace tw {
 
 // Where the file pages send a file for the preview player and the converter. The station's
-// window fills the first three in once those facets are there; until then they do nothing.
+// local players fill the first two in; the converter fills the third once it is there, and
+// until then it does nothing.
 // Main thread only.
 struct FileHandOffs {
   std::function<void(const QString& path)> playPreview;  // PlayPreview

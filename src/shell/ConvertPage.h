@@ -18,7 +18,7 @@ class Mp3Converter;
 // the after-action and playlist switches, the gauge sGauge1 with the status text sLabel9, and
 // the buttons "Конвертировать" and "Отмена". The converter keeps the settings and runs the
 // conversion; the page shows them and wires the desktop's opener into the after-actions
-// (and, until the station wires its preview player, the opener stands in for it too). Main
+// (the opener stands in for the preview player only where the station wired none). Main
 // thread only.
 class ConvertPage : public QWidget {
   Q_OBJECT

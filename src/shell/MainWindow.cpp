@@ -25,6 +25,8 @@
 #include "shell/NewsPage.h"
 #include "shell/NowPlayingPanel.h"
 #include "shell/PlaceholderPage.h"
+#include "shell/PlayerCommands.h"
+#include "shell/PlayerPage.h"
 #include "shell/PlaylistPage.h"
 #include "shell/PollsPage.h"
 #include "shell/PublicationCommands.h"
@@ -110,7 +112,8 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   connect(tray_, &Tray::ExitRequested, &station, &Station::RequestExit);
   connect(&station, &Station::ExitRequested, this, &QWidget::close);
   connect(&station, &Station::ShowPage, this, &MainWindow::ShowPage);
-  new RadioCommands(this, station);  // after every part that holds a broadcast control
+  new RadioCommands(this, station);   // after every part that holds a broadcast control
+  new PlayerCommands(this, station);  // after every part that holds a player control
   new PublicationCommands(this, station);
   new WindowCommands(this, station);
 }
@@ -144,8 +147,8 @@ QWidget* MainWindow::BuildPages() {
 
   pages_->addTab(broadcast, CommandIcon("audio-x-generic"), u"Содержимое трансляции"_s);
   pages_->addTab(listeners_, CommandIcon("system-users"), u"Слушатели (0)"_s);
-  pages_->addTab(new PlaceholderPage(u"PagePlayer"_s), CommandIcon("multimedia-player"),
-                 u"Плеер"_s);
+  pages_->addTab(new PlayerPage(station_.Players(), station_.Prompt()),
+                 CommandIcon("multimedia-player"), u"Плеер"_s);
   pages_->addTab(new NewsPage(station_.News()), CommandIcon("text-x-generic"), u"Новости"_s);
   pages_->addTab(new PollsPage(station_.Poll()), CommandIcon("view-statistics"), u"Опросы"_s);
   pages_->addTab(settings_, CommandIcon("preferences-system"), u"Настройки"_s);

@@ -6,13 +6,13 @@
 #include <QLabel>
 #include <QSystemTrayIcon>
 #include <QWidget>
-#include <functional>
 
 #include "broadcast/Microphone.h"
 #include "broadcast/RadioControl.h"
 #include "broadcast/TrackSequencer.h"
 #include "shell/Binding.h"
 #include "shell/CommandIcons.h"
+#include "shell/Commands.h"
 #include "shell/Led.h"
 #include "shell/NamedCommand.h"
 #include "shell/PlaylistPage.h"

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/RadioControl.h"
 #include "chat/ListenerServers.h"
@@ -70,7 +71,8 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
               "SettingsRadio");
   AddNode(radio, u"Данные радиостанции"_s, new StationDataSettingsPage(station),
           "SettingsStationData");
-  AddNode(radio, u"Параметры звука"_s, new SoundSettingsPage(settings, station.Radio().Sound()),
+  AddNode(radio, u"Параметры звука"_s,
+          new SoundSettingsPage(settings, station.Radio().Sound(), station.Players()),
           "SettingsSound");
   QTreeWidgetItem* connection =
       AddNode(nullptr, u"Соединение"_s,

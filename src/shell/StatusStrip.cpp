@@ -4,12 +4,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPushButton>
-#include <QSlider>
 #include <QToolButton>
 
 #include "shell/Binding.h"
 #include "shell/CommandIcons.h"
+#include "shell/MonitorPanel.h"
+#include "shell/PreviewPanel.h"
 #include "station/Station.h"
 
 using namespace Qt::StringLiterals;
@@ -18,7 +18,6 @@ namespace tw {
 namespace {
 
 constexpr int kClockMs = 1000;
-constexpr int kVolumeWidth = 60;
 
 QToolButton* PictureButton(QWidget* parent, const char* name, const QString& hint,
                            const char* icon) {
@@ -58,7 +57,7 @@ StatusStrip::StatusStrip(Station& station, QWidget* parent)
   date_->setObjectName(u"DateLabel1"_s);
   row->addWidget(date_);
   row->addStretch(1);
-  row->addWidget(BuildMonitor(station));
+  row->addWidget(new PreviewPanel(station, this));
 
   auto* address = new QLabel(u"127.0.0.1"_s, this);
   address->setObjectName(u"Label11"_s);
@@ -70,42 +69,14 @@ StatusStrip::StatusStrip(Station& station, QWidget* parent)
   link->setToolTip(u"Соединение с интернет (опция может быть отключена)"_s);
   link->setFrameShape(QFrame::StyledPanel);
   row->addWidget(link);
+  monitor_ = new tw::MonitorPanel(station, this);
+  monitorHide_ = monitor_->findChild<QLabel*>(u"sLabel22"_s);
+  row->addWidget(monitor_);
 
   ShowNow();
   clock_.setInterval(kClockMs);
   connect(&clock_, &QTimer::timeout, this, &StatusStrip::ShowNow);
   clock_.start();
-}
-
-QWidget* StatusStrip::BuildMonitor(Station& station) {
-  monitor_ = new QWidget(this);
-  monitor_->setObjectName(u"sPanel16"_s);
-  auto* row = new QHBoxLayout(monitor_);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(2);
-  row->addWidget(
-      PictureButton(monitor_, "sSpeedButton15", u"Включить прослушивание"_s, "audio-headphones"));
-  row->addWidget(PictureButton(monitor_, "sSpeedButton16", u"Остановить прослушивание"_s,
-                               "media-playback-stop"));
-  auto* volume = new QSlider(Qt::Horizontal, monitor_);
-  volume->setObjectName(u"sTrackBar1"_s);
-  volume->setToolTip(u"Громкость"_s);
-  volume->setRange(0, 100);
-  volume->setValue(100);
-  volume->setFixedWidth(kVolumeWidth);
-  row->addWidget(volume);
-  auto* quality = new QPushButton(u"Настройки качества"_s, monitor_);
-  quality->setObjectName(u"sButton1"_s);
-  connect(quality, &QPushButton::clicked, this, [&station] {
-    emit station.ShowPage(u"Настройки"_s);
-    emit station.ShowPage(u"Параметры звука"_s);
-  });
-  row->addWidget(quality);
-  monitorHide_ = new QLabel(u"<a href=\"hide\">Скрыть</a>"_s, monitor_);
-  monitorHide_->setObjectName(u"sLabel22"_s);
-  monitorHide_->setTextFormat(Qt::RichText);
-  row->addWidget(monitorHide_);
-  return monitor_;
 }
 
 void StatusStrip::ShowNow() {

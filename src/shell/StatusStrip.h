@@ -28,8 +28,6 @@ class StatusStrip : public QWidget {
  private:
   void ShowNow();
 
-  QWidget* BuildMonitor(Station& station);
-
   QLabel* date_;
   QWidget* monitor_ = nullptr;
   QLabel* monitorHide_ = nullptr;

@@ -6,8 +6,10 @@
 #include "audience/News.h"
 #include "audience/Poll.h"
 #include "broadcast/Broadcast.h"
+#include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/NowPlayingAnnouncer.h"
+#include "broadcast/Preview.h"
 #include "broadcast/RadioControl.h"
 #include "chat/ChatRelay.h"
 #include "chat/ListenerRequests.h"
@@ -99,11 +101,16 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   radio_ = std::make_unique<RadioControl>(*this);
   publication_ = std::make_unique<tw::Publication>(*this);
   connectivity_ = std::make_unique<tw::Connectivity>(*this, *publication_);
+  players_ = std::make_unique<LocalPlayers>(*this);
   remote_ = std::make_unique<RemoteControl>(*this);
   converter_ = std::make_unique<Mp3Converter>(playlist_, prompt_);
   // "Конвертировать..." of the file pages: the file into the converter, its page shown.
   FileTools.convert = [this](const QString& path) { converter_->Fill(path); };
   remote_->SetPublisher(publication_.get());  // the "ftp" word
+  // "Прослушать в станции" after a conversion: the output file in the preview player.
+  converter_->AfterActions.playPreview = [this](const QString& path) {
+    players_->Preview().PlayPreview(path);
+  };
 }
 
 Station::~Station() {
@@ -328,7 +335,9 @@ void Station::LoadPlaylistAtStart() {
 void Station::EnumerateAudioDevices() {
   radio_->Sound().EnumerateDevices();
 }
-void Station::SetPlayerVolume() {}
+void Station::SetPlayerVolume() {
+  players_->ApplyPageVolume();
+}
 void Station::AutoStartBroadcast() {
   playlist_.LoadDefaultPlaylist();
   radio_->StartRadio();
@@ -336,8 +345,12 @@ void Station::AutoStartBroadcast() {
 void Station::StopRadio() {
   radio_->StopRadio();
 }
-void Station::StopPreviewPlayer() {}
-void Station::StopMediaPlayer() {}
+void Station::StopPreviewPlayer() {
+  players_->Preview().StopBuiltIn();
+}
+void Station::StopMediaPlayer() {
+  players_->StopMedia();
+}
 void Station::SaveNewsAtExit() {
   news_->SaveAtExit();
 }

@@ -28,6 +28,7 @@ class FileSearch;
 class ListenerRequests;
 class Mp3Converter;
 class ListenerServers;
+class LocalPlayers;
 class News;
 class NowPlayingAnnouncer;
 class OperatorActions;
@@ -105,6 +106,8 @@ class Station : public QObject {
   tw::Connectivity& Connectivity() { return *connectivity_; }
   // The autostart entry and the process priority.
   SystemIntegration& System() { return *system_; }
+  // The monitor, the preview and the embedded media player.
+  LocalPlayers& Players() { return *players_; }
   RemoteControl& Remote() { return *remote_; }
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
@@ -212,7 +215,8 @@ class Station : public QObject {
   std::unique_ptr<ListenerRequests> requests_;  // after the facets it calls
   std::unique_ptr<TrackCommands> noTracks_;
   TrackCommands* tracks_ = nullptr;
-  std::unique_ptr<RadioControl> radio_;  // after the facets it drives
+  std::unique_ptr<RadioControl> radio_;    // after the facets it drives
+  std::unique_ptr<LocalPlayers> players_;  // after the radio, whose sound settings they read
   std::unique_ptr<tw::Publication> publication_;
   std::unique_ptr<tw::Connectivity> connectivity_;  // after the publication it triggers
   std::unique_ptr<RemoteControl> remote_;           // after the commands it runs

@@ -55,6 +55,9 @@ RadioFixture::RadioFixture() {
   station_ = std::make_unique<Station>(options, prompt_);
   station_->Start();
   station_->Settings().Radio.Port.Set(QString::number(test::FreePort()));
+  // The station's own monitor would join its stream as one more listener; tests of the
+  // monitor switch it on themselves.
+  station_->Settings().Radio.PlayOnStart.Set(false);
   RadioControl& radio = station_->Radio();
   radio.Stream().SetCaptureFactory(
       [](const BroadcastSettings&) { return std::make_unique<NullCapture>(); });

@@ -11,6 +11,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
@@ -46,7 +47,24 @@ constexpr double kShortfallShare = 0.01;
 
 }  // namespace
 
+// What FFmpeg's blocking network calls ask, over and over, while they wait: give up?
+struct AvInterrupt {
+  const std::atomic<bool>* cancel = nullptr;
+  std::chrono::milliseconds maxWait{0};
+  std::chrono::steady_clock::time_point deadline;
+
+  static int Check(void* self) {
+    auto* me = static_cast<AvInterrupt*>(self);
+    if (me->cancel != nullptr && me->cancel->load()) {
+      return 1;
+    }
+    return std::chrono::steady_clock::now() > me->deadline ? 1 : 0;
+  }
+  void Rearm() { deadline = std::chrono::steady_clock::now() + maxWait; }
+};
+
 struct AudioDecoder::Impl {
+  std::unique_ptr<AvInterrupt> interrupt;  // before the input that calls it
   AvInput input;
   AvCodec codec;
   SwrPtr swr;
@@ -93,20 +111,48 @@ void AudioDecoder::Close() {
 
 Result AudioDecoder::Open(const QString& path, OutputChannels choice, AudioFormat target,
                           AudioContainer container) {
+  // The file system's own encoding of the name, the inverse of how Qt read it.
+  return OpenInput(QFile::encodeName(path), path, choice, target, container, nullptr);
+}
+
+Result AudioDecoder::OpenStream(const QString& url, OutputChannels choice,
+                                std::chrono::milliseconds maxWait,
+                                const std::atomic<bool>* cancel) {
+  auto interrupt = std::make_unique<AvInterrupt>();
+  interrupt->cancel = cancel;
+  interrupt->maxWait = maxWait;
+  interrupt->Rearm();
+  return OpenInput(url.toUtf8(), url, choice, {}, AudioContainer::Probe, std::move(interrupt));
+}
+
+Result AudioDecoder::OpenInput(const QByteArray& location, const QString& path,
+                               OutputChannels choice, AudioFormat target, AudioContainer container,
+                               std::unique_ptr<AvInterrupt> interrupt) {
   Close();
   RouteFfmpegLog();
   auto impl = std::make_unique<Impl>();
   if (!impl->packet || !impl->frame) {
     return Result::Fail(u"Out of memory"_s);
   }
-  // The file system's own encoding of the name, the inverse of how Qt read it.
-  const QByteArray name = QFile::encodeName(path);
-  AVFormatContext* raw = nullptr;
   const AVInputFormat* demuxer = DemuxerOf(container);
   if (container != AudioContainer::Probe && demuxer == nullptr) {
     return Result::Fail(u"Cannot open "_s + path + u": this FFmpeg has no reader for it"_s);
   }
-  int rc = avformat_open_input(&raw, name.constData(), demuxer, nullptr);
+  AVFormatContext* raw = avformat_alloc_context();
+  if (raw == nullptr) {
+    return Result::Fail(u"Out of memory"_s);
+  }
+  AVDictionary* options = nullptr;
+  if (interrupt) {
+    impl->interrupt = std::move(interrupt);
+    raw->interrupt_callback.callback = &AvInterrupt::Check;
+    raw->interrupt_callback.opaque = impl->interrupt.get();
+    // Each read of the network gives up after the same wait (microseconds).
+    av_dict_set_int(&options, "rw_timeout",
+                    static_cast<int64_t>(impl->interrupt->maxWait.count()) * 1000, 0);
+  }
+  int rc = avformat_open_input(&raw, location.constData(), demuxer, &options);
+  av_dict_free(&options);
   if (rc < 0) {
     return Result::Fail(u"Cannot open "_s + path + u": "_s + AvErrorText(rc));
   }
@@ -216,6 +262,9 @@ bool AudioDecoder::Refill() {
     }
     if (d.decoderDrained) {
       return false;
+    }
+    if (d.interrupt) {
+      d.interrupt->Rearm();
     }
     rc = av_read_frame(d.input.get(), d.packet.get());
     if (rc < 0) {

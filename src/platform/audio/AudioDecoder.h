@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -8,6 +10,8 @@
 #include "platform/audio/AudioFormat.h"
 
 namespace tw {
+
+struct AvInterrupt;
 
 // Decodes one audio file of any format FFmpeg reads into interleaved float frames, converted
 // to the format asked for (channel count and sample rate, libswresample).
@@ -25,6 +29,11 @@ class AudioDecoder {
   // the channel count that `choice` gives for the file. A nonzero member converts to it.
   Result Open(const QString& path, OutputChannels choice, AudioFormat target = {},
               AudioContainer container = AudioContainer::Probe);
+  // Opens a network stream (FFmpeg's URL form, such as mmsh://host:port/). Opening, and each
+  // later read of the network, gives up after maxWait without data; a set `cancel` ends
+  // either at once (Read then reports the end). `cancel` must outlive the decoder's use.
+  Result OpenStream(const QString& url, OutputChannels choice, std::chrono::milliseconds maxWait,
+                    const std::atomic<bool>* cancel);
   void Close();
   bool IsOpen() const;
 
@@ -48,6 +57,9 @@ class AudioDecoder {
 
  private:
   bool Refill();
+  Result OpenInput(const QByteArray& location, const QString& shown, OutputChannels choice,
+                   AudioFormat target, AudioContainer container,
+                   std::unique_ptr<AvInterrupt> interrupt);
   void NoteDamage(const QString& what, int code);
   void CheckLength();
 
