@@ -18,6 +18,7 @@
 #include <limits>
 #include <vector>
 
+#include "BareTagLoop.h"
 #include "playlist/Playlist.h"
 #include "station/HeadlessPrompt.h"
 #include "station/Station.h"
@@ -104,19 +105,7 @@ class CpuTimer {
 // title), straight on TagLib.
 qint64 BareLoop(const QStringList& paths, int& checksum) {
   CpuTimer timer;
-  for (const QString& path : paths) {
-    const QByteArray name = QFile::encodeName(path);
-    TagLib::MPEG::File file(name.constData(), false);
-    if (!file.hasID3v2Tag()) {
-      continue;
-    }
-    TagLib::ID3v2::Tag* tag = file.ID3v2Tag(false);
-    const TagLib::ID3v2::FrameList artist = tag->frameList("TPE1");
-    if (!artist.isEmpty()) {
-      checksum += static_cast<int>(artist.front()->toString().size());
-    }
-    checksum += static_cast<int>(tag->title().size() + tag->album().size() + tag->year());
-  }
+  tw::bench::ReadTagsBare(paths, checksum);
   return timer.nsecsElapsed();
 }
 

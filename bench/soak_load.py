@@ -160,7 +160,8 @@ async def main():
     growth = 100.0 * (samples[-1] - samples[0]) / samples[0] if len(samples) > 1 else 0.0
     print(f"listeners: {stats.served} of {stats.attempts} sessions served; failures "
           f"{stats.failures}")
-    print(f"flooding host: {counts['opened']} connections taken, {counts['refused']} refused")
+    print(f"flooding host: {counts['opened']} connections opened (the station closes those past "
+          f"its limit at once), {counts['refused']} not opened")
     print(f"resident: after the first minute {samples[0] if samples else 0} KiB, at the end "
           f"{samples[-1] if samples else 0} KiB")
     print(f"RESULT soak_listeners_served_pct ours={served_pct:.2f}")

@@ -30,3 +30,10 @@ if(JACK_FOUND)
   target_link_libraries(tw_platform PRIVATE PkgConfig::JACK)
   target_compile_definitions(tw_platform PRIVATE TW_HAVE_JACK=1)
 endif()
+
+# FTP uploads, the HTTP notice and the page probe (libcurl, kept inside platform/net).
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+target_link_libraries(tw_platform PRIVATE PkgConfig::CURL)
+# The embedded media player of the page "Плеер" (libmpv's client API, kept inside platform/audio).
+pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
+target_link_libraries(tw_platform PRIVATE PkgConfig::MPV)

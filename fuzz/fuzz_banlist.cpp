@@ -38,13 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   for (int i = 0; i < list.Count(); ++i) {
-    // Loaded fields hold no "|" and no line break, so saving keeps them, except for the one
-    // byte Windows-1251 leaves unassigned, which cannot be written back as it was read.
-    BanEntry expected = list.Rows()[i];
-    for (QString* field : {&expected.Address, &expected.Date, &expected.Reason}) {
-      field->replace(QChar(0xFFFD), u'?');
-    }
-    if (!(again.Rows()[i] == expected)) {
+    // Loaded fields hold no "|" and no line break, so saving keeps them, every byte included.
+    if (!(again.Rows()[i] == list.Rows()[i])) {
       std::abort();
     }
   }

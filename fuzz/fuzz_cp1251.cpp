@@ -1,5 +1,5 @@
 // Windows-1251 both ways: every byte decodes to one character, and encoding gives the bytes
-// back, but for the one unassigned byte 0x98, which comes back as "?".
+// back, all 256 of them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,9 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (text.size() != qsizetype(size)) {
     std::abort();
   }
-  QByteArray expected = bytes.toByteArray();
-  expected.replace('\x98', '?');
-  if (tw::Cp1251::Encode(text) != expected) {
+  if (tw::Cp1251::Encode(text) != bytes.toByteArray() || !tw::Cp1251::CanEncode(text)) {
     std::abort();
   }
 

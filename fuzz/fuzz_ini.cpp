@@ -26,11 +26,6 @@ void Check(bool condition) {
   }
 }
 
-// Bytes 0x98 have no character and come back as "?" once written out.
-QString AsWritten(QString text) {
-  return text.replace(QChar(0xFFFD), u'?');
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::IniFile again;
   again.Parse(out);
   for (size_t i = 0; i < std::size(kNames); ++i) {
-    Check(again.ReadString(kNames[i].section, kNames[i].key, u"\001missing"_s) ==
-          AsWritten(values[i]));
+    Check(again.ReadString(kNames[i].section, kNames[i].key, u"\001missing"_s) == values[i]);
   }
   Check(again.ToBytes() == out);
 
@@ -65,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(again.ReadString(u"Radio", u"Port", {}) == u"8000"_s);
   Check(again.ReadString(u"fuzz", u"new", {}) == u"value"_s);
   for (size_t i = 1; i < std::size(kNames); ++i) {
-    Check(again.ReadString(kNames[i].section, kNames[i].key, u"\001missing"_s) ==
-          AsWritten(values[i]));
+    Check(again.ReadString(kNames[i].section, kNames[i].key, u"\001missing"_s) == values[i]);
   }
   return 0;
 }

@@ -1,5 +1,5 @@
-// LineFile::Split over any bytes, and Join as its inverse: lines joined and split again are
-// the same lines.
+// LineFile::Split over any bytes, and Join and JoinList as its inverse: lines joined and split
+// again are the same lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,13 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
 
-  // Bytes 0x98 have no character: they come back as "?" once joined.
-  QStringList expected = lines;
-  for (QString& line : expected) {
-    line.replace(QChar(0xFFFD), u'?');
-  }
+  // Windows-1251 lines come back byte for byte, 0x98 included.
   const QByteArray joined = tw::LineFile::Join(lines);
-  if (tw::LineFile::Split(joined) != expected || tw::LineFile::Join(expected) != joined) {
+  if (tw::LineFile::Split(joined) != lines ||
+      tw::LineFile::Join(tw::LineFile::Split(joined)) != joined) {
+    std::abort();
+  }
+  // A list of names read as a list (UTF-8 after the mark) and written again reads the same.
+  const QStringList names = tw::LineFile::SplitList(bytes);
+  if (tw::LineFile::SplitList(tw::LineFile::JoinList(names)) != names) {
     std::abort();
   }
   return 0;

@@ -8,6 +8,7 @@
 #include "platform/system/StationFolder.h"
 #include "platform/text/TextToInt.h"
 #include "shell/MainWindow.h"
+#include "shell/QtTranslation.h"
 #include "shell/ShellPrompt.h"
 #include "station/DemoContent.h"
 #include "station/HeadlessPrompt.h"
@@ -51,6 +52,7 @@ int RunHeadless(QCoreApplication& app, const tw::StationOptions& options) {
 }
 
 int RunWindow(QApplication& app, const tw::StationOptions& options) {
+  tw::InstallQtTranslation(app);
   tw::ShellPrompt prompt;
   tw::Station station(options, prompt);
   tw::MainWindow window(station);
@@ -139,6 +141,12 @@ int main(int argc, char** argv) {
       parser.value(home), QCoreApplication::applicationDirPath(), &options.folder);
   if (!folder) {
     return Fail(folder.error());
+  }
+
+  // The autostart entry starts this program on this station again.
+  options.startCommand = QStringList{QCoreApplication::applicationFilePath()};
+  if (parser.isSet(home)) {
+    options.startCommand << QStringLiteral("--home") << options.folder;
   }
 
   if (options.demo) {

@@ -1,11 +1,10 @@
 #include "audience/News.h"
 
-#include <QFile>
-
 #include "chat/Arcp.h"
 #include "chat/ListenerServers.h"
 #include "platform/text/Cp1251.h"
 #include "platform/text/LineFile.h"
+#include "platform/text/RegularFile.h"
 #include "station/Station.h"
 
 namespace tw {
@@ -90,11 +89,11 @@ QStringList News::Lines(const QString& text) {
 }
 
 bool News::LoadFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  const std::optional<QByteArray> bytes = RegularFile::Read(path);
+  if (!bytes) {
     return false;
   }
-  LastNewsText.Set(WithCrLf(Cp1251::Decode(file.readAll())));
+  LastNewsText.Set(WithCrLf(Cp1251::Decode(*bytes)));
   return true;
 }
 
@@ -104,9 +103,7 @@ Result News::SaveFile(const QString& path) const {
 
 void News::LoadAtStart() {
   const QString path = StationFile();
-  if (QFile::exists(path)) {
-    LoadFile(path);  // unreadable: the editor keeps "nil"
-  }
+  LoadFile(path);  // missing, unreadable or not a regular file: the editor keeps "nil"
 }
 
 void News::SaveAtExit() {

@@ -28,9 +28,16 @@ void BanEditor::StartEdit(int row) {
   mode_ = Mode::Edit;
 }
 
+const QRegularExpression& BanEditor::AddressPattern() {
+  // A ban matches a connection's address as text, so "01.2.3.4" could never match one.
+  static const QRegularExpression kIpv4(
+      u"^((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\\.){3}(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])$"_s);
+  return kIpv4;
+}
+
 void BanEditor::Apply(int selectedRow) {
   const QString address = Address.Get();
-  if (address.isEmpty() || address == u"0.0.0.0"_s) {
+  if (!AddressPattern().match(address).hasMatch() || address == u"0.0.0.0"_s) {
     return;
   }
   const QString reason = Reason.Get().isEmpty() ? BanList::NoReason() : Reason.Get();

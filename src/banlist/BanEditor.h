@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 
 #include "station/Observable.h"
@@ -28,9 +29,14 @@ class BanEditor {
   void StartAdd();
   // A double click on a row: its fields in the editor, edit mode.
   void StartEdit(int row);
-  // The editor's button. selectedRow is the list's selection (-1 when none). An empty
-  // address or "0.0.0.0" changes nothing; so does edit mode without a selection.
+  // The editor's button. selectedRow is the list's selection (-1 when none). An address
+  // that is not four parts of 0 to 255 (no leading zeros) or is "0.0.0.0" changes nothing;
+  // so does edit mode without a selection.
   void Apply(int selectedRow);
+
+  // A complete dotted IPv4 address, anchored: the address field's validator takes its
+  // prefixes while the operator types, and Apply takes only a whole match.
+  static const QRegularExpression& AddressPattern();
 
  private:
   BanList& list_;

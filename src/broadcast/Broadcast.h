@@ -55,6 +55,8 @@ class Broadcast : public QObject {
   // The row that follows the playing file without a gap (-1: the next row, and the stream's
   // end after the last): repeat and random order.
   void SetNextAfterCurrent(int row) { engine_.SetNextAfterCurrent(row); }
+  // Whether row 0 follows a last row that fails (repeat, random order); else it ends the list.
+  void SetWrap(bool on) { engine_.SetWrap(on); }
   // Mixer volumes 0..65535: input 1 the microphone, input 2 the playlist.
   void SetMicrophoneVolume(int v) { engine_.Mixer().SetVolume1(v); }
   void SetMusicVolume(int v) { engine_.Mixer().SetVolume2(v); }
@@ -63,6 +65,8 @@ class Broadcast : public QObject {
   void SetChannels(OutputChannels choice) { engine_.SetChannels(choice); }
   // The file now playing (the last announced item).
   const QString& CurrentPath() const { return engine_.CurrentPath(); }
+  // The file the last ThreadError is about (the one that failed, else the one on air).
+  const QString& FailedPath() const { return engine_.FailedPath(); }
 
   // Where the microphone comes from; by default the capture device of the settings, or the
   // null device when there is none.
@@ -74,6 +78,8 @@ class Broadcast : public QObject {
   void Progress();
   void Done();
   void ThreadError(const QString& message);
+  // A file that cannot be played was skipped; the stream goes on.
+  void TrackFailed(const QString& path, const QString& message);
   void ListenerConnected(const QString& address);
   void ListenerDisconnected(const QString& address);
   void PlayItemChanged(int index);

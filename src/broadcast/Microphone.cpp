@@ -13,6 +13,15 @@ QStringList Microphone::ChannelItems() {
   return {u"5:1"_s, u"7:1"_s, u"Max"_s, u"Mono/Stereo"_s};
 }
 
+std::optional<OutputChannels> Microphone::ChannelsOf(int choice) {
+  static constexpr OutputChannels kChoices[] = {OutputChannels::Six, OutputChannels::Eight,
+                                                OutputChannels::AsFile, OutputChannels::MonoStereo};
+  if (choice < 0 || choice >= int(std::size(kChoices))) {
+    return std::nullopt;
+  }
+  return kChoices[choice];
+}
+
 QStringList Microphone::QualityItems() {
   return {u"Высокое"_s, u"Среднее"_s, u"Плохое"_s};
 }
@@ -48,11 +57,8 @@ Microphone::Microphone(Station& station, Broadcast& broadcast, QObject* parent)
   });
   // Only a change by the operator reaches the decoder: a run starts with the file's channels.
   ChannelChoice.Observe([this](int i) {
-    static constexpr OutputChannels kChoices[] = {OutputChannels::Six, OutputChannels::Eight,
-                                                  OutputChannels::AsFile,
-                                                  OutputChannels::MonoStereo};
-    if (i >= 0 && i < int(std::size(kChoices))) {
-      broadcast_.SetChannels(kChoices[i]);
+    if (const auto channels = ChannelsOf(i)) {
+      broadcast_.SetChannels(*channels);
     }
   });
   connect(&broadcast_, &Broadcast::PlaylistLevel, this,
@@ -60,6 +66,11 @@ Microphone::Microphone(Station& station, Broadcast& broadcast, QObject* parent)
   // The capture runs all the time; its bar shows it only while the microphone is in the mix.
   connect(&broadcast_, &Broadcast::MicrophoneLevel, this,
           [this](int level) { MicrophoneLevel.Set(On.Get() ? level : 0); });
+  // No level comes once the stream has ended: the meters fall rather than keep the last one.
+  connect(&broadcast_, &Broadcast::Done, this, [this] {
+    MusicLevel.Set(0);
+    MicrophoneLevel.Set(0);
+  });
 }
 
 void Microphone::Toggle() {

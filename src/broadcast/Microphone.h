@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "platform/audio/AudioFormat.h"
 
 #include "station/Observable.h"
 
@@ -22,6 +25,8 @@ class Microphone : public QObject {
   static constexpr int kQualityFrames[3] = {44100, 32768, 22050};
   // ComboBox3's items, in order; the index is ChannelChoice.
   static QStringList ChannelItems();
+  // The decoder channels of a ComboBox3 index (none for an index past the items).
+  static std::optional<OutputChannels> ChannelsOf(int choice);
   static QStringList QualityItems();
 
   Microphone(Station& station, Broadcast& broadcast, QObject* parent = nullptr);

@@ -22,6 +22,8 @@ struct NowPlaying {
   static constexpr char16_t kIdlePath[] = u"Путь воспроизводимого файла";
   static constexpr char16_t kIdleNext[] = u"Следующий трек";
   static constexpr char16_t kTrayName[] = u"Sonvale Station";
+  // The tray hint until the first track starts: the program's title.
+  static constexpr char16_t kTrayStartHint[] = u"Ostrel Tonwell Station";
   static constexpr char16_t kStoppedClock[] = u"00:00";
 
   Observable<QString> Status{QString::fromUtf16(kDisconnected)};       // LabelStatus
@@ -31,7 +33,7 @@ struct NowPlaying {
   Observable<int> Elapsed{0};                                          // ProgressBar4's position
   Observable<QString> ElapsedText{QString::fromUtf16(kStoppedClock)};  // Panel14
   Observable<int> Position{0};                                         // ProgressBar1's position
-  Observable<QString> TrayHint{QString::fromUtf16(kTrayName)};
+  Observable<QString> TrayHint{QString::fromUtf16(kTrayStartHint)};
 };
 
 // The broadcast's switches that options.ini does not store, in their start states.

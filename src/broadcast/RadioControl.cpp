@@ -1,8 +1,14 @@
 #include "broadcast/RadioControl.h"
 
+#include <QFileInfo>
+
+#include "audience/News.h"
 #include "broadcast/Broadcast.h"
+#include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
+#include "broadcast/Monitor.h"
 #include "broadcast/PlaylistPlayerList.h"
+#include "broadcast/Preview.h"
 #include "broadcast/TrackSequencer.h"
 #include "broadcast/Watchdog.h"
 #include "chat/ListenerServers.h"
@@ -10,6 +16,7 @@
 #include "platform/system/LocalAddress.h"
 #include "platform/text/TextToInt.h"
 #include "publication/BareRecord.h"
+#include "publication/Publication.h"
 #include "report/ReportText.h"
 #include "station/Station.h"
 
@@ -41,8 +48,18 @@ RadioControl::RadioControl(Station& station, QObject* parent)
   });
   connect(broadcast_.get(), &Broadcast::Done, this, &RadioControl::Done);
   connect(broadcast_.get(), &Broadcast::ThreadError, this, [this](const QString& message) {
-    station_.ReportStreamFailure(message, broadcast_->CurrentPath());
+    station_.ReportStreamFailure(message, broadcast_->FailedPath());
   });
+  // A skipped file is reported as a failure of its own, the report naming it; one that is
+  // gone is reported as not found.
+  connect(broadcast_.get(), &Broadcast::TrackFailed, this,
+          [this](const QString& path, const QString& message) {
+            if (QFileInfo(path).isFile()) {
+              station_.ReportStreamFailure(message, path);
+            } else {
+              station_.Report().Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
+            }
+          });
   connect(broadcast_.get(), &Broadcast::ListenerConnected, this, &RadioControl::ListenersChanged);
   connect(broadcast_.get(), &Broadcast::ListenerDisconnected, this,
           &RadioControl::ListenersChanged);
@@ -92,13 +109,21 @@ void RadioControl::StartRadio() {
   out.attributes.title = settings.Radio.RadioDisc.Get();
   out.attributes.album = settings.Radio.RadioLink.Get();
   out.attributes.genre = u"Версия "_s + settings.Radio.RadioVersion.Get();
-  if (playlist.Table().Count() == 0) {  // 3
+  out.attributes.comment = station_.News().StreamComment.Get();  // the last announced news
+  if (playlist.Table().Count() == 0) {                           // 3
     station_.Prompt().Error(QString::fromUtf16(kEmptyPlaylist), 2);
     return;
   }
   microphone_->ApplyAtTrackStart();  // 4 (the engine takes the formats from the file)
   Shown.PlayLamp.Set(true);          // 5
   out.port = TextToInt(settings.Radio.Port.Get());  // 6
+  if (out.port < StreamOutput::kFirstPort || out.port > StreamOutput::kLastPort) {
+    // "Port=abc" would listen on a port of the system's choosing while the record published
+    // ":abc": the start fails as for a port that cannot be opened, and nothing is published.
+    Shown.PlayLamp.Set(false);
+    station_.ReportStreamFailure(QString::fromUtf16(StreamOutput::kCannotCreate), QString());
+    return;
+  }
   out.bitrate = TextToInt(settings.Radio.Bitrate.Get());
   out.vbr = settings.General.VBR.Get();
   out.lossless = settings.Radio.Lossless.Get();
@@ -118,8 +143,9 @@ void RadioControl::StartRadio() {
   if (!station_.OpenListenerServers()) {  // 7
     return;
   }
-  // 8: the preview player's own facet plays the track when so set.
-  station_.Listeners().StartPingSupervision();      // 9
+  LocalPlayers& players = station_.Players();
+  players.Preview().FollowBroadcast(playlist.Player().Path(playlist.Player().CurrentIndex()));  // 8
+  station_.Listeners().StartPingSupervision();                                                  // 9
   const Result bare = BareRecord::WriteBareRecord(  // 10: the address shown before step 13
       station_.Folder(), station_.StationAddress.Get(), settings.Radio.Port.Get());
   if (!bare) {
@@ -132,7 +158,9 @@ void RadioControl::StartRadio() {
   station_.Report().Add(ReportCategory::RadioStarted, ReportText::RadioStarted());  // 15
   Shown.Status.Set(QString::fromUtf16(NowPlaying::kStarting));                      // 16
   playlist.Refresh();                                                               // 17
-  // 18: listening to the own stream (PlayOnStart) belongs to the monitor's facet.
+  if (settings.Radio.PlayOnStart.Get()) {                                           // 18
+    players.Monitor().Listen();
+  }
 }
 
 void RadioControl::StopRadio() {
@@ -143,12 +171,15 @@ void RadioControl::StopRadio() {
   }
   station_.ReleaseListeners();  // 3, 4
   Shown.PlayLamp.Set(false);    // 5
-  // 6: the monitor's facet stops listening.
+  LocalPlayers& players = station_.Players();
+  players.Monitor().StopListening();  // 6
   stopping_ = true;
   sequencer_->RunStopping();
-  broadcast_->Stop();               // 7: Done follows
-  station_.CloseListenerServers();  // 8, 9
-  // 10: the preview player's facet stops it when so set.
+  broadcast_->Stop();                // 7: Done follows
+  station_.CloseListenerServers();   // 8, 9
+  if (players.TrackPreview.Get()) {  // 10
+    players.Preview().StopBuiltIn();
+  }
   Shown.Status.Set(QString::fromUtf16(NowPlaying::kStopping));                      // 11
   station_.Report().Add(ReportCategory::RadioStopped, ReportText::RadioStopped());  // 12
   sequencer_->ResetClock();                                                         // 13
@@ -157,7 +188,7 @@ void RadioControl::StopRadio() {
   playlist.NowPlayingLabel.Set(QString::fromUtf16(NowPlaying::kIdleTitle));
   playlist.CurrentFileLabel.Set(QString::fromUtf16(NowPlaying::kIdlePath));
   playlist.NextTrackLabel.Set(QString::fromUtf16(NowPlaying::kIdleNext));
-  // 15: the embedded player's facet stops it.
+  players.StopMedia();  // 15
 }
 
 void RadioControl::Done() {
@@ -179,8 +210,11 @@ void RadioControl::ShowInstalledCodecs() {
   station_.Prompt().Message(Broadcast::InstalledCodecs().join(u'\n'));
 }
 
-// The publication facet fills these when it lands.
-void RadioControl::PublishAtStart() {}
-void RadioControl::PublishFailureNotice() {}
+void RadioControl::PublishAtStart() {
+  station_.Publication().PublishAtStart();
+}
+void RadioControl::PublishFailureNotice() {
+  station_.Publication().PublishFailureNotice();
+}
 
 }  // namespace tw

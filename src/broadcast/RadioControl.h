@@ -57,8 +57,8 @@ class RadioControl : public QObject, public TrackCommands {
  private:
   void Done();
   void ListenersChanged();
-  // The publication's calls (their facet fills them): the address record at the start, the
-  // failure notice after a forced restart.
+  // The publication's calls: the address record at the start, the failure notice after a
+  // forced restart.
   void PublishAtStart();
   void PublishFailureNotice();
 

@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "broadcast/Broadcast.h"
+#include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/NowPlaying.h"
 #include "broadcast/NowPlayingAnnouncer.h"
+#include "broadcast/Preview.h"
+#include "broadcast/TrackInfo.h"
 #include "platform/audio/AudioDecoder.h"
-#include "platform/tags/TagReader.h"
 #include "report/ReportText.h"
 #include "report/TimeText.h"
 #include "station/Station.h"
@@ -18,39 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 namespace {
-
-struct TrackInfo {
-  QString artist;
-  QString title;
-  QString album;
-  QString year;
-  QString genre;
-  int seconds = 0;
-};
-
-TrackInfo ReadTrack(const QString& path) {
-  TrackInfo info;
-  if (TagReader::Handles(path)) {
-    const AudioTags tags = TagReader::Read(path);
-    info = {tags.artist, tags.title,
-            tags.album,  tags.year != 0 ? QString::number(tags.year) : QString(),
-            tags.genre,  tags.seconds};
-  } else {
-    const Id3v2Frames frames = TagReader::ReadId3v2(path);
-    info.artist = frames.leadArtist;
-    info.title = frames.title;
-    info.album = frames.album;
-    info.year = frames.year != 0 ? QString::number(frames.year) : QString();
-  }
-  if (info.seconds <= 0) {
-    // A type the tag reader does not know: the decoder tells the length.
-    AudioDecoder decoder;
-    if (decoder.Open(path, OutputChannels::AsFile)) {
-      info.seconds = int(decoder.DurationSeconds());
-    }
-  }
-  return info;
-}
 
 bool IsAudioFile(const QString& path) {
   AudioDecoder decoder;
@@ -94,8 +63,14 @@ int TrackSequencer::RandomRow(int count, int justPlayed, const Draw& draw) {
   return r >= justPlayed ? r + 1 : r;
 }
 
+bool TrackSequencer::Wraps() const {
+  return station_.Playlist().Table().Count() >= 2 &&
+         (station_.Settings().General.RepeateRadio.Get() || options_.RandomOrder.Get());
+}
+
 void TrackSequencer::RunStarting() {
   stopping_ = false;
+  broadcast_.SetWrap(Wraps());
 }
 
 void TrackSequencer::RunEnded() {
@@ -118,24 +93,26 @@ void TrackSequencer::ChooseNext(int index, bool report) {
   if (index < 0 || index >= count) {
     return;
   }
+  const bool repeat = count >= 2 && station_.Settings().General.RepeateRadio.Get();
+  const bool random = count >= 2 && options_.RandomOrder.Get();
+  broadcast_.SetWrap(Wraps());
+  // Random order: the row to follow is drawn when this one starts, so the change itself is
+  // gapless and no other row is heard first. The list never ends by itself in this order.
+  if (random) {
+    broadcast_.SetNextAfterCurrent(RandomRow(count, index, draw_));
+    return;
+  }
   int next = -1;  // the row after; the end after the last
-  const bool last = index == count - 1;
-  if (last && count >= 2 && station_.Settings().General.RepeateRadio.Get()) {
-    // Repeat: the last row plays to its end, then row 0 (or a drawn row) follows.
-    if (IsAudioFile(station_.Playlist().Player().Path(index))) {
-      next = 0;
-    } else if (report) {
+  const int last = count - 1;
+  if (repeat && index == last) {
+    next = 0;  // the last row plays to its end, then row 0 follows
+  } else if (repeat && index == last - 1 && !IsAudioFile(station_.Playlist().Player().Path(last))) {
+    // The last row is checked before the engine meets it: an invalid file there is reported
+    // and passed over, and the wrap comes now.
+    if (report) {
       station_.Report().AddAlways(ReportText::InvalidAudioFile());
     }
-    if (next < 0) {
-      broadcast_.SetNextAfterCurrent(-1);
-      return;
-    }
-  }
-  // Random order: the row to follow is drawn when this one starts, so the change itself is
-  // gapless and no other row is heard first. The last row still ends the list without repeat.
-  if (options_.RandomOrder.Get() && count >= 2 && (!last || next >= 0)) {
-    next = RandomRow(count, index, draw_);
+    next = 0;
   }
   broadcast_.SetNextAfterCurrent(next);
 }
@@ -149,7 +126,7 @@ void TrackSequencer::TrackStart(int index) {
   microphone_.ApplyAtTrackStart();             // 1 (the formats follow the file in the engine)
   station_.State().StoppedByOperator = false;  // 2
   playlist.CurrentFileLabel.Set(path);         // 4
-  const TrackInfo info = ReadTrack(path);
+  const TrackInfo info = TrackInfo::Read(path);
   const QString artistTitle = info.artist + u" - "_s + info.title;
   playlist.NowPlayingLabel.Set(artistTitle == u" - "_s ? tw::Playlist::name(path)
                                                        : artistTitle);  // 5
@@ -180,6 +157,7 @@ void TrackSequencer::TrackStart(int index) {
   station_.Announcer().AnnounceTrackStart(track_);  // 12 (when UpdateID3Tags is on)
 
   shown_.Status.Set(QString::fromUtf16(NowPlaying::kPlaying));  // 13
+  station_.Players().Preview().FollowBroadcast(path);
   shown_.DurationSeconds.Set(info.seconds);
   shown_.Elapsed.Set(0);
   shown_.ElapsedText.Set(TimeText::GetTime(0));
@@ -208,6 +186,7 @@ void TrackSequencer::Previous() {
   }
   Unmark(current);
   MoveTo(current - 1);
+  PreviewCurrent();
 }
 
 void TrackSequencer::Next() {
@@ -217,6 +196,12 @@ void TrackSequencer::Next() {
   }
   Unmark(current);
   MoveTo(current + 1);
+  PreviewCurrent();
+}
+
+void TrackSequencer::PreviewCurrent() {
+  AudioPlayList& player = station_.Playlist().Player();
+  station_.Players().Preview().FollowBroadcast(player.Path(player.CurrentIndex()));
 }
 
 void TrackSequencer::StartOver() {
@@ -236,6 +221,9 @@ void TrackSequencer::PlayRow(int row) {
   Unmark(playlist.Player().CurrentIndex());
   MoveTo(row);
   station_.State().StoppedByOperator = false;
+  if (broadcast_.CurrentStatus() == Broadcast::Status::Playing) {
+    station_.Players().Preview().FollowBroadcast(path);
+  }
 }
 
 void TrackSequencer::ResetClock() {

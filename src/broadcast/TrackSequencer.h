@@ -52,13 +52,19 @@ class TrackSequencer : public QObject {
 
  private:
   void ItemChanged(int index);
-  // Repeat and random order: the row that follows this one when it ends. report: the check
-  // of an item change (it reports an invalid last file), not of a switch being changed.
+  // Repeat and random order: the row that follows this one when it ends. With repeat, the
+  // start of the row before the last checks the last row's file and wraps past it when it is
+  // invalid. report: the check of an item change (it reports an invalid last file), not of a
+  // switch being changed.
   void ChooseNext(int index, bool report);
   void Rechoose();
+  // Whether the list goes on at row 0 after its last row (repeat or random order, two rows).
+  bool Wraps() const;
   void TrackStart(int index);
   // Moves the playlist source; while the radio plays the move is a track start of its own.
   void MoveTo(int row);
+  // With sCheckBox6, the new current row's file in the preview player as well.
+  void PreviewCurrent();
   void Unmark(int row);
 
   Station& station_;

@@ -160,10 +160,12 @@ void ChatRelay::SendWithNick(const QString& nick, const QString& colour, const Q
 }
 
 bool ChatRelay::OpenPrivateMessage(quint64 rowId) {
-  if (rowId == 0 || !listeners_.List().Find(rowId)) {
+  const ListenerConnection* row = rowId != 0 ? listeners_.List().Find(rowId) : nullptr;
+  if (row == nullptr) {
     return false;
   }
   station_.State().SelectedClient = rowId;
+  PrivateRecipient.Set(row->Nick);
   PrivatePanelVisible.Set(true);
   return true;
 }
@@ -227,6 +229,12 @@ QString ChatRelay::ColorConvert(int red, int green, int blue) {
 void ChatRelay::AddLine(const QString& line) {
   view_.append(line);
   emit LineAdded(line);
+  if (view_.size() > kViewLines) {
+    // The oldest lines go a batch at a time, so the view lays its lines out anew only once a
+    // batch, never at every line.
+    view_.remove(0, kViewDropBatch);
+    emit OldestLinesDropped(kViewDropBatch);
+  }
 }
 
 void ChatRelay::ShowInStatusBar(const QString& text) {

@@ -27,6 +27,11 @@ class ChatRelay : public QObject, public ForwardingHandlers {
   ChatRelay(Station& station, ListenerServers& listeners, QObject* parent = nullptr);
   ~ChatRelay() override;
 
+  // The chat view holds at most the newest kViewLines; a flood of messages never grows the
+  // station. Past the bound the oldest kViewDropBatch go at once.
+  static constexpr int kViewLines = 5000;
+  static constexpr int kViewDropBatch = 500;
+
   ChatOptions Options;
 
   // HTMLabel1: the last incoming message, before smiley replacement.
@@ -34,8 +39,9 @@ class ChatRelay : public QObject, public ForwardingHandlers {
       QStringLiteral("Тут отображается <B>последнее</B> входящее сообщение")};
   // The private message panel (Panel12) is shown.
   Observable<bool> PrivatePanelVisible{false};
+  Observable<QString> PrivateRecipient;  // the nick the private panel writes to
 
-  // HTMListBox1: one mini-HTML line per chat event, newest last.
+  // HTMListBox1: one mini-HTML line per chat event, newest last (at most kViewLines).
   const QStringList& ChatView() const { return view_; }
 
   // The dispatch's calls.
@@ -69,6 +75,8 @@ class ChatRelay : public QObject, public ForwardingHandlers {
 
  signals:
   void LineAdded(const QString& line);
+  // The first n lines of the view were dropped (after a LineAdded).
+  void OldestLinesDropped(int n);
   void ViewCleared();
 
  private:

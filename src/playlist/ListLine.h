@@ -10,10 +10,9 @@ struct ListLine {
   QString path;
   std::optional<QString> rating;  // present only on a line that carries one
 
-  // A line whose second-to-last character is "|" carries a rating: the path is the text before
-  // the first "|", the rating all the text after it. Any other line, a line shorter than two
-  // characters included, is a path as a whole. So only one-character ratings are recognised:
-  // "x.mp3|10" is a path (which then is not found).
+  // A line that ends in "|" and a rating (an optional minus and digits, of any length) carries
+  // it: the path is the text before that last "|". Any other line is a path as a whole, so a
+  // "|" inside a file name never loses the name.
   static ListLine Parse(const QString& line);
   // The playlist line: path, "|", rating.
   static QString Format(const QString& path, const QString& rating);

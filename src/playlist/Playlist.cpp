@@ -181,11 +181,19 @@ void Playlist::StepProgress(int position) {
 void Playlist::AddLines(const QStringList& lines, LineUse use, bool watchCancel) {
   StartProgress(static_cast<int>(lines.size()));
   int position = 0;
+  const bool ratings = use == LineUse::kWithRatings && Options.LoadRatings.Get();
   for (const QString& line : lines) {
     const ListLine parsed = ListLine::Parse(line);
-    AddFile(parsed.path);
-    if (use == LineUse::kWithRatings && parsed.rating) {
-      SetRate(*parsed.rating);
+    if (AddFile(parsed.path)) {
+      if (use == LineUse::kWithRatings && parsed.rating) {
+        SetRate(*parsed.rating);
+      }
+    } else if (!parsed.path.isEmpty()) {
+      // Reported as not found, and kept: a list whose drive is not mounted must not shrink
+      // to nothing at the next save.
+      table_.Append({name(parsed.path), parsed.path,
+                     ratings && parsed.rating ? *parsed.rating : u"0"_s, u"-"_s, u"-"_s,
+                     PlaylistEntry::Icon::kNormal, true});
     }
     StepProgress(++position);
     LetEventsRun();
@@ -200,7 +208,7 @@ void Playlist::LoadAtStart() {
   if (!station_.Settings().General.LoadPLOnStart.Get() || !IsFile(path)) {
     return;
   }
-  const std::optional<QStringList> lines = LineFile::Read(path);
+  const std::optional<QStringList> lines = LineFile::ReadList(path);
   if (lines) {
     AddLines(*lines, LineUse::kWithRatings, false);
   }
@@ -214,7 +222,7 @@ void Playlist::SaveAtExit() {
 }
 
 void Playlist::WriteLines(const QString& path, const QStringList& lines) {
-  const Result written = LineFile::Write(path, lines);
+  const Result written = LineFile::WriteList(path, lines);
   if (!written) {
     station_.Prompt().FailureBox(written.error());
   }
@@ -248,7 +256,7 @@ void Playlist::LoadPathList() {
     return;
   }
   station_.State().OperationRunning = true;
-  const std::optional<QStringList> lines = LineFile::Read(file);
+  const std::optional<QStringList> lines = LineFile::ReadList(file);
   if (!lines) {
     station_.Prompt().FailureBox(u"Cannot open file \"%1\"."_s.arg(file));
     return;
@@ -267,7 +275,7 @@ void Playlist::LoadDefaultPlaylist() {
     return;
   }
   station_.State().OperationRunning = true;
-  const std::optional<QStringList> lines = LineFile::Read(path);
+  const std::optional<QStringList> lines = LineFile::ReadList(path);
   if (!lines) {
     station_.Prompt().FailureBox(u"Cannot open file \"%1\"."_s.arg(path));
     return;

@@ -152,7 +152,14 @@ QVariant PlaylistTable::data(const QModelIndex& index, int role) const {
                  ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                  : QVariant(Qt::AlignCenter);
     case kIconRole:
-      return index.column() == kTitle ? QVariant(static_cast<int>(entry.icon)) : QVariant();
+      if (index.column() != kTitle) {
+        return {};
+      }
+      return static_cast<int>(entry.Missing && entry.icon == PlaylistEntry::Icon::kNormal
+                                  ? PlaylistEntry::Icon::kMissing
+                                  : entry.icon);
+    case Qt::ToolTipRole:
+      return entry.Missing ? QVariant(u"Файл не найден"_s) : QVariant();
     default:
       return {};
   }

@@ -42,6 +42,10 @@ void EventReport::Add(ReportCategory category, const QString& text) {
 void EventReport::AddAlways(const QString& text) {
   const QString line = CurTime() + ReportText::OneLine(text);
   lines_.append(line);
+  if (lines_.size() > kKeptLines) {
+    lines_.removeFirst();
+  }
+  Journal(line);
   emit LineAdded(line);
 }
 
@@ -81,15 +85,43 @@ QString EventReport::CurTime() const {
 
 void EventReport::Clear() {
   lines_.clear();
+  if (journal_.IsOpen() && !journal_.Truncate()) {
+    journalFailed_ = true;
+  }
   emit Cleared();
 }
 
-Result EventReport::SaveTo(const QString& path) const {
-  const Result written = LineFile::Write(path, lines_);
-  if (!written) {
-    return Result::Fail(path + u": "_s + written.error());
+void EventReport::SetJournal(const QString& path) {
+  journalPath_ = path;
+}
+
+void EventReport::Journal(const QString& line) {
+  if (journalPath_.isEmpty() || journalFailed_) {
+    return;
   }
-  return written;
+  if (!journal_.IsOpen() && !journal_.Open(journalPath_)) {
+    journalFailed_ = true;  // the exit saves the kept lines instead, and says why it cannot
+    return;
+  }
+  if (!journal_.Append(LineFile::Join({line}))) {
+    journalFailed_ = true;
+  }
+}
+
+Result EventReport::FinishJournal() {
+  if (journalPath_.isEmpty()) {
+    return Result::Ok();
+  }
+  const bool whole = journal_.IsOpen() && !journalFailed_;
+  const Result closed = journal_.Close();
+  if (whole && closed) {
+    return closed;
+  }
+  return SaveTo(journalPath_);
+}
+
+Result EventReport::SaveTo(const QString& path) const {
+  return LineFile::Write(path, lines_);
 }
 
 void EventReport::SetClock(Clock clock) {

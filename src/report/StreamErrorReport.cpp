@@ -28,14 +28,6 @@ QString MkdirFailureReason(const QString& folder, const QString& errors) {
   return u"the folder cannot be created"_s;
 }
 
-Result WriteText(const QString& path, const QStringList& text) {
-  const Result written = LineFile::Write(path, text);
-  if (!written) {
-    return Result::Fail(path + u": "_s + written.error());
-  }
-  return written;
-}
-
 }  // namespace
 
 QStringList StreamErrorReport::Text(const QString& message, const QString& currentFile,
@@ -53,11 +45,12 @@ Result StreamErrorReport::Write(const QString& stationFolder, const QString& mes
   }
   const QStringList text = Text(message, currentFile, at);
   // One file per day: a later failure of the same day replaces the earlier report.
-  const Result dated = WriteText(errors + u'/' + TimeText::ShortDate(at.date()) + u".txt"_s, text);
+  const Result dated =
+      LineFile::Write(errors + u'/' + TimeText::ShortDate(at.date()) + u".txt"_s, text);
   if (!dated) {
     return dated;
   }
-  return WriteText(stationFolder + u"/LastError.txt"_s, text);
+  return LineFile::Write(stationFolder + u"/LastError.txt"_s, text);
 }
 
 }  // namespace tw

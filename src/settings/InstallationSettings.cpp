@@ -7,6 +7,31 @@
 #include "platform/ini/IniFile.h"
 
 namespace tw {
+namespace {
+
+void ReadAccount(const IniFile& ini, const QString& section, const QString& prefix,
+                 FtpAccount& account) {
+  account.host = ini.ReadString(section, QString(prefix + u"Host"), account.host);
+  account.port = ini.ReadInteger(section, QString(prefix + u"Port"), account.port);
+  account.user = ini.ReadString(section, QString(prefix + u"User"), account.user);
+  account.password = ini.ReadString(section, QString(prefix + u"Password"), account.password);
+}
+
+void ReadPublication(const IniFile& ini, InstallationSettings& s) {
+  const QString section = QStringLiteral("Publication");
+  ReadAccount(ini, section, QStringLiteral("Default"), s.DefaultAccount);
+  ReadAccount(ini, section, QStringLiteral("Old"), s.OldAccount);
+  s.SiteFolder = ini.ReadString(section, u"SiteFolder", s.SiteFolder);
+  s.MainStationNumber = ini.ReadString(section, u"MainStationNumber", s.MainStationNumber);
+  for (size_t i = 0; i < s.CheckPages.size(); ++i) {
+    s.CheckPages[i] =
+        ini.ReadString(section, QStringLiteral("CheckPage%1").arg(i), s.CheckPages[i]);
+  }
+  s.NotifyHost = ini.ReadString(section, u"NotifyHost", s.NotifyHost);
+  s.CheckNumberFactor = ini.ReadInteger(section, u"CheckNumberFactor", s.CheckNumberFactor);
+}
+
+}  // namespace
 
 InstallationSettings InstallationSettings::Load(const QString& stationFolder) {
   return LoadFrom({stationFolder + QStringLiteral("/installation.ini"),
@@ -40,6 +65,7 @@ InstallationSettings InstallationSettings::LoadFrom(const QStringList& candidate
     s.RemotePort = ini.ReadInteger(remote, u"Port", s.RemotePort);
     s.RemoteTls = ini.ReadInteger(remote, u"Tls", s.RemoteTls ? 1 : 0) != 0;
     s.RemoteLoginMethod = ini.ReadString(remote, u"LoginMethod", s.RemoteLoginMethod);
+    ReadPublication(ini, s);
     break;
   }
   return s;

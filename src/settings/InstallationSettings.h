@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+
+#include "platform/net/FtpAccount.h"
 
 namespace tw {
 
@@ -46,6 +49,24 @@ class InstallationSettings {
   int RemotePort = kDefaultRemotePort;
   bool RemoteTls = false;
   QString RemoteLoginMethod = QStringLiteral("md5");
+
+  // Section [Publication]: the two built-in FTP accounts (no host: publishing with that
+  // account fails and says so), the default account's own folder at the server's root, the
+  // number in the main-station marker's name, the four connection-check pages ("Default",
+  // "Utel", "Mail", "Ya"), the host of the maker's web service for the address notice (none:
+  // no notice is sent) and the factor of the player file's check number.
+  FtpAccount DefaultAccount;
+  QString SiteFolder;
+  FtpAccount OldAccount;
+  QString MainStationNumber = QStringLiteral("314159265");
+  std::array<QString, 4> CheckPages{
+      QString::fromUtf16(kDefaultMakerSite) + u'/', QStringLiteral("http://www.utel.ru/"),
+      QStringLiteral("http://www.mail.ru/"), QStringLiteral("http://www.ya.ru/")};
+  QString NotifyHost;
+  qint32 CheckNumberFactor = 7919;
+
+  // The marker file's name: the number + ".dat".
+  QString MainStationMarker() const { return MainStationNumber + QStringLiteral(".dat"); }
 
   QString HelpUrl() const { return MakerSite + HelpPath; }
   QString ProductUrl() const { return MakerSite + ProductPath; }

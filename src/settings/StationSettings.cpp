@@ -1,5 +1,7 @@
 #include "settings/StationSettings.h"
 
+#include <algorithm>
+
 #include "platform/ini/IniFile.h"
 #include "platform/system/SecretStore.h"
 
@@ -55,6 +57,8 @@ void StationSettings::BuildKeys(const QString& defaultRadioLink) {
   text(kRadio, u"RadioVersion", Radio.RadioVersion);
   text(kRadio, u"MSGNews", Radio.MSGNews);
   number(kRadio, u"Share", Radio.Share);
+  keys_.back().min = 0;  // the slider "Share Mode:"
+  keys_.back().max = 100;
   flag(kRadio, u"Lossless", Radio.Lossless);
   text(kUsers, u"MaxUsers", Users.MaxUsers);
   number(kUsers, u"QueryChangeTrack", Users.QueryChangeTrack);
@@ -135,7 +139,8 @@ void StationSettings::Load(const IniFile& ini, const SecretStore& secrets) {
         break;
       }
       case Type::Integer:
-        key.number->Set(ini.ReadInteger(section, name, key.def.toInt()));
+        key.number->Set(
+            std::clamp(ini.ReadInteger(section, name, key.def.toInt()), key.min, key.max));
         break;
       case Type::Boolean:
         key.flag->Set(ini.ReadBool(section, name, key.def == u'1'));
@@ -156,6 +161,11 @@ Result StationSettings::Save(IniFile& ini, const SecretStore& secrets) const {
           const Result r = secrets.Protect(key.text->Get(), &stored);
           if (!r) {
             outcome = r;
+            // A password that cannot be protected stays out of the file, and so does one an
+            // older file held in clear; a protected value there holds no secret in clear.
+            if (!SecretStore::IsProtected(ini.ReadString(section, name, QString()))) {
+              ini.WriteString(section, name, QString());
+            }
             break;
           }
           ini.WriteString(section, name, stored);

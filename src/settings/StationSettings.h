@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
+#include <limits>
 #include <vector>
 
 #include "platform/Result.h"
@@ -29,6 +31,10 @@ class StationSettings {
     Observable<int>* number = nullptr;
     Observable<bool>* flag = nullptr;
     QString def;  // the default as text ("1"/"0" for booleans)
+    // An integer shown by a control of a fixed range is held at that range when read, as the
+    // control holds it, so the value saved back is the one the operator saw.
+    int min = std::numeric_limits<int>::min();
+    int max = std::numeric_limits<int>::max();
   };
 
   // defaultRadioLink comes from the installation settings.
@@ -113,7 +119,8 @@ class StationSettings {
   } Content;
 
   struct SearchSection {
-    Observable<QString> Path{QStringLiteral("C:\\")};
+    // The home folder here; a stored Windows root is read as it (FileSearch).
+    Observable<QString> Path{QDir::homePath()};
     Observable<QString> SearchText{QStringLiteral("*.mp3")};
     Observable<bool> ClearList{true};
     Observable<bool> NoDupes{true};

@@ -34,10 +34,9 @@ BanListPage::BanListPage(Station& station, QWidget* parent)
     ui_->BanAddress->setFocus();
   });
 
-  // Four parts of 0 to 255, as the address entry takes them.
-  static const QRegularExpression kIpv4(
-      u"^((25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\\.){0,3}(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])?$"_s);
-  ui_->BanAddress->setValidator(new QRegularExpressionValidator(kIpv4, ui_->BanAddress));
+  // Four parts of 0 to 255: what is typed stays a prefix of a complete address.
+  ui_->BanAddress->setValidator(
+      new QRegularExpressionValidator(BanEditor::AddressPattern(), ui_->BanAddress));
 
   // Widgets and editor state, both ways.
   bindings_.Show(editor_.Title, [this](const QString& t) { ui_->BanEditorTitle->setText(t); });

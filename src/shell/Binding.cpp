@@ -6,8 +6,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QWidget>
+#include <algorithm>
 
 namespace tw {
 namespace {
@@ -55,6 +58,17 @@ void Bind(QAbstractButton* checkable, Observable<bool>& state) {
                    [&state](bool on) { state.Set(on); });
 }
 
+void BindChoice(QAbstractButton* radio, Observable<int>& state, int value) {
+  radio->setCheckable(true);
+  Follow<int>(radio, state,
+              [radio, value](const int& chosen) { ShowChecked(radio, chosen == value); });
+  QObject::connect(radio, &QAbstractButton::toggled, radio, [&state, value](bool on) {
+    if (on) {
+      state.Set(value);
+    }
+  });
+}
+
 void Bind(QAction* checkable, Observable<bool>& state) {
   checkable->setCheckable(true);
   Follow<bool>(checkable, state, [checkable](const bool& on) { checkable->setChecked(on); });
@@ -91,6 +105,22 @@ void BindIndex(QComboBox* combo, Observable<int>& state) {
 
 void BindText(QLabel* label, Observable<QString>& state) {
   Follow<QString>(label, state, [label](const QString& text) { label->setText(text); });
+}
+
+}  // namespace tw
+
+namespace tw {
+
+void BindProgress(QProgressBar* bar, Observable<int>& value, Observable<int>& maximum) {
+  bar->setRange(0, 1);
+  bar->setValue(0);
+  Follow<int>(bar, maximum, [bar, &value](int max) {
+    bar->setRange(0, std::max(1, max));
+    bar->setValue(max > 0 ? std::min(value.Get(), max) : 0);
+  });
+  Follow<int>(bar, value, [bar, &maximum](int v) {
+    bar->setValue(maximum.Get() > 0 ? std::clamp(v, 0, maximum.Get()) : 0);
+  });
 }
 
 }  // namespace tw

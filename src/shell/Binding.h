@@ -8,9 +8,11 @@
 #include "station/Observable.h"
 
 class QAbstractButton;
+class QWidget;
 class QAction;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QLineEdit;
 class QSlider;
 class QSpinBox;
@@ -47,7 +49,13 @@ void Bind(QSlider* slider, Observable<int>& state);
 // An editable combo box: its text, free or picked from the list.
 void Bind(QComboBox* editable, Observable<QString>& state);
 void BindIndex(QComboBox* combo, Observable<int>& state);
+// One radio button of a group whose choice is one number: checked while the state is value;
+// checking it sets the state to value.
+void BindChoice(QAbstractButton* radio, Observable<int>& state, int value);
 // One way: the label shows the state.
 void BindText(QLabel* label, Observable<QString>& state);
+// A progress bar showing value of maximum. A maximum of 0 (nothing to do) shows an empty bar,
+// never Qt's busy pattern of the range 0..0, which also costs a repaint every few ms.
+void BindProgress(QProgressBar* bar, Observable<int>& value, Observable<int>& maximum);
 
 }  // namespace tw

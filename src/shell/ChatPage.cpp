@@ -46,19 +46,24 @@ constexpr Format kFormats[] = {
     {"ToolButtonLink", u"<a href=\"http://\">", u"</a>"},
 };
 
-// The standard colours of the colour list, by the names it shows.
+// The standard colours of the colour list: the name the tag carries (which players know),
+// the name the operator reads, the colour.
 struct Colour {
   const char16_t* name;
+  const char16_t* shown;
   QRgb rgb;
 };
 constexpr Colour kColours[] = {
-    {u"clBlack", 0x000000}, {u"clMaroon", 0x800000},  {u"clGreen", 0x008000},
-    {u"clOlive", 0x808000}, {u"clNavy", 0x000080},    {u"clPurple", 0x800080},
-    {u"clTeal", 0x008080},  {u"clGray", 0x808080},    {u"clSilver", 0xC0C0C0},
-    {u"clRed", 0xFF0000},   {u"clLime", 0x00FF00},    {u"clYellow", 0xFFFF00},
-    {u"clBlue", 0x0000FF},  {u"clFuchsia", 0xFF00FF}, {u"clAqua", 0x00FFFF},
-    {u"clWhite", 0xFFFFFF},
+    {u"clBlack", u"Чёрный", 0x000000},       {u"clMaroon", u"Бордовый", 0x800000},
+    {u"clGreen", u"Зелёный", 0x008000},      {u"clOlive", u"Оливковый", 0x808000},
+    {u"clNavy", u"Тёмно-синий", 0x000080},   {u"clPurple", u"Фиолетовый", 0x800080},
+    {u"clTeal", u"Сине-зелёный", 0x008080},  {u"clGray", u"Серый", 0x808080},
+    {u"clSilver", u"Серебристый", 0xC0C0C0}, {u"clRed", u"Красный", 0xFF0000},
+    {u"clLime", u"Салатовый", 0x00FF00},     {u"clYellow", u"Жёлтый", 0xFFFF00},
+    {u"clBlue", u"Синий", 0x0000FF},         {u"clFuchsia", u"Розовый", 0xFF00FF},
+    {u"clAqua", u"Голубой", 0x00FFFF},       {u"clWhite", u"Белый", 0xFFFFFF},
 };
+constexpr int kTagNameRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -90,6 +95,12 @@ ChatPage::ChatPage(Station& station, QWidget* parent)
                  [this](const QString& text) { ui_->HTMLabel1->SetMiniHtml(text); });
   bindings_.Show(relay_.PrivatePanelVisible,
                  [this](bool visible) { ui_->Panel12->setVisible(visible); });
+  // The private panel names whom it writes to.
+  bindings_.Show(relay_.PrivateRecipient, [this](const QString& nick) {
+    ui_->LabelPrivate->setText(nick.isEmpty() ? u"Личное сообщение:"_s
+                                              : u"Личное сообщение для "_s + nick + u':');
+    ui_->LabelPrivate->setToolTip(nick);
+  });
   for (const QString& line : relay_.ChatView()) {
     AddViewLine(line);
   }
@@ -97,6 +108,12 @@ ChatPage::ChatPage(Station& station, QWidget* parent)
   connect(&relay_, &ChatRelay::ViewCleared, this, [this, delegate] {
     ui_->HTMListBox1->clear();
     delegate->Forget();
+  });
+  connect(&relay_, &ChatRelay::OldestLinesDropped, this, [this, delegate](int n) {
+    for (int i = 0; i < n && ui_->HTMListBox1->count() > 0; ++i) {
+      delete ui_->HTMListBox1->takeItem(0);
+    }
+    delegate->Forget();  // the rows were renumbered
   });
 }
 
@@ -124,11 +141,13 @@ void ChatPage::BindFormatBar() {
   for (const Colour& c : kColours) {
     QPixmap swatch(kSwatchSize, kSwatchSize);
     swatch.fill(QColor(c.rgb));
-    colours->addItem(QIcon(swatch), QString::fromUtf16(c.name), QColor(c.rgb));
+    colours->addItem(QIcon(swatch), QString::fromUtf16(c.shown), QColor(c.rgb));
+    colours->setItemData(colours->count() - 1, QString::fromUtf16(c.name), kTagNameRole);
   }
   colours->setCurrentIndex(0);
   connect(colours, &QComboBox::activated, this, [this, colours](int index) {
-    Wrap(u"<font color=\""_s + colours->itemText(index) + u"\">"_s, u"</font>"_s);
+    Wrap(u"<font color=\""_s + colours->itemData(index, kTagNameRole).toString() + u"\">"_s,
+         u"</font>"_s);
   });
   connect(ui_->ToolButtonAddLine, &QToolButton::clicked, this,
           [this] { ui_->Edit8->appendPlainText(QString()); });

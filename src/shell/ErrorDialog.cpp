@@ -16,10 +16,11 @@ constexpr int kIconSize = 32;
 constexpr int kBottomGap = 16;  // below the label
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
-// The buttons stand in a column right of the label, so the height rule never hides them.
+// The buttons stand in a row at the foot, right-aligned under the label; the height keeps the
+// row below the message.
 constexpr int kLabelLeft = kMargin + kIconSize + kMargin;
-constexpr int kButtonLeft = kLabelLeft + ErrorDialog::kLabelWidth + kMargin;
-constexpr int kDialogWidth = kButtonLeft + kButtonWidth + kMargin;
+constexpr int kDialogWidth = kLabelLeft + ErrorDialog::kLabelWidth + kMargin;
+constexpr int kButtonLeft = kDialogWidth - kMargin - kButtonWidth;
 
 }  // namespace
 
@@ -42,11 +43,10 @@ ErrorDialog::ErrorDialog(QWidget* parent)
   label_->move(kLabelLeft, kMargin);
   ok_->setObjectName(u"ButtonOK"_s);
   ok_->setDefault(true);
-  ok_->setGeometry(kButtonLeft, kMargin, kButtonWidth, kButtonHeight);
+  ok_->resize(kButtonWidth, kButtonHeight);
   cancel_->setObjectName(u"ButtonCancel"_s);
   cancel_->setEnabled(false);
-  cancel_->setGeometry(kButtonLeft, kMargin + kButtonHeight + kMargin / 2, kButtonWidth,
-                       kButtonHeight);
+  cancel_->resize(kButtonWidth, kButtonHeight);
   cancel_->hide();
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -59,8 +59,12 @@ void ErrorDialog::Prepare(const QString& message, int kind) {
   label_->setText(message);
   const int labelHeight = label_->heightForWidth(kLabelWidth);
   label_->resize(kLabelWidth, labelHeight);
-  const int height = std::max(label_->y() + labelHeight + kBottomGap, kMinHeight);
+  const int height =
+      std::max(label_->y() + labelHeight + kBottomGap + kButtonHeight + kMargin, kMinHeight);
   setFixedSize(kDialogWidth, height);
+  const int buttonTop = height - kMargin - kButtonHeight;
+  ok_->move(kButtonLeft, buttonTop);
+  cancel_->move(kButtonLeft - kMargin / 2 - kButtonWidth, buttonTop);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame(QPoint(), size());
     frame.moveCenter(screen->availableGeometry().center());

@@ -11,6 +11,7 @@
 
 #include "report/TimeText.h"
 #include "shell/Binding.h"
+#include "shell/CopyOnClick.h"
 #include "shell/ShellTexts.h"
 #include "station/Station.h"
 
@@ -43,14 +44,16 @@ QLabel* Link(const QString& caption, const QString& url, QWidget* parent) {
   return link;
 }
 
-// One panel of the version strip: its name, then its text (hinted by the name).
+// One panel of the version strip: its name, then its text with its hint (the name unless
+// another is given).
 QLabel* VersionPanel(QHBoxLayout* row, QWidget* parent, const QString& caption,
-                     const char* objectName, const QString& text) {
+                     const char* objectName, const QString& text, const QString& hint = {}) {
   row->addWidget(new QLabel(caption, parent));
   auto* panel = new QLabel(text, parent);
   panel->setObjectName(QString::fromLatin1(objectName));
-  panel->setToolTip(caption);
+  panel->setToolTip(hint.isEmpty() ? caption : hint);
   panel->setFrameShape(QFrame::StyledPanel);
+  CopyOnClick(panel);
   row->addWidget(panel);
   return panel;
 }
@@ -134,7 +137,8 @@ QWidget* InfoPage::BuildVersions() {
   row->setContentsMargins(0, 0, 0, 0);
   const QString version = QString::fromUtf16(kProgramVersion);
   VersionPanel(row, strip, u"Версия ПО"_s, "Panel2", version);
-  BindText(VersionPanel(row, strip, u"Мой ID"_s, "Label24", QString()), station_.StationId);
+  BindText(VersionPanel(row, strip, u"Мой ID"_s, "Label24", QString(), u"Ваш ID радиостанции"_s),
+           station_.StationId);
   BindText(VersionPanel(row, strip, u"Жанр:"_s, "Label23", QString()), station_.GenreShown);
   VersionPanel(row, strip, u"Версия радио"_s, "Panel7", version);
   VersionPanel(row, strip, u"Версия чата"_s, "Panel26", QString::fromUtf16(kChatVersion));

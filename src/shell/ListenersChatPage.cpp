@@ -1,9 +1,9 @@
 #include "shell/ListenersChatPage.h"
 
 #include <QMenu>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "shell/ChatPage.h"
 #include "shell/ListenerActions.h"
@@ -16,19 +16,29 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int kMinimumSideWidth = 200;
+constexpr int kListShare = 600;  // of the page's width, against the chat's
+constexpr int kChatShare = 400;
 }  // namespace
 
 ListenersChatPage::ListenersChatPage(Station& station, QWidget* parent)
     : QSplitter(Qt::Horizontal, parent) {
   setObjectName(u"PageListenersChat"_s);
-  auto* left = new QWidget(this);
-  auto* column = new QVBoxLayout(left);
-  column->setContentsMargins(0, 0, 0, 0);
+  // The list over the quality panel, which scrolls: the list keeps its rows and the panel
+  // never makes the page taller than the window.
+  auto* left = new QSplitter(Qt::Vertical, this);
+  left->setObjectName(u"ListenersSideSplitter"_s);
+  left->setChildrenCollapsible(false);
   listeners_ = new ListenersPage(station, left);
   listeners_->setObjectName(u"PageListeners"_s);
-  column->addWidget(listeners_, 1);
+  left->addWidget(listeners_);
   const auto selected = [this] { return listeners_->SelectedRowId(); };
-  column->addWidget(new ListenerQualityPanel(station, selected, left));
+  auto* quality = new QScrollArea(left);
+  quality->setWidgetResizable(true);
+  quality->setFrameShape(QFrame::NoFrame);
+  quality->setWidget(new ListenerQualityPanel(station, selected));
+  left->addWidget(quality);
+  left->setStretchFactor(0, 3);
+  left->setStretchFactor(1, 1);
   addWidget(left);
 
   chat_ = new ChatPage(station, this);
@@ -40,6 +50,8 @@ ListenersChatPage::ListenersChatPage(Station& station, QWidget* parent)
   // window wider than its own size.
   left->setMinimumWidth(kMinimumSideWidth);
   chat_->setMinimumWidth(kMinimumSideWidth);
+  // The list's columns (nick to ping) take more room than the chat needs at first.
+  setSizes({kListShare, kChatShare});
 
   actions_ = new ListenerActions(
       station, selected, [this](quint64 row) { chat_->OpenPrivateMessage(row); }, this);

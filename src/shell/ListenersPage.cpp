@@ -1,8 +1,11 @@
 #include "shell/ListenersPage.h"
 
+#include <QHeaderView>
 #include <QToolButton>
+#include <algorithm>
 
 #include "chat/ListenerServers.h"
+#include "shell/CaptionWidth.h"
 #include "shell/ui_ListenersPage.h"
 #include "station/Station.h"
 
@@ -26,11 +29,12 @@ ListenersPage::ListenersPage(Station& station, QWidget* parent)
   QToolButton* const toggles[] = {ui_->ToolButton74, ui_->ToolButton3, ui_->ToolButton69,
                                   ui_->ToolButton105, ui_->ToolButton70};
   for (int i = 0; i < 5; ++i) {
-    ui_->ClientList->setColumnWidth(i, kColumnWidths[i]);
-    connect(toggles[i], &QToolButton::toggled, this, [this, i](bool down) {
+    const int width = std::max(kColumnWidths[i], CaptionWidth(ui_->ClientList->header(), i));
+    ui_->ClientList->setColumnWidth(i, width);
+    connect(toggles[i], &QToolButton::toggled, this, [this, i, width](bool down) {
       ui_->ClientList->setColumnHidden(i, !down);
       if (down) {
-        ui_->ClientList->setColumnWidth(i, kColumnWidths[i]);
+        ui_->ClientList->setColumnWidth(i, width);
       }
     });
   }

@@ -6,37 +6,42 @@
 #include "chat/ListenerOptions.h"
 #include "settings/InstallationSettings.h"
 #include "shell/Binding.h"
+#include "shell/CommandIcons.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 namespace {
 
-QAction* Entry(QMenu* menu, const QString& caption, const char* objectName = nullptr) {
+// Every entry has an object name, so the command that belongs to it is wired by that name
+// (WireCommand); until then it stays disabled.
+QAction* Later(QMenu* menu, const QString& caption, const char* objectName,
+               const char* icon = nullptr) {
   QAction* action = menu->addAction(caption);
-  if (objectName != nullptr) {
-    action->setObjectName(QString::fromLatin1(objectName));
+  action->setObjectName(QString::fromLatin1(objectName));
+  if (icon != nullptr) {
+    action->setIcon(CommandIcon(icon));
   }
-  return action;
-}
-
-// An entry whose command comes with a later facet.
-QAction* Later(QMenu* menu, const QString& caption, const char* objectName = nullptr) {
-  QAction* action = Entry(menu, caption, objectName);
   action->setEnabled(false);
   return action;
 }
 
-QAction* LaterCheck(QMenu* menu, const QString& caption, bool checked,
-                    const char* objectName = nullptr) {
-  QAction* action = Later(menu, caption, objectName);
-  action->setCheckable(true);
-  action->setChecked(checked);
+QAction* Entry(QMenu* menu, const QString& caption, const char* objectName,
+               const char* icon = nullptr) {
+  QAction* action = Later(menu, caption, objectName, icon);
+  action->setEnabled(true);
   return action;
 }
 
-QAction* OpensPage(QMenu* menu, const QString& caption, const QString& url) {
-  QAction* action = Entry(menu, caption);
+QAction* LaterCheck(QMenu* menu, const QString& caption, const char* objectName) {
+  QAction* action = Later(menu, caption, objectName);
+  action->setCheckable(true);
+  return action;
+}
+
+QAction* OpensPage(QMenu* menu, const QString& caption, const char* objectName, const QString& url,
+                   const char* icon = nullptr) {
+  QAction* action = Entry(menu, caption, objectName, icon);
   QObject::connect(action, &QAction::triggered, menu,
                    [url] { QDesktopServices::openUrl(QUrl(url)); });
   return action;
@@ -48,60 +53,63 @@ MainMenu::MainMenu(const InstallationSettings& installation, ListenerOptions& li
                    QWidget* parent)
     : QMenu(parent) {
   setObjectName(u"MainMenu"_s);
-  Later(this, u"Старт радио"_s, "N118");
-  Later(this, u"Остановить"_s, "N119");
-  LaterCheck(this, u"Запись с микрофона"_s, false, "N117");
+  Later(this, u"Старт радио"_s, "N118", "media-playback-start");
+  Later(this, u"Остановить"_s, "N119", "media-playback-stop");
+  LaterCheck(this, u"Запись с микрофона"_s, "N117");
   addSeparator();
 
   QMenu* broadcast = addMenu(u"Трансляция"_s);
-  Later(broadcast, u"Следующий трек"_s, "N131");
-  Later(broadcast, u"Предыдущий трек"_s, "N132");
-  Later(broadcast, u"Начать сначала"_s, "N71");
+  broadcast->setObjectName(u"MainMenuBroadcast"_s);
+  Later(broadcast, u"Следующий трек"_s, "N131", "media-skip-forward");
+  Later(broadcast, u"Предыдущий трек"_s, "N132", "media-skip-backward");
+  Later(broadcast, u"Начать сначала"_s, "N71", "media-seek-backward");
   broadcast->addSeparator();
-  Later(broadcast, u"Быстрая загрузка плейлиста по умолчанию"_s);
-  Later(broadcast, u"Быстрое сохранение плейлиста"_s);
+  Later(broadcast, u"Быстрая загрузка плейлиста по умолчанию"_s, "MenuQuickLoad", "document-open");
+  Later(broadcast, u"Быстрое сохранение плейлиста"_s, "MenuQuickSave", "document-save");
   broadcast->addSeparator();
-  Later(broadcast, u"Включить прослушивание"_s, "N106");
+  Later(broadcast, u"Включить прослушивание"_s, "N106", "audio-headphones");
   Later(broadcast, u"Остановить прослушивание"_s, "N107");
   broadcast->addSeparator();
-  Later(broadcast, u"Открыть папку с текущим файлом"_s);
+  Later(broadcast, u"Открыть папку с текущим файлом"_s, "N37", "folder-open");
   broadcast->addSeparator();
-  Later(broadcast, u"Обновить"_s);
+  Later(broadcast, u"Обновить"_s, "MenuRefresh", "view-refresh");
 
   QMenu* tools = addMenu(u"Инструменты"_s);
-  Later(tools, u"Обновить IP"_s, "IP2");
-  Later(tools, u"Проверка файлов плейлиста"_s);
-  Later(tools, u"Разослать всем информацию о радиостанции"_s);
-  Later(tools, u"Разослать всем уведомление о рестарте радио"_s);
-  Later(tools, u"Отключить всех"_s);
+  tools->setObjectName(u"MainMenuTools"_s);
+  Later(tools, u"Обновить IP"_s, "IP2", "network-wired");
+  Later(tools, u"Проверка файлов плейлиста"_s, "MenuCheckFiles", "edit-find");
+  Later(tools, u"Разослать всем информацию о радиостанции"_s, "MenuStationInfoToAll", "mail-send");
+  Later(tools, u"Разослать всем уведомление о рестарте радио"_s, "MenuRestartNotice");
+  Later(tools, u"Отключить всех"_s, "MenuDisconnectAll", "user-offline");
   addSeparator();
 
-  Later(this, u"Отправить на FTP данные радиостанции"_s, "FTP3");
-  Later(this, u"Создать свою радиостанцию"_s, "N73");
+  Later(this, u"Отправить на FTP данные радиостанции"_s, "FTP3", "document-send");
+  Later(this, u"Создать свою радиостанцию"_s, "N73", "document-new");
   addSeparator();
 
-  QAction* chat = Entry(this, u"Чат"_s);
-  chat->setCheckable(true);
+  QAction* chat = Entry(this, u"Чат"_s, "MenuChat");
   Bind(chat, listeners.ChatMenu);
-  QAction* service = Entry(this, u"Служебные команды"_s);
-  service->setCheckable(true);
+  QAction* service = Entry(this, u"Служебные команды"_s, "MenuService");
   Bind(service, listeners.ServiceMenu);
-  LaterCheck(this, u"Удаленное управление"_s, false, "N8");
-  LaterCheck(this, u"Локальное радио"_s, false, "CheckBox21");
+  LaterCheck(this, u"Удаленное управление"_s, "N8");
+  LaterCheck(this, u"Локальное радио"_s, "CheckBox21");
   addSeparator();
 
   QMenu* help = addMenu(u"Помощь"_s);
-  help_ = OpensPage(help, u"Справка"_s, installation.HelpUrl());
+  help->setObjectName(u"MainMenuHelp"_s);
+  help_ = OpensPage(help, u"Справка"_s, "MenuHelp", installation.HelpUrl(), "help-browser");
   help_->setShortcut(QKeySequence(Qt::Key_F1));
-  OpensPage(help, u"Ostrel Software"_s, installation.MakerSite);
-  OpensPage(help, u"Проверить обновления"_s, installation.ProductUrl());
+  OpensPage(help, u"Ostrel Software"_s, "MenuMakerSite", installation.MakerSite);
+  OpensPage(help, u"Проверить обновления"_s, "MenuCheckUpdates", installation.ProductUrl());
   help->addSeparator();
-  connect(Entry(help, u"О программе"_s), &QAction::triggered, this, &MainMenu::AboutRequested);
+  connect(Entry(help, u"О программе"_s, "MenuAbout", "help-about"), &QAction::triggered, this,
+          &MainMenu::AboutRequested);
   addSeparator();
 
-  connect(Entry(this, u"Свернуть в трей"_s, "N74"), &QAction::triggered, this,
+  connect(Entry(this, u"Свернуть в трей"_s, "N74", "go-down"), &QAction::triggered, this,
           &MainMenu::TrayRequested);
-  connect(Entry(this, u"Выйти"_s, "N129"), &QAction::triggered, this, &MainMenu::ExitRequested);
+  connect(Entry(this, u"Выйти"_s, "N129", "application-exit"), &QAction::triggered, this,
+          &MainMenu::ExitRequested);
 }
 
 }  // namespace tw

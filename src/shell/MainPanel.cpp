@@ -3,11 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QStyle>
+#include <QProgressBar>
 #include <QToolButton>
 
 #include "playlist/Playlist.h"
 #include "shell/Binding.h"
+#include "shell/CommandIcons.h"
 #include "shell/Led.h"
 #include "station/Station.h"
 
@@ -15,6 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 namespace {
+
+constexpr int kIconSize = 22;
+constexpr int kMeterWidth = 60;
 
 QToolButton* Button(QWidget* parent, const char* name, const QString& caption, bool enabled) {
   auto* button = new QToolButton(parent);
@@ -27,10 +31,11 @@ QToolButton* Button(QWidget* parent, const char* name, const QString& caption, b
 
 // A picture button: the caption is its hint, so the panel fits the window's width.
 QToolButton* Button(QWidget* parent, const char* name, const QString& caption, bool enabled,
-                    QStyle::StandardPixmap picture) {
+                    const char* picture) {
   QToolButton* button = Button(parent, name, caption, enabled);
-  button->setIcon(parent->style()->standardIcon(picture));
+  button->setIcon(CommandIcon(picture));
   button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  button->setIconSize(QSize(kIconSize, kIconSize));
   return button;
 }
 
@@ -50,22 +55,22 @@ QLabel* Panel(QWidget* parent, const char* name, const QString& text, const QStr
 MainPanel::MainPanel(Station& station, QMenu* mainMenu, QWidget* parent) : QWidget(parent) {
   setObjectName(u"Panel1"_s);
   auto* row = new QHBoxLayout(this);
-  row->addWidget(Button(this, "Button1", u"Старт радио"_s, false, QStyle::SP_MediaPlay));
-  row->addWidget(Button(this, "Button2", u"Остановить радио"_s, false, QStyle::SP_MediaStop));
-  row->addWidget(Button(this, "Button16", u"Предыдущий"_s, false, QStyle::SP_MediaSkipBackward));
-  row->addWidget(Button(this, "Button17", u"Следующий"_s, false, QStyle::SP_MediaSkipForward));
+  row->addWidget(Button(this, "Button1", u"Старт радио"_s, false, "media-playback-start"));
+  row->addWidget(Button(this, "Button2", u"Остановить радио"_s, false, "media-playback-stop"));
+  row->addWidget(Button(this, "Button16", u"Предыдущий"_s, false, "media-skip-backward"));
+  row->addWidget(Button(this, "Button17", u"Следующий"_s, false, "media-skip-forward"));
   QToolButton* microphone =
-      Button(this, "ButtonRecordMode", u"Включить микрофон"_s, false, QStyle::SP_MediaVolume);
+      Button(this, "ButtonRecordMode", u"Включить микрофон"_s, false, "audio-input-microphone");
   microphone->setCheckable(true);
   row->addWidget(microphone);
 
-  QToolButton* menu = Button(this, "ButtonMainMenu", u"Главное меню"_s, true);
+  QToolButton* menu = Button(this, "ButtonMainMenu", u"Главное меню"_s, true, "open-menu");
+  menu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   menu->setMenu(mainMenu);
   menu->setPopupMode(QToolButton::InstantPopup);
   row->addWidget(menu);
-  row->addWidget(Button(this, "sSpeedButton1", u"Отправить на FTP"_s, false, QStyle::SP_ArrowUp));
-  QToolButton* tray =
-      Button(this, "sSpeedButton2", u"Свернуть в трей"_s, true, QStyle::SP_TitleBarMinButton);
+  row->addWidget(Button(this, "sSpeedButton1", u"Отправить на FTP"_s, false, "document-send"));
+  QToolButton* tray = Button(this, "sSpeedButton2", u"Свернуть в трей"_s, true, "go-down");
   connect(tray, &QToolButton::clicked, this, &MainPanel::TrayRequested);
   row->addWidget(tray);
 
@@ -88,6 +93,15 @@ MainPanel::MainPanel(Station& station, QMenu* mainMenu, QWidget* parent) : QWidg
     radioTime->setText(u"0:00"_s);
   }
   row->addWidget(radioTime);
+  auto* preview = new QProgressBar(this);
+  preview->setObjectName(u"PreviewLevel"_s);
+  preview->setToolTip(u"Индикатор звука предпрослушивания"_s);
+  preview->setRange(0, 100);
+  preview->setValue(0);
+  preview->setTextVisible(false);
+  preview->setFixedWidth(kMeterWidth);
+  previewMeter_ = preview;
+  row->addWidget(preview);
   row->addStretch(1);
 
   // The playlist's counters: the row last clicked, the row on air, the number of rows.

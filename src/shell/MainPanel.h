@@ -16,8 +16,14 @@ class MainPanel : public QWidget {
  public:
   MainPanel(Station& station, QMenu* mainMenu, QWidget* parent = nullptr);
 
+  // The preview player's level meter; the preview feeds it by its name "PreviewLevel".
+  QWidget* PreviewMeter() const { return previewMeter_; }
+
  signals:
   void TrayRequested();
+
+ private:
+  QWidget* previewMeter_ = nullptr;
 };
 
 }  // namespace tw

@@ -1,20 +1,23 @@
 #include "shell/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include "chat/ListenerServers.h"
+#include "convert/Mp3Converter.h"
 #include "shell/AboutDialog.h"
 #include "shell/Binding.h"
 #include "shell/BroadcastPage.h"
+#include "shell/CommandIcons.h"
+#include "shell/ConvertPage.h"
 #include "shell/InfoPage.h"
 #include "shell/ListenersChatPage.h"
 #include "shell/MainMenu.h"
@@ -22,16 +25,21 @@
 #include "shell/NewsPage.h"
 #include "shell/NowPlayingPanel.h"
 #include "shell/PlaceholderPage.h"
+#include "shell/PlayerCommands.h"
+#include "shell/PlayerPage.h"
 #include "shell/PlaylistPage.h"
 #include "shell/PollsPage.h"
+#include "shell/PublicationCommands.h"
 #include "shell/RadioCommands.h"
 #include "shell/RemoteControlMenu.h"
 #include "shell/ReportPage.h"
 #include "shell/SettingsPage.h"
 #include "shell/ShellTexts.h"
+#include "shell/Skins.h"
 #include "shell/StationStatusBar.h"
 #include "shell/StatusStrip.h"
 #include "shell/Tray.h"
+#include "shell/WindowCommands.h"
 #include "shell/settings/ViewSettingsPage.h"
 #include "station/Station.h"
 
@@ -41,6 +49,9 @@ namespace tw {
 namespace {
 
 // A page caption matches itself and itself followed by a count: "Радио" finds "Радио (0)".
+constexpr int kTabIconSize = 14;
+constexpr qreal kSmallestTabPoints = 7;
+
 bool CaptionMatches(const QString& tabText, const QString& caption) {
   return tabText == caption || tabText.startsWith(caption + u" ("_s);
 }
@@ -51,6 +62,8 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   setObjectName(u"TForm1"_s);
   setAcceptDrops(true);
   setWindowTitle(QString::fromUtf16(kMainCaption));
+  setWindowIcon(ProgramIcon());
+  skins_ = new Skins(this);
   resize(kWidth, kHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame(QPoint(), size());
@@ -78,8 +91,18 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   setCentralWidget(central);
   auto* statusBar = new StationStatusBar(station, this);
   setStatusBar(statusBar);
-  settings_->View()->Attach(strip->DateLabel(), mainPanel, statusBar, strip,
-                            broadcast_->Playlist()->ProgressPanel());
+  ViewSettingsPage::Regions regions;
+  regions.skins = skins_;
+  regions.pages = pages_;
+  regions.dateLabel = strip->DateLabel();
+  regions.previewMeter = mainPanel->PreviewMeter();
+  regions.monitorPanel = strip->MonitorPanel();
+  regions.monitorHide = strip->MonitorHide();
+  regions.mainPanel = mainPanel;
+  regions.statusBar = statusBar;
+  regions.statusStrip = strip;
+  regions.progressPanel = broadcast_->Playlist()->ProgressPanel();
+  settings_->View()->Attach(regions);
 
   connect(menu, &MainMenu::AboutRequested, this, &MainWindow::ShowAbout);
   connect(tray_, &Tray::AboutRequested, this, &MainWindow::ShowAbout);
@@ -89,7 +112,10 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   connect(tray_, &Tray::ExitRequested, &station, &Station::RequestExit);
   connect(&station, &Station::ExitRequested, this, &QWidget::close);
   connect(&station, &Station::ShowPage, this, &MainWindow::ShowPage);
-  new RadioCommands(this, station);  // after every part that holds a broadcast control
+  new RadioCommands(this, station);   // after every part that holds a broadcast control
+  new PlayerCommands(this, station);  // after every part that holds a player control
+  new PublicationCommands(this, station);
+  new WindowCommands(this, station);
 }
 
 MainWindow::~MainWindow() = default;
@@ -98,7 +124,16 @@ QWidget* MainWindow::BuildPages() {
   pages_ = new QTabWidget(this);
   pages_->setObjectName(u"PageControl2"_s);
   pages_->tabBar()->setExpanding(false);
-  pages_->setUsesScrollButtons(false);  // tabs on several lines where the style allows
+  // Qt's tab bar keeps one line: where the captions need more than the window's width (a
+  // large desktop font), it scrolls rather than widening the window.
+  pages_->setUsesScrollButtons(true);
+  pages_->setIconSize(QSize(kTabIconSize, kTabIconSize));
+  // One point below the window's font, so the nine captions fit one line at the first width.
+  QFont tabFont = pages_->tabBar()->font();
+  if (tabFont.pointSizeF() > kSmallestTabPoints) {
+    tabFont.setPointSizeF(tabFont.pointSizeF() - 1);
+    pages_->tabBar()->setFont(tabFont);
+  }
   settings_ = new SettingsPage(station_);
   settings_->setObjectName(u"PageSettings"_s);
   broadcast_ = new BroadcastPage(station_);
@@ -110,15 +145,19 @@ QWidget* MainWindow::BuildPages() {
   auto* info = new InfoPage(station_);
   info->setObjectName(u"PageInfo"_s);
 
-  pages_->addTab(broadcast, u"Содержимое трансляции"_s);
-  pages_->addTab(listeners_, u"Слушатели (0)"_s);
-  pages_->addTab(new PlaceholderPage(u"PagePlayer"_s), u"Плеер"_s);
-  pages_->addTab(new NewsPage(station_.News()), u"Новости"_s);
-  pages_->addTab(new PollsPage(station_.Poll()), u"Опросы"_s);
-  pages_->addTab(settings_, u"Настройки"_s);
-  pages_->addTab(new PlaceholderPage(u"PageConvert"_s), u"Конвертирование"_s);
-  pages_->addTab(report, u"Отчет"_s);
-  pages_->addTab(info, u"Информация"_s);
+  pages_->addTab(broadcast, CommandIcon("audio-x-generic"), u"Содержимое трансляции"_s);
+  pages_->addTab(listeners_, CommandIcon("system-users"), u"Слушатели (0)"_s);
+  pages_->addTab(new PlayerPage(station_.Players(), station_.Prompt()),
+                 CommandIcon("multimedia-player"), u"Плеер"_s);
+  pages_->addTab(new NewsPage(station_.News()), CommandIcon("text-x-generic"), u"Новости"_s);
+  pages_->addTab(new PollsPage(station_.Poll()), CommandIcon("view-statistics"), u"Опросы"_s);
+  pages_->addTab(settings_, CommandIcon("preferences-system"), u"Настройки"_s);
+  pages_->addTab(new ConvertPage(station_.Converter()), CommandIcon("document-revert"),
+                 u"Конвертирование"_s);
+  connect(&station_.Converter(), &Mp3Converter::PageRequested, this,
+          [this] { ShowPage(u"Конвертирование"_s); });
+  pages_->addTab(report, CommandIcon("document-properties"), u"Отчет"_s);
+  pages_->addTab(info, CommandIcon("dialog-information"), u"Информация"_s);
   const int listenersTab = pages_->indexOf(listeners_);
   Follow<QString>(
       pages_, station_.Listeners().PageCaption,

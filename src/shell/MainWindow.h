@@ -10,6 +10,7 @@ class AboutDialog;
 class BroadcastPage;
 class ListenersChatPage;
 class SettingsPage;
+class Skins;
 class Station;
 class Tray;
 
@@ -30,6 +31,8 @@ class MainWindow : public QMainWindow {
   void ShowPage(const QString& caption);
   void HideToTray();
   void ShowAbout();
+  // The look of the window ("Скиновое оформление" and the skin list act on it).
+  Skins& Look() { return *skins_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -46,6 +49,7 @@ class MainWindow : public QMainWindow {
   BroadcastPage* broadcast_ = nullptr;
   ListenersChatPage* listeners_ = nullptr;
   Tray* tray_ = nullptr;
+  Skins* skins_ = nullptr;
   AboutDialog* about_ = nullptr;
   bool closed_ = false;
 };

@@ -16,7 +16,7 @@ class MiniHtmlDelegate : public QStyledItemDelegate {
 
   using QStyledItemDelegate::QStyledItemDelegate;
 
-  // The view was emptied: the remembered heights go too.
+  // The view was emptied, or its first rows removed: the remembered heights go too.
   void Forget() { heights_.clear(); }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -30,7 +30,7 @@ class MiniHtmlDelegate : public QStyledItemDelegate {
  private:
   // Each line's size at the width it was laid out for, so a view of thousands of lines lays
   // out a new line without laying out all the others again. Lines are only ever appended,
-  // or all cleared at once, so a row number names one line.
+  // and removed only by a Forget, so a row number names one line.
   mutable QHash<int, QSize> heights_;
   mutable int heightsWidth_ = -1;
 };

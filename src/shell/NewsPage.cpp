@@ -16,6 +16,8 @@
 #include <limits>
 
 #include "audience/News.h"
+#include "shell/CommandIcons.h"
+#include "shell/ToolCommand.h"
 
 namespace tw {
 
@@ -89,6 +91,28 @@ void NewsPage::ShowNewsLine() {
   box->open();
 }
 
+namespace {
+
+// A tag with attributes shows as its name (with the alignment's arrow); its hint is the
+// whole tag. The formatting bar then fits its group at the window's first width.
+QString ShortCaption(const QString& open) {
+  const qsizetype space = open.indexOf(u' ');
+  if (space < 0) {
+    return open;
+  }
+  QString caption = open.left(space) + u'>';
+  if (open.contains(u"\"left\""_s)) {
+    caption += u" ⇤"_s;
+  } else if (open.contains(u"\"center\""_s)) {
+    caption += u" ↔"_s;
+  } else if (open.contains(u"\"right\""_s)) {
+    caption += u" ⇥"_s;
+  }
+  return caption;
+}
+
+}  // namespace
+
 QWidget* NewsPage::BuildLastNews() {
   auto* group = new QGroupBox(u"Последние новости \"Last News\""_s, this);
   auto* v = new QVBoxLayout(group);
@@ -101,23 +125,21 @@ QWidget* NewsPage::BuildLastNews() {
   formatting->setToolButtonStyle(Qt::ToolButtonTextOnly);
   const auto button = [this](QToolBar* bar, const char* name, const QString& text,
                              const QString& hint, auto action) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolTip(hint);
-    connect(b, &QToolButton::clicked, this, action);
-    bar->addWidget(b);
-    return b;
+    QAction* command = AddToolCommand(bar, QString::fromLatin1(name), text, hint);
+    connect(command, &QAction::triggered, this, action);
+    return command;
   };
   button(commands, "Button10", u"Отправить"_s, QString(), [this] { news_.SendLastNews(); });
   commands->addSeparator();
   button(commands, "ToolButton89", u"Очистить"_s, u"Очистить"_s, [this] { news_.Clear(); });
   button(commands, "ToolButton90", u"Загрузить"_s, u"Загрузить"_s, [this] { news_.LoadCommand(); });
   button(commands, "ToolButton91", u"Сохранить"_s, u"Сохранить"_s, [this] { news_.SaveCommand(); });
-  QToolButton* saveAs = button(commands, "ToolButton98", QString(), u"Сохранить как..."_s,
-                               [this] { news_.SaveAsCommand(); });
-  saveAs->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-  saveAs->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  QAction* saveAs = button(commands, "ToolButton98", u"Сохранить как..."_s, u"Сохранить как..."_s,
+                           [this] { news_.SaveAsCommand(); });
+  saveAs->setIcon(CommandIcon("document-save"));
+  if (auto* saveAsButton = qobject_cast<QToolButton*>(commands->widgetForAction(saveAs))) {
+    saveAsButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  }
   commands->addSeparator();
   auto* build = new QSpinBox(commands);
   build->setObjectName(u"SpinEdit7"_s);
@@ -127,7 +149,7 @@ QWidget* NewsPage::BuildLastNews() {
   commands->addWidget(build);
   for (const Format& f : Formats()) {
     const QString open = QString::fromUtf16(f.open);
-    button(formatting, f.name, open, open, [this, &f] { ApplyFormat(f); });
+    button(formatting, f.name, ShortCaption(open), open, [this, &f] { ApplyFormat(f); });
     const QString name = QString::fromLatin1(f.name);
     // Groups as the tool bar separates them: styles, breaks, font, paragraphs, the link.
     if (name == u"ToolButton87"_s || name == u"ToolButton103"_s || name == u"ToolButton99"_s ||

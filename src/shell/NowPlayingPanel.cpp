@@ -9,6 +9,7 @@
 #include "broadcast/Microphone.h"
 #include "broadcast/RadioControl.h"
 #include "shell/Binding.h"
+#include "shell/ElidedLabel.h"
 #include "shell/LedBar.h"
 #include "station/Station.h"
 
@@ -29,7 +30,7 @@ W* Named(W* widget, const QString& name, const QString& hint = {}) {
 // A label whose text and hint both show the state.
 QLabel* ShownLabel(QWidget* parent, const QString& name, Observable<QString>& state,
                    const QString& designText) {
-  auto* label = Named(new QLabel(designText, parent), name);
+  auto* label = Named(new ElidedLabel(designText, parent), name);
   Follow<QString>(label, state, [label, designText](const QString& text) {
     const QString shown = text.isEmpty() ? designText : text;
     label->setText(shown);
@@ -43,9 +44,7 @@ QProgressBar* Bar(QWidget* parent, const QString& name, Observable<int>& value,
   auto* bar = Named(new QProgressBar(parent), name, hint);
   bar->setTextVisible(false);
   bar->setMaximumHeight(12);
-  bar->setMinimum(0);
-  Follow<int>(bar, maximum, [bar](int max) { bar->setMaximum(max); });
-  Follow<int>(bar, value, [bar](int v) { bar->setValue(std::min(v, bar->maximum())); });
+  BindProgress(bar, value, maximum);
   return bar;
 }
 

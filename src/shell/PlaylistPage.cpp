@@ -32,13 +32,17 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "audience/Poll.h"
+#include "convert/Mp3Converter.h"
 #include "platform/tags/TagReader.h"
 #include "playlist/Playlist.h"
 #include "playlist/TagPanel.h"
 #include "report/TimeText.h"
 #include "shell/Binding.h"
+#include "shell/CaptionWidth.h"
+#include "shell/CommandIcons.h"
 #include "station/Station.h"
 
 namespace tw {
@@ -55,7 +59,8 @@ class IconModel : public QIdentityProxyModel {
       : QIdentityProxyModel(parent),
         shown_(shown),
         normal_(QApplication::style()->standardIcon(QStyle::SP_FileIcon)),
-        onAir_(QApplication::style()->standardIcon(QStyle::SP_MediaPlay)) {}
+        onAir_(QApplication::style()->standardIcon(QStyle::SP_MediaPlay)),
+        missing_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DecorationRole) {
@@ -64,8 +69,15 @@ class IconModel : public QIdentityProxyModel {
     if (!shown_.Get() || index.column() != PlaylistTable::kTitle) {
       return {};
     }
-    const int icon = QIdentityProxyModel::data(index, PlaylistTable::kIconRole).toInt();
-    return icon == static_cast<int>(PlaylistEntry::Icon::kNowPlaying) ? onAir_ : normal_;
+    switch (static_cast<PlaylistEntry::Icon>(
+        QIdentityProxyModel::data(index, PlaylistTable::kIconRole).toInt())) {
+      case PlaylistEntry::Icon::kNowPlaying:
+        return onAir_;
+      case PlaylistEntry::Icon::kMissing:
+        return missing_;
+      default:
+        return normal_;
+    }
   }
 
   void Redraw() {
@@ -78,6 +90,7 @@ class IconModel : public QIdentityProxyModel {
   Observable<bool>& shown_;
   QIcon normal_;
   QIcon onAir_;
+  QIcon missing_;
 };
 
 Observable<int>& ColumnWidth(StationSettings& settings, int column) {
@@ -134,11 +147,15 @@ void PlaylistPage::BindTable() {
   view_->horizontalHeader()->setMinimumSectionSize(0);
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-  // Column widths are the [Playlist] settings, both ways.
+  // Column widths are the [Playlist] settings, both ways. A shown column is at least as wide
+  // as its caption in the desktop's font (the stored widths were chosen for a smaller one);
+  // a hidden column has the width 0.
   for (int c = 0; c < PlaylistTable::kColumnCount; ++c) {
     Observable<int>& width = ColumnWidth(station_.Settings(), c);
-    Follow<int>(view_->horizontalHeader(), width,
-                [this, c](const int& w) { view_->horizontalHeader()->resizeSection(c, w); });
+    Follow<int>(view_->horizontalHeader(), width, [this, c](const int& w) {
+      QHeaderView* header = view_->horizontalHeader();
+      header->resizeSection(c, w > 0 ? std::max(w, CaptionWidth(header, c)) : 0);
+    });
   }
   connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int w) {
     if (c >= 0 && c < PlaylistTable::kColumnCount) {
@@ -202,22 +219,37 @@ QAction* PlaylistPage::Command(const QString& objectName, const QString& text,
 QWidget* PlaylistPage::BuildToolBar() {
   auto* bar = new QToolBar(this);
   bar->setObjectName(u"ToolBar1"_s);
-  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  const auto dropDown = [bar](const QString& name, const QString& text, QMenu* menu,
-                              QAction* main) {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(text);
-    button->setMenu(menu);
-    if (main != nullptr) {
-      button->setPopupMode(QToolButton::MenuButtonPopup);
-      QObject::connect(button, &QToolButton::clicked, main, &QAction::trigger);
-    } else {
-      button->setPopupMode(QToolButton::InstantPopup);
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  // Every command is an action of the bar: the bar makes its buttons (each named as the
+  // window's design names it), and what a narrow window cannot show, the bar's overflow
+  // menu offers. Pictures with the caption as the hint keep the whole bar within the
+  // window's first width.
+  const auto place = [bar](QAction* action, const QString& name, const char* picture,
+                           QToolButton::ToolButtonPopupMode popup = QToolButton::DelayedPopup) {
+    action->setIcon(CommandIcon(picture));
+    action->setToolTip(action->text());
+    bar->addAction(action);
+    if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+      b->setObjectName(name);
+      b->setPopupMode(popup);
     }
-    bar->addWidget(button);
-    return button;
+    return action;
+  };
+  const auto dropDown = [bar, place](const QString& name, const QString& text, QMenu* menu,
+                                     QAction* main, const char* picture) {
+    auto* action = new QAction(text, bar);
+    action->setMenu(menu);
+    if (main != nullptr) {
+      QObject::connect(action, &QAction::triggered, main, &QAction::trigger);
+    }
+    place(action, name, picture,
+          main != nullptr ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+  };
+  const auto button = [this, bar, place](const QString& name, const QString& hint,
+                                         const char* picture, auto slot) {
+    auto* action = new QAction(hint, bar);
+    connect(action, &QAction::triggered, this, slot);
+    return place(action, name, picture);
   };
 
   auto* addMenu = new QMenu(this);
@@ -230,7 +262,7 @@ QWidget* PlaylistPage::BuildToolBar() {
                              &Playlist::LoadDefaultPlaylist));
   addMenu->addAction(
       Command(u"N23"_s, u"Добавить после текущего..."_s, &Playlist::AddAfterCurrent));
-  dropDown(u"ToolButtonAdd"_s, u"Добавить"_s, addMenu, addFiles);
+  dropDown(u"ToolButtonAdd"_s, u"Добавить"_s, addMenu, addFiles, "list-add");
 
   auto* saveMenu = new QMenu(this);
   QAction* save = Command(u"N4"_s, u"Сохранить"_s, &Playlist::SaveDefaultPlaylist);
@@ -238,52 +270,49 @@ QWidget* PlaylistPage::BuildToolBar() {
   saveMenu->addAction(Command(u"N88"_s, u"Сохранить в..."_s, &Playlist::SaveAs));
   saveMenu->addAction(
       Command(u"N89"_s, u"Сохранить только пути файлов"_s, &Playlist::SavePathsOnly));
-  dropDown(u"ToolButtonSave"_s, u"Сохранить"_s, saveMenu, save);
+  dropDown(u"ToolButtonSave"_s, u"Сохранить"_s, saveMenu, save, "document-save");
 
   auto* deleteMenu = new QMenu(this);
   QAction* remove = Command(u"N24"_s, u"Удалить из плейлиста"_s, &Playlist::RemoveSelected);
   deleteMenu->addAction(remove);
   deleteMenu->addAction(Command(u"clear1"_s, u"Удалить все"_s, &Playlist::RemoveAll));
-  dropDown(u"ToolButtonDelete"_s, u"Удалить"_s, deleteMenu, remove);
+  dropDown(u"ToolButtonDelete"_s, u"Удалить"_s, deleteMenu, remove, "list-remove");
 
-  const auto button = [this, bar](const QString& name, const QString& hint, auto slot) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(name);
-    b->setText(hint);
-    b->setToolTip(hint);
-    connect(b, &QToolButton::clicked, this, slot);
-    bar->addWidget(b);
-    return b;
-  };
-  button(u"ToolButton62"_s, u"Переместить вверх"_s, [this] { playlist_.MoveUp(); });
-  button(u"ToolButton64"_s, u"Переместить вниз"_s, [this] { playlist_.MoveDown(); });
+  button(u"ToolButton62"_s, u"Переместить вверх"_s, "go-up", [this] { playlist_.MoveUp(); });
+  button(u"ToolButton64"_s, u"Переместить вниз"_s, "go-down", [this] { playlist_.MoveDown(); });
   bar->addSeparator();
-  button(u"ToolButtonSort"_s, u"Рассортировать по алфавиту"_s, [this] { playlist_.SortByFile(); });
-  button(u"ToolButtonShuffle"_s, u"Случайный порядок"_s, [this] { playlist_.RandomOrder(); });
-  button(u"ToolButtonAfterCurrent"_s, u"Переместить в след за текущим"_s,
+  button(u"ToolButtonSort"_s, u"Рассортировать по алфавиту"_s, "view-list-details",
+         [this] { playlist_.SortByFile(); });
+  button(u"ToolButtonShuffle"_s, u"Случайный порядок"_s, "media-playlist-shuffle",
+         [this] { playlist_.RandomOrder(); });
+  button(u"ToolButtonAfterCurrent"_s, u"Переместить в след за текущим"_s, "go-next",
          [this] { playlist_.MoveAfterCurrent(); });
-  button(u"ToolButtonShowCurrent"_s, u"Показать текущий"_s, [this] { playlist_.ShowCurrent(); });
+  button(u"ToolButtonShowCurrent"_s, u"Показать текущий"_s, "media-playback-start",
+         [this] { playlist_.ShowCurrent(); });
   bar->addSeparator();
-  button(u"ToolButtonReread"_s, u"Перечитать ID3 теги"_s,
+  button(u"ToolButtonReread"_s, u"Перечитать ID3 теги"_s, "view-refresh",
          [this] { playlist_.Tags().RereadTags(); });
-  button(u"ToolButtonDuration"_s, u"Узнать длительность"_s,
+  button(u"ToolButtonDuration"_s, u"Узнать длительность"_s, "document-properties",
          [this] { playlist_.Tags().ReadDuration(); });
-  button(u"ToolButtonChat"_s, u"Добавить в чат"_s, [this] {
+  button(u"ToolButtonChat"_s, u"Добавить в чат"_s, "mail-send", [this] {
     const int row = playlist_.Table().SelectedRow();
     if (row >= 0) {
       emit TitleForChat(playlist_.Table().Row(row).Title);
     }
   });
   bar->addSeparator();
-  QToolButton* search = button(u"sSpeedButton12"_s, u"Поиск"_s, [] {});
-  Bind(search, playlist_.Options.SearchPanelShown);
+  Bind(button(u"sSpeedButton12"_s, u"Поиск"_s, "edit-find", [] {}),
+       playlist_.Options.SearchPanelShown);
   columnMenu_ = BuildColumnMenu();
-  dropDown(u"ToolButtonColumns"_s, u"Отображение колонок"_s, columnMenu_, nullptr);
-  dropDown(u"ToolButtonSettings"_s, u"Настройки"_s, BuildSettingsMenu(), nullptr);
-  QToolButton* id3 = button(u"sSpeedButton7"_s, u"ID3 Данные"_s, [] {});
-  Bind(id3, playlist_.Tags().Visible);
+  dropDown(u"ToolButtonColumns"_s, u"Отображение колонок"_s, columnMenu_, nullptr,
+           "view-list-details");
+  dropDown(u"ToolButtonSettings"_s, u"Настройки"_s, BuildSettingsMenu(), nullptr,
+           "preferences-system");
+  Bind(button(u"sSpeedButton7"_s, u"ID3 Данные"_s, "audio-x-generic", [] {}),
+       playlist_.Tags().Visible);
   bar->addSeparator();
-  button(u"ToolButton45"_s, u"Отменить текущую операцию"_s, [this] { playlist_.Cancel(); });
+  button(u"ToolButton45"_s, u"Отменить текущую операцию"_s, "edit-clear",
+         [this] { playlist_.Cancel(); });
   return bar;
 }
 
@@ -378,9 +407,12 @@ void PlaylistPage::BuildContextMenu() {
   m->addAction(u"Рассортировать по алфавиту"_s, &playlist_, &Playlist::SortByFile);
   m->addAction(u"Случайный порядок"_s, &playlist_, &Playlist::RandomOrder);
   m->addSeparator();
-  later(u"Прослушать"_s, u"Ctrl+P"_s);
+  // The window's player commands play the selected row's file.
+  later(u"Прослушать"_s, u"Ctrl+P"_s)->setObjectName(u"PlayPreview1"_s);
   m->addAction(u"Воспроизвести в системе"_s, this, [this] { OpenSelected(); });
-  later(u"Конвертировать..."_s);
+  m->addAction(u"Конвертировать..."_s, this, [this] {
+     station_.Converter().Fill(SelectedPath());
+   })->setObjectName(u"N68"_s);
   m->addAction(u"Открыть папку с этим файлом"_s, this, [this] { OpenSelectedFolder(); });
   m->addSeparator();
   m->addAction(u"Переместить в след за текущим"_s, &playlist_, &Playlist::MoveAfterCurrent);
@@ -438,10 +470,7 @@ QWidget* PlaylistPage::BuildProgress() {
   progress_ = new QProgressBar(row);
   progress_->setObjectName(u"ProgressBar3"_s);
   progress_->setTextVisible(false);
-  Follow<int>(progress_, playlist_.ProgressMaximum,
-              [this](const int& max) { progress_->setRange(0, std::max(0, max)); });
-  Follow<int>(progress_, playlist_.ProgressPosition,
-              [this](const int& pos) { progress_->setValue(pos); });
+  BindProgress(progress_, playlist_.ProgressPosition, playlist_.ProgressMaximum);
   auto* cancel = new QToolButton(row);
   cancel->setObjectName(u"ProgressCancel"_s);
   cancel->setText(u"X"_s);

@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "audience/Poll.h"
+#include "shell/ToolCommand.h"
 
 namespace tw {
 
@@ -58,11 +59,8 @@ QWidget* PollsPage::BuildToolBar() {
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   const auto button = [this, bar](const char* name, const QString& caption,
                                   const std::function<void()>& command) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    connect(b, &QToolButton::clicked, this, command);
-    bar->addWidget(b);
+    connect(AddToolCommand(bar, QString::fromLatin1(name), caption), &QAction::triggered, this,
+            command);
   };
   button("ToolButton2", u"Добавить"_s, [this] { poll_.AddOption(); });
   button("ToolButtonEditPoll", u"Редактировать"_s, [this] { poll_.EditOption(); });

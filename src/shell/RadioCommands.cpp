@@ -4,37 +4,23 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
-#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QWidget>
-#include <functional>
 
 #include "broadcast/Microphone.h"
 #include "broadcast/RadioControl.h"
 #include "broadcast/TrackSequencer.h"
 #include "shell/Binding.h"
+#include "shell/CommandIcons.h"
+#include "shell/Commands.h"
 #include "shell/Led.h"
+#include "shell/NamedCommand.h"
 #include "shell/PlaylistPage.h"
 #include "station/Station.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
-namespace {
-
-// Every button and menu entry of that name, enabled and running the command.
-void Command(QWidget* window, const QString& name, const std::function<void()>& run) {
-  for (QAbstractButton* button : window->findChildren<QAbstractButton*>(name)) {
-    button->setEnabled(true);
-    QObject::connect(button, &QAbstractButton::clicked, window, run);
-  }
-  for (QAction* action : window->findChildren<QAction*>(name)) {
-    action->setEnabled(true);
-    QObject::connect(action, &QAction::triggered, window, run);
-  }
-}
-
-}  // namespace
 
 RadioCommands::RadioCommands(QWidget* window, Station& station)
     : QObject(window), window_(window), station_(station) {
@@ -42,30 +28,32 @@ RadioCommands::RadioCommands(QWidget* window, Station& station)
   TrackSequencer& tracks = radio.Tracks();
   tw::Microphone& sound = radio.Sound();
   for (const char16_t* name : {u"Button1", u"N118", u"N30"}) {
-    Command(window, QString::fromUtf16(name), [&radio] { radio.StartRadio(); });
+    WireCommand(window, QString::fromUtf16(name), [&radio] { radio.StartRadio(); });
   }
   for (const char16_t* name : {u"Button2", u"N119", u"N31"}) {
-    Command(window, QString::fromUtf16(name), [&radio] { radio.StopRadio(); });
+    WireCommand(window, QString::fromUtf16(name), [&radio] { radio.StopRadio(); });
   }
   for (const char16_t* name : {u"Button16", u"N132", u"N29"}) {
-    Command(window, QString::fromUtf16(name), [&tracks] { tracks.Previous(); });
+    WireCommand(window, QString::fromUtf16(name), [&tracks] { tracks.Previous(); });
   }
   for (const char16_t* name : {u"Button17", u"N131", u"N28"}) {
-    Command(window, QString::fromUtf16(name), [&tracks] { tracks.Next(); });
+    WireCommand(window, QString::fromUtf16(name), [&tracks] { tracks.Next(); });
   }
-  Command(window, u"N71"_s, [&tracks] { tracks.StartOver(); });
+  // The tray's "Начать заново" does what the main menu's "Начать сначала" does.
+  for (const char16_t* name : {u"N71", u"TrayStartOver"}) {
+    WireCommand(window, QString::fromUtf16(name), [&tracks] { tracks.StartOver(); });
+  }
   for (const char16_t* name : {u"ButtonRecordMode", u"N117"}) {
-    Command(window, QString::fromUtf16(name), [&sound] { sound.Toggle(); });
+    WireCommand(window, QString::fromUtf16(name), [&sound] { sound.Toggle(); });
   }
-  Command(window, u"ButtonCodecs"_s, [&radio] { radio.ShowInstalledCodecs(); });
+  WireCommand(window, u"ButtonCodecs"_s, [&radio] { radio.ShowInstalledCodecs(); });
 
   // The toggle's look follows the state, not the click.
   for (QAbstractButton* button : window->findChildren<QAbstractButton*>(u"ButtonRecordMode"_s)) {
     button->setCheckable(true);
     Follow<bool>(button, sound.On, [button](bool on) {
       button->setChecked(on);
-      button->setIcon(
-          button->style()->standardIcon(on ? QStyle::SP_MediaVolume : QStyle::SP_MediaVolumeMuted));
+      button->setIcon(CommandIcon(on ? "media-record" : "audio-input-microphone"));
     });
     Follow<QString>(button, sound.ButtonHint,
                     [button](const QString& hint) { button->setToolTip(hint); });

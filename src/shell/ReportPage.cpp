@@ -28,6 +28,7 @@ ReportPage::ReportPage(Station& station, QWidget* parent)
   memo_->setObjectName(u"MemoReport"_s);
   memo_->setReadOnly(true);
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo_->setMaximumBlockCount(EventReport::kKeptLines);  // the rest is in report.txt
   EventReport& report = station.Report();
   memo_->setPlainText(report.Lines().join(u'\n'));
   connect(&report, &EventReport::LineAdded, memo_, &QPlainTextEdit::appendPlainText);

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/RadioControl.h"
 #include "chat/ListenerServers.h"
@@ -65,22 +66,24 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
 
   StationSettings& settings = station.Settings();
   QTreeWidgetItem* radio =
-      AddNode(nullptr, u"Радио"_s, new RadioSettingsPage(settings, station.Radio().Options),
+      AddNode(nullptr, u"Радио"_s,
+              new RadioSettingsPage(settings, station.Radio().Options, station.Playlist()),
               "SettingsRadio");
   AddNode(radio, u"Данные радиостанции"_s, new StationDataSettingsPage(station),
           "SettingsStationData");
-  AddNode(radio, u"Параметры звука"_s, new SoundSettingsPage(settings, station.Radio().Sound()),
+  AddNode(radio, u"Параметры звука"_s,
+          new SoundSettingsPage(settings, station.Radio().Sound(), station.Players()),
           "SettingsSound");
   QTreeWidgetItem* connection =
       AddNode(nullptr, u"Соединение"_s,
-              Stacked({new ConnectionSettingsPage(settings), new ListenerSettingsPage(station)}),
+              Stacked({new ConnectionSettingsPage(station), new ListenerSettingsPage(station)}),
               "SettingsConnection");
-  AddNode(connection, u"FTP"_s, new FtpSettingsPage(settings), "SettingsFtp");
+  AddNode(connection, u"FTP"_s, new FtpSettingsPage(station), "SettingsFtp");
   view_ = new ViewSettingsPage(station.Playlist().Options);
   AddNode(nullptr, u"Вид"_s, view_, "SettingsView");
   AddNode(nullptr, u"Чат"_s, new ChatSettingsPage(station), "SettingsChat");
-  AddNode(nullptr, u"Система"_s, new SystemSettingsPage(settings, station.Playlist()),
-          "SettingsSystem");
+  AddNode(nullptr, u"Система"_s,
+          new SystemSettingsPage(settings, station.Playlist(), station.System()), "SettingsSystem");
   AddNode(nullptr, u"Удаленное управление"_s, new RemoteSettingsPage(settings, station.Remote()),
           "SettingsRemote");
   AddNode(nullptr, u"Текст уведомлений"_s, new NoticeTextsPage(station.Listeners().Options.Notices),

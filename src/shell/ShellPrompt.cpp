@@ -32,8 +32,11 @@ void ShellPrompt::FailureBox(const QString& text) {
 }
 
 bool ShellPrompt::Question(const QString& text, const QString& caption) {
-  return QMessageBox::question(parent_, caption, text, QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
+  // The station's confirmations carry the information icon, not the question mark.
+  QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Yes | QMessageBox::No,
+                  parent_);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "shell/Binding.h"
+#include "shell/ElidedLabel.h"
 #include "station/Station.h"
 
 using namespace Qt::StringLiterals;
@@ -11,7 +12,7 @@ namespace tw {
 namespace {
 
 QLabel* Section(QStatusBar* bar, const QString& name, int width, Observable<QString>& text) {
-  auto* section = new QLabel(bar);
+  auto* section = new ElidedLabel(bar);
   section->setObjectName(name);
   section->setFixedWidth(width);
   section->setTextFormat(Qt::PlainText);  // the chat section shows a listener's text

@@ -3,9 +3,13 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QToolButton>
 
 #include "shell/Binding.h"
+#include "shell/CommandIcons.h"
+#include "shell/MonitorPanel.h"
+#include "shell/PreviewPanel.h"
 #include "station/Station.h"
 
 using namespace Qt::StringLiterals;
@@ -15,7 +19,33 @@ namespace {
 
 constexpr int kClockMs = 1000;
 
+QToolButton* PictureButton(QWidget* parent, const char* name, const QString& hint,
+                           const char* icon) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setToolTip(hint);
+  button->setText(hint);
+  button->setIcon(CommandIcon(icon));
+  button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  button->setAutoRaise(true);
+  button->setEnabled(false);  // enabled when its command is wired
+  return button;
+}
+
 }  // namespace
+
+QString StatusStrip::DateFormat() {
+  // The first of the usual separators in the system's short date; a form with none (the C
+  // locale's "d MMM yyyy") keeps the slash.
+  QChar separator = u'/';
+  for (const QChar c : QLocale::system().dateFormat(QLocale::ShortFormat)) {
+    if (c == u'.' || c == u'/' || c == u'-') {
+      separator = c;
+      break;
+    }
+  }
+  return u"hh:mm:ss - d%1M%1yyyy"_s.arg(separator);
+}
 
 StatusStrip::StatusStrip(Station& station, QWidget* parent)
     : QWidget(parent), date_(new QLabel(this)) {
@@ -23,17 +53,11 @@ StatusStrip::StatusStrip(Station& station, QWidget* parent)
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(4, 2, 4, 2);
 
-  // Refreshing the address comes with the connectivity facet.
-  auto* refresh = new QToolButton(this);
-  refresh->setObjectName(u"Image3"_s);
-  refresh->setText(u"Обновить IP"_s);
-  refresh->setToolTip(u"Обновить IP"_s);
-  refresh->setEnabled(false);
-  row->addWidget(refresh);
-
+  row->addWidget(PictureButton(this, "Image3", u"Обновить IP"_s, "network-wired"));
   date_->setObjectName(u"DateLabel1"_s);
   row->addWidget(date_);
   row->addStretch(1);
+  row->addWidget(new PreviewPanel(station, this));
 
   auto* address = new QLabel(u"127.0.0.1"_s, this);
   address->setObjectName(u"Label11"_s);
@@ -45,6 +69,9 @@ StatusStrip::StatusStrip(Station& station, QWidget* parent)
   link->setToolTip(u"Соединение с интернет (опция может быть отключена)"_s);
   link->setFrameShape(QFrame::StyledPanel);
   row->addWidget(link);
+  monitor_ = new tw::MonitorPanel(station, this);
+  monitorHide_ = monitor_->findChild<QLabel*>(u"sLabel22"_s);
+  row->addWidget(monitor_);
 
   ShowNow();
   clock_.setInterval(kClockMs);
@@ -53,7 +80,7 @@ StatusStrip::StatusStrip(Station& station, QWidget* parent)
 }
 
 void StatusStrip::ShowNow() {
-  date_->setText(QDateTime::currentDateTime().toString(u"hh:mm:ss - d/M/yyyy"_s));
+  date_->setText(QDateTime::currentDateTime().toString(DateFormat()));
 }
 
 }  // namespace tw

@@ -1,11 +1,10 @@
 #include "shell/Tray.h"
 
-#include <QApplication>
 #include <QMenu>
-#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include "shell/CommandIcons.h"
 #include "shell/ShellTexts.h"
 
 using namespace Qt::StringLiterals;
@@ -13,12 +12,16 @@ using namespace Qt::StringLiterals;
 namespace tw {
 namespace {
 
-QAction* Later(QMenu* menu, const QString& caption, const char* objectName = nullptr) {
+// Every entry has an object name, so its command is wired by that name (WireCommand); until
+// then it stays disabled.
+QAction* Entry(QMenu* menu, const QString& caption, const char* objectName, bool enabled,
+               const char* icon = nullptr) {
   QAction* action = menu->addAction(caption);
-  if (objectName != nullptr) {
-    action->setObjectName(QString::fromLatin1(objectName));
+  action->setObjectName(QString::fromLatin1(objectName));
+  action->setEnabled(enabled);
+  if (icon != nullptr) {
+    action->setIcon(CommandIcon(icon));
   }
-  action->setEnabled(false);
   return action;
 }
 
@@ -27,27 +30,24 @@ QAction* Later(QMenu* menu, const QString& caption, const char* objectName = nul
 Tray::Tray(QWidget* window)
     : QObject(window), window_(window), menu_(new QMenu(window)), icon_(new QSystemTrayIcon(this)) {
   menu_->setObjectName(u"TrayMenu"_s);
-  connect(menu_->addAction(u"Открыть"_s), &QAction::triggered, this, &Tray::Restore);
+  connect(Entry(menu_, u"Открыть"_s, "TrayOpen", true), &QAction::triggered, this, &Tray::Restore);
   menu_->addSeparator();
-  Later(menu_, u"Отправить на FTP"_s, "FTP1");
+  Entry(menu_, u"Отправить на FTP"_s, "FTP1", false, "document-send");
   menu_->addSeparator();
-  Later(menu_, u"Воспроизвести"_s, "N30");
-  Later(menu_, u"Остановить"_s, "N31");
-  Later(menu_, u"Следующий трек"_s, "N28");
-  Later(menu_, u"Предыдущий трек"_s, "N29");
-  Later(menu_, u"Начать заново"_s);
+  Entry(menu_, u"Воспроизвести"_s, "N30", false, "media-playback-start");
+  Entry(menu_, u"Остановить"_s, "N31", false, "media-playback-stop");
+  Entry(menu_, u"Следующий трек"_s, "N28", false, "media-skip-forward");
+  Entry(menu_, u"Предыдущий трек"_s, "N29", false, "media-skip-backward");
+  Entry(menu_, u"Начать заново"_s, "TrayStartOver", false, "media-seek-backward");
   menu_->addSeparator();
-  connect(menu_->addAction(u"О программе"_s), &QAction::triggered, this, &Tray::AboutRequested);
+  connect(Entry(menu_, u"О программе"_s, "TrayAbout", true, "help-about"), &QAction::triggered,
+          this, &Tray::AboutRequested);
   menu_->addSeparator();
-  QAction* exit = menu_->addAction(u"Выйти"_s);
-  exit->setObjectName(u"N26"_s);
-  connect(exit, &QAction::triggered, this, &Tray::ExitRequested);
+  connect(Entry(menu_, u"Выйти"_s, "N26", true, "application-exit"), &QAction::triggered, this,
+          &Tray::ExitRequested);
 
-  QIcon picture = QApplication::windowIcon();
-  if (picture.isNull()) {
-    picture = window->style()->standardIcon(QStyle::SP_MediaPlay);
-  }
-  icon_->setIcon(picture);
+  icon_->setObjectName(u"TrayIcon"_s);
+  icon_->setIcon(ProgramIcon());
   icon_->setToolTip(QString::fromUtf16(kApplicationTitle));
   icon_->setContextMenu(menu_);
   connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {

@@ -1,27 +1,38 @@
 #include "station/Station.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include "audience/News.h"
 #include "audience/Poll.h"
+#include "broadcast/Broadcast.h"
+#include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/NowPlayingAnnouncer.h"
+#include "broadcast/Preview.h"
 #include "broadcast/RadioControl.h"
 #include "chat/ChatRelay.h"
 #include "chat/ListenerRequests.h"
 #include "chat/ListenerServers.h"
 #include "chat/OperatorActions.h"
+#include "convert/Mp3Converter.h"
+#include "files/FileSearch.h"
 #include "platform/ini/IniFile.h"
 #include "platform/net/IoThreadPool.h"
 #include "platform/system/DescriptorLimit.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/system/SecretStore.h"
 #include "platform/system/StationIdentity.h"
+#include "platform/text/AtomicFile.h"
+#include "platform/text/TextToInt.h"
+#include "publication/Connectivity.h"
+#include "publication/Publication.h"
 #include "remote/RemoteControl.h"
 #include "report/ReportText.h"
 #include "report/StreamErrorReport.h"
 #include "report/TimeText.h"
 #include "settings/GenreFile.h"
+#include "station/SystemIntegration.h"
 #include "station/TrackCommands.h"
 
 namespace tw {
@@ -50,7 +61,14 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
       installation_(InstallationSettings::Load(options_.folder)),
       secrets_(std::make_unique<SecretStore>(options_.keyFolder)),
       settings_(installation_.RadioLink),
+      system_(std::make_unique<SystemIntegration>(
+          settings_, prompt_,
+          options_.startCommand.isEmpty() ? QStringList{QCoreApplication::applicationFilePath()}
+                                          : options_.startCommand)),
       playlist_(*this) {
+  if (!options_.folder.isEmpty()) {
+    report_.SetJournal(FilePath(QStringLiteral("report.txt")));
+  }
   Timer2.setInterval(kTabCaptionMs);
   Timer3.setInterval(kDialUpPublishMs);
   TimerCheckIP.setInterval(kCheckIpMs);
@@ -78,12 +96,24 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   poll_ = std::make_unique<tw::Poll>(*this);
   news_ = std::make_unique<tw::News>(*this);
   announcer_ = std::make_unique<NowPlayingAnnouncer>(*this);
+  fileSearch_ = std::make_unique<FileSearch>(settings_.Search, playlist_, prompt_);
   noTracks_ = std::make_unique<NoTrackCommands>();
   tracks_ = noTracks_.get();
   requests_ = std::make_unique<ListenerRequests>(*this, *relay_);
   listeners_->SetHandlers(requests_.get());
   radio_ = std::make_unique<RadioControl>(*this);
+  publication_ = std::make_unique<tw::Publication>(*this);
+  connectivity_ = std::make_unique<tw::Connectivity>(*this, *publication_);
+  players_ = std::make_unique<LocalPlayers>(*this);
   remote_ = std::make_unique<RemoteControl>(*this);
+  converter_ = std::make_unique<Mp3Converter>(playlist_, prompt_);
+  // "Конвертировать..." of the file pages: the file into the converter, its page shown.
+  FileTools.convert = [this](const QString& path) { converter_->Fill(path); };
+  remote_->SetPublisher(publication_.get());  // the "ftp" word
+  // "Прослушать в станции" after a conversion: the output file in the preview player.
+  converter_->AfterActions.playPreview = [this](const QString& path) {
+    players_->Preview().PlayPreview(path);
+  };
 }
 
 Station::~Station() {
@@ -106,8 +136,17 @@ void Station::Start() {
 
   // Every listener, stream client and track holds a descriptor: take all the system grants.
   DescriptorLimit::RaiseToHard();
+  // A kill during an exit save's rename leaves its temporary beside the file; no later run
+  // would ever take it away.
+  AtomicFile::RemoveStale(
+      options_.folder,
+      {QStringLiteral("options.ini"), QStringLiteral("playlist.txt"), QStringLiteral("Banlist.dat"),
+       QStringLiteral("LastNews.txt"), QStringLiteral("genre.txt"), QStringLiteral("report.txt"),
+       QStringLiteral("LastError.txt"), QStringLiteral("mystation.txt")});
   state_.NowPlayingTag = QStringLiteral("#ID3");  // 1
   ReadSettings();                                 // 2
+  publication_->RestoreAtStart();                 // the account and check method as stored
+  connectivity_->RestoreAtStart();
   remote_->ApplyAtStart();
   StationId.Set(StationIdentity::StationId());  // 3 (shown in Label24, step 11)
   ResetStatistics();                            // 4
@@ -124,14 +163,15 @@ void Station::Start() {
   EnumerateAudioDevices();                                 // 13
   emit ShowPage(QStringLiteral("Содержимое трансляции"));  // 14
   emit ShowPage(QStringLiteral("Система"));
-  StationAddress.Set(LocalAddress::LocalIPAddress());  // 15
-  report_.Add(ReportCategory::AddressUpdated, ReportText::AddressUpdated(StationAddress.Get()));
+  RefreshAddress();             // 15
   state_.MicrophoneOn = false;  // 16 (the settings tree is expanded by the shell)
   SetPlayerVolume();
   // "Сворачивать в трей" is only stored and restored: it takes no action at start.
   if (options_.demo) {
     // The sample list is short: a newcomer should hear the station whenever they listen.
+    repeatToSave_ = settings_.General.RepeateRadio.Get();
     settings_.General.RepeateRadio.Set(true);
+    settings_.General.RepeateRadio.Observe([this](bool on) { repeatToSave_ = on; });
   }
   if (options_.chatDialect) {
     // A station without a window has no other way to serve players of the older dialect.
@@ -147,10 +187,16 @@ void Station::Start() {
   }
 }
 
+void Station::RefreshAddress() {
+  StationAddress.Set(LocalAddress::LocalIPAddress());
+  report_.Add(ReportCategory::AddressUpdated, ReportText::AddressUpdated(StationAddress.Get()));
+}
+
 void Station::ReadSettings() {
   IniFile ini(FilePath(QStringLiteral("options.ini")));
   ini.Load();  // a missing file leaves every default
   settings_.Load(ini, *secrets_);
+  fileSearch_->ApplyStoredRoot();
 }
 
 void Station::LoadGenre() {
@@ -209,8 +255,8 @@ void Station::CloseListenerServers() {
   listeners_->CloseListenerServers();
 }
 void Station::UpdateStationData() {
-  // The stream's bitrate from the bitrate field comes first here once the broadcast lands.
-  actions_->UpdateStationData();
+  radio_->Stream().Settings().bitrate = TextToInt(settings_.Radio.Bitrate.Get());  // 1
+  actions_->UpdateStationData();                                                   // 2, 3
 }
 void Station::StreamListenersChanged(const QStringList& clients) {
   listeners_->StreamListenersChanged(clients);
@@ -224,6 +270,9 @@ void Station::WriteSettings() {
   if (!protect) {
     prompt_.FailureBox(protect.error());
   }
+  if (repeatToSave_) {
+    ini.WriteBool(u"General", u"RepeateRadio", *repeatToSave_);
+  }
   const Result saved = ini.Save();
   if (!saved) {
     prompt_.FailureBox(QStringLiteral("Unable to write to %1").arg(path));
@@ -232,7 +281,7 @@ void Station::WriteSettings() {
 
 void Station::WriteReport() {
   const QString path = FilePath(QStringLiteral("report.txt"));
-  const Result saved = report_.SaveTo(path);
+  const Result saved = report_.FinishJournal();
   if (!saved) {
     prompt_.FailureBox(QStringLiteral("Unable to write to %1").arg(path));
   }
@@ -289,7 +338,9 @@ void Station::LoadPlaylistAtStart() {
 void Station::EnumerateAudioDevices() {
   radio_->Sound().EnumerateDevices();
 }
-void Station::SetPlayerVolume() {}
+void Station::SetPlayerVolume() {
+  players_->ApplyPageVolume();
+}
 void Station::AutoStartBroadcast() {
   playlist_.LoadDefaultPlaylist();
   radio_->StartRadio();
@@ -297,14 +348,20 @@ void Station::AutoStartBroadcast() {
 void Station::StopRadio() {
   radio_->StopRadio();
 }
-void Station::StopPreviewPlayer() {}
-void Station::StopMediaPlayer() {}
+void Station::StopPreviewPlayer() {
+  players_->Preview().StopBuiltIn();
+}
+void Station::StopMediaPlayer() {
+  players_->StopMedia();
+}
 void Station::SaveNewsAtExit() {
   news_->SaveAtExit();
 }
 void Station::SavePlaylistAtExit() {
   playlist_.SaveAtExit();
 }
-void Station::ReleaseFileSearch() {}
+void Station::ReleaseFileSearch() {
+  fileSearch_->Release();
+}
 
 }  // namespace tw

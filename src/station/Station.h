@@ -5,8 +5,10 @@
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "banlist/BanList.h"
+#include "files/FileHandOffs.h"
 #include "platform/Result.h"
 #include "playlist/Playlist.h"
 #include "report/EventReport.h"
@@ -21,15 +23,21 @@
 namespace tw {
 
 class ChatRelay;
+class Connectivity;
+class FileSearch;
 class ListenerRequests;
+class Mp3Converter;
 class ListenerServers;
+class LocalPlayers;
 class News;
 class NowPlayingAnnouncer;
 class OperatorActions;
 class Poll;
+class Publication;
 class RadioControl;
 class RemoteControl;
 class SecretStore;
+class SystemIntegration;
 class TrackCommands;
 
 // The station: owner of every facet and of the state the facets share, the start-up sequence,
@@ -81,6 +89,10 @@ class Station : public QObject {
   tw::Poll& Poll() { return *poll_; }
   tw::News& News() { return *news_; }
   NowPlayingAnnouncer& Announcer() { return *announcer_; }
+  FileSearch& Search() { return *fileSearch_; }
+  // Where the file pages send a file to the preview player and the converter.
+  FileHandOffs FileTools;
+  Mp3Converter& Converter() { return *converter_; }
 
   // The operator's track commands, as the listeners' requests and the remote control call
   // them. Until the broadcast control sets its own (null restores the empty ones), they do
@@ -88,6 +100,14 @@ class Station : public QObject {
   TrackCommands& Tracks() { return *tracks_; }
   void SetTrackCommands(TrackCommands* commands);
   RadioControl& Radio() { return *radio_; }
+  // PublishAddress, PublishFailureNotice and the reconnection upload.
+  tw::Publication& Publication() { return *publication_; }
+  // The address and connection checks, "Обновить IP", the address notice.
+  tw::Connectivity& Connectivity() { return *connectivity_; }
+  // The autostart entry and the process priority.
+  SystemIntegration& System() { return *system_; }
+  // The monitor, the preview and the embedded media player.
+  LocalPlayers& Players() { return *players_; }
   RemoteControl& Remote() { return *remote_; }
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
@@ -102,6 +122,10 @@ class Station : public QObject {
   void UpdateStationData();
   // The stream engine's event: a stream client came or went; clients are their addresses.
   void StreamListenersChanged(const QStringList& clients);
+
+  // "Обновить IP" (and start-up step 15): StationAddress from this machine's address, and the
+  // report line when its category is on.
+  void RefreshAddress();
 
   // The statistics command "Обнулить статистику" (and start-up step 4).
   void ResetStatistics();
@@ -175,6 +199,7 @@ class Station : public QObject {
   InstallationSettings installation_;
   std::unique_ptr<SecretStore> secrets_;
   StationSettings settings_;
+  std::unique_ptr<SystemIntegration> system_;  // observes settings_ from before they are read
   EventReport report_;
   Statistics stats_;
   WindowState state_;
@@ -186,13 +211,21 @@ class Station : public QObject {
   std::unique_ptr<tw::Poll> poll_;
   std::unique_ptr<tw::News> news_;
   std::unique_ptr<NowPlayingAnnouncer> announcer_;
+  std::unique_ptr<FileSearch> fileSearch_;
   std::unique_ptr<ListenerRequests> requests_;  // after the facets it calls
   std::unique_ptr<TrackCommands> noTracks_;
   TrackCommands* tracks_ = nullptr;
   std::unique_ptr<RadioControl> radio_;    // after the facets it drives
-  std::unique_ptr<RemoteControl> remote_;  // after the commands it runs
+  std::unique_ptr<LocalPlayers> players_;  // after the radio, whose sound settings they read
+  std::unique_ptr<tw::Publication> publication_;
+  std::unique_ptr<tw::Connectivity> connectivity_;  // after the publication it triggers
+  std::unique_ptr<RemoteControl> remote_;           // after the commands it runs
+  std::unique_ptr<Mp3Converter> converter_;         // after the playlist it adds to
   bool closed_ = false;
   bool destroyed_ = false;
+  // --demo turns repeat on for its own run only: the value options.ini gets back at exit (the
+  // operator's own change of the switch in the run counts).
+  std::optional<bool> repeatToSave_;
 };
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "chat/ChatDialect.h"
@@ -19,6 +20,9 @@ struct StationOptions {
   std::optional<ChatDialect> chatDialect;
   // Where the per-user key that protects stored secrets lives; empty: the user's config folder.
   QString keyFolder;
+  // The program's full path and the arguments that start this station again (the autostart
+  // entry's command); empty: this program without arguments.
+  QStringList startCommand;
 };
 
 }  // namespace tw

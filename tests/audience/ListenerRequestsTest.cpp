@@ -164,7 +164,8 @@ TEST_F(ListenerRequestsTest, CrashFromAnAdminAddressSavesEveryFileAndEnds) {
   SendReported(*stranger, "#CRASH");
   Settle();
   EXPECT_EQ(exits, 0);
-  for (const char* name : {"options.ini", "Banlist.dat", "LastNews.txt", "report.txt"}) {
+  // The report's lines reach report.txt as they are written; the rest waits for the exit.
+  for (const char* name : {"options.ini", "Banlist.dat", "LastNews.txt"}) {
     EXPECT_FALSE(QFile::exists(station->FilePath(QString::fromLatin1(name)))) << name;
   }
 

@@ -102,16 +102,22 @@ TEST_F(BanListTest, SelectedReportTextIsAddedAsItIs) {
   EXPECT_EQ(list.Find(u"127.0.0.1"_s), nullptr);
 }
 
-TEST_F(BanListTest, EditorAddsEditsAndRefusesEmptyOrZeroAddresses) {
+TEST_F(BanListTest, EditorAddsEditsAndRefusesAnythingButACompleteAddress) {
   BanEditor editor(list);
   struct Step {
     QString address;
     QString reason;
     int rowsAfter;
   };
-  // Add mode: empty and 0.0.0.0 change nothing; an empty reason reads "Не указана".
+  // Add mode: empty, incomplete, out-of-range, zero-led and 0.0.0.0 change nothing; an
+  // empty reason reads "Не указана".
   const Step adds[] = {{{}, u"r"_s, 0},
                        {u"0.0.0.0"_s, u"r"_s, 0},
+                       {u"1.2"_s, u"r"_s, 0},
+                       {u"127.0.0."_s, u"r"_s, 0},
+                       {u"01.2.3.4"_s, u"r"_s, 0},
+                       {u"256.1.1.1"_s, u"r"_s, 0},
+                       {u"1.2.3.4.5"_s, u"r"_s, 0},
                        {u"1.2.3.4"_s, {}, 1},
                        {u"5.6.7.8"_s, u"spam"_s, 2}};
   for (const Step& s : adds) {

@@ -291,6 +291,20 @@ TEST_F(ChatRelayTest, CopySaveAndClear) {
   EXPECT_EQ(cleared, 1);
 }
 
+// A flood of chat lines keeps the view at its bound: the newest lines, the oldest dropped.
+TEST_F(ChatRelayTest, TheViewKeepsTheNewestLinesOnly) {
+  int dropped = 0;
+  QObject::connect(&Relay(), &ChatRelay::OldestLinesDropped, [&](int n) { dropped += n; });
+  const int total = ChatRelay::kViewLines + ChatRelay::kViewDropBatch + 1;
+  for (int i = 0; i < total; ++i) {
+    Relay().SendStationLine(QString::number(i));
+    ASSERT_LE(Relay().ChatView().size(), ChatRelay::kViewLines);
+  }
+  EXPECT_EQ(Relay().ChatView().size() + dropped, total);
+  EXPECT_EQ(Relay().ChatView().last(), u"<b><u>STATION</u></b>: "_s + QString::number(total - 1));
+  EXPECT_EQ(Relay().ChatView().first(), u"<b><u>STATION</u></b>: "_s + QString::number(dropped));
+}
+
 TEST(SmileysTest, TablesInTheirOrder) {
   using T = Smileys::Table;
   struct Case {

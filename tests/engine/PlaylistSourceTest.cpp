@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <vector>
 
 #include "engine/EngineTestSupport.h"
@@ -114,15 +116,89 @@ TEST_F(PlaylistSourceTest, ADamagedFilePlaysWhatItCanAndTheListGoesOn) {
   EXPECT_LT(frames, 44100 * 1.6 + 22050);
 }
 
-TEST_F(PlaylistSourceTest, AFileThatCannotBeReadStopsTheSource) {
-  list_.SetPaths({test::SharedTones().c880, test::SharedTones().dir + QStringLiteral("/gone.mp3")});
-  ASSERT_TRUE(source_.Start().ok());
-  std::vector<float> buf(4410 * 2);
-  int n = 0;
-  for (int i = 0; i < 10 && (n = source_.Read(buf.data(), 4410)) > 0; ++i) {
+// Files that cannot be played, each between two good rows: reported, skipped, the list goes
+// on; only a list where every row fails ends the source with the last failure.
+TEST_F(PlaylistSourceTest, FilesThatCannotPlayAreSkippedUntilEveryRowHasFailed) {
+  const auto& t = test::SharedTones();
+  const QString dir = t.dir + QStringLiteral("/unplayable");
+  QDir().mkpath(dir);
+  QByteArray id3Only("ID3\x04\x00\x00\x00\x00\x00\x00", 10);
+  QByteArray noise(8000, '\0');
+  for (qsizetype i = 0; i < noise.size(); ++i) {
+    noise[i] = char((i * 7919 + 13) & 0xFF);
   }
-  EXPECT_EQ(n, -1);
-  EXPECT_TRUE(source_.Error().contains(QStringLiteral("gone.mp3")));
+  QByteArray wavNoRate = test::ReadBytes(t.c880);
+  ASSERT_GT(wavNoRate.size(), 44);
+  for (int i = 24; i < 28; ++i) {
+    wavNoRate[i] = 0;  // the header's sample rate
+  }
+  QByteArray wavNoChannels = test::ReadBytes(t.c880);
+  wavNoChannels[22] = 0;
+  wavNoChannels[23] = 0;
+  const std::pair<const char*, QByteArray> bad[] = {
+      {"empty.mp3", QByteArray()},      {"noise.mp3", noise},
+      {"id3only.mp3", id3Only},         {"rate0.wav", wavNoRate},
+      {"channels0.wav", wavNoChannels}, {"gone.mp3", QByteArray("-")},
+  };
+  QStringList failed;
+  source_.SetTrackFailed([&](const QString& p, const QString&) { failed.append(p); });
+  for (const auto& [name, bytes] : bad) {
+    SCOPED_TRACE(name);
+    const QString path = dir + u'/' + QString::fromLatin1(name);
+    test::WriteBytes(path, bytes);
+    if (QByteArray(name) == "gone.mp3") {
+      QFile::remove(path);  // deleted after it was listed
+    }
+    failed.clear();
+    items_.clear();
+    list_.SetPaths({t.c880, path, t.c880});
+    list_.SetCurrentIndex(0);
+    ASSERT_TRUE(source_.Start().ok());
+    EXPECT_EQ(Drain(), 22050 * 2);  // both good rows, nothing of the bad one
+    EXPECT_EQ(items_.front(), 0);
+    EXPECT_EQ(items_.back(), 2);
+    EXPECT_EQ(failed, QStringList{path});
+    source_.Stop();
+
+    // A start on the bad row goes on with the next.
+    failed.clear();
+    list_.SetCurrentIndex(1);
+    ASSERT_TRUE(source_.Start().ok());
+    EXPECT_EQ(Drain(), 22050);
+    EXPECT_EQ(failed, QStringList{path});
+    source_.Stop();
+  }
+
+  // Every row fails in one round: the source fails, naming the last, and does not spin.
+  const QString gone = dir + QStringLiteral("/gone.mp3");
+  const QString empty = dir + QStringLiteral("/empty.mp3");
+  list_.SetPaths({empty, gone});
+  list_.SetCurrentIndex(0);
+  source_.SetWrap(true);
+  EXPECT_FALSE(source_.Start().ok());
+  EXPECT_EQ(source_.ErrorPath(), gone);
+}
+
+TEST_F(PlaylistSourceTest, AFailedLastRowWrapsOnlyWhenTheListDoes) {
+  const auto& t = test::SharedTones();
+  const QString gone = t.dir + QStringLiteral("/gone.mp3");
+  for (const bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap);
+    items_.clear();
+    list_.SetPaths({t.c880, gone});
+    list_.SetCurrentIndex(0);
+    source_.SetWrap(wrap);
+    ASSERT_TRUE(source_.Start().ok());
+    const long long frames = Drain(wrap ? 7 : 1000);  // 0.7 s: row 0, then row 0 again
+    if (wrap) {
+      EXPECT_GT(frames, 22050);  // row 0 again after the failed last row
+      EXPECT_EQ(items_, (std::vector<int>{0, 0}));
+    } else {
+      EXPECT_EQ(frames, 22050);
+      EXPECT_EQ(items_, (std::vector<int>{0}));
+    }
+    source_.Stop();
+  }
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 #include <vector>
 
 #include "engine/EngineTestSupport.h"
+#include "engine/PulseServer.h"
+#include "platform/audio/BuiltInPlayer.h"
 #include "platform/audio/PortAudioCapture.h"
+#include "platform/audio/PortAudioPlayback.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -15,61 +15,8 @@ using namespace Qt::StringLiterals;
 namespace tw {
 namespace {
 
-// A private sound server with a null sink: its monitor is a capture device that records
-// what is played into the sink. Skips where the server is not installed.
-class PulseServer {
- public:
-  PulseServer() {
-    if (QStandardPaths::findExecutable(u"pulseaudio"_s).isEmpty() || !dir_.isValid()) {
-      return;
-    }
-    oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
-    server_.setProcessChannelMode(QProcess::MergedChannels);
-    server_.start(u"pulseaudio"_s, {u"--daemonize=no"_s, u"--exit-idle-time=-1"_s, u"-n"_s,
-                                    u"--load=module-null-sink sink_name=null"_s,
-                                    u"--load=module-native-protocol-unix"_s});
-    started_ = server_.waitForStarted(5000) &&
-               test::WaitUntil([] { return PortAudioCapture::CaptureDeviceCount() > 0; }, 10000);
-  }
-  ~PulseServer() {
-    if (player_.state() != QProcess::NotRunning) {
-      player_.kill();
-      player_.waitForFinished(2000);
-    }
-    if (server_.state() != QProcess::NotRunning) {
-      server_.terminate();
-      if (!server_.waitForFinished(3000)) {
-        server_.kill();
-        server_.waitForFinished(2000);
-      }
-    }
-    if (!oldRuntime_.isNull()) {
-      qputenv("XDG_RUNTIME_DIR", oldRuntime_);
-    } else {
-      qunsetenv("XDG_RUNTIME_DIR");
-    }
-  }
-  bool Started() const { return started_; }
-
-  // Plays a tone into the null sink, in real time.
-  void Play(int hz, int seconds) {
-    player_.start(u"ffmpeg"_s, {u"-v"_s, u"error"_s, u"-re"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-                                u"sine=frequency=%1:duration=%2"_s.arg(hz).arg(seconds), u"-f"_s,
-                                u"pulse"_s, u"-device"_s, u"null"_s, u"tone"_s});
-    player_.waitForStarted(5000);
-  }
-
- private:
-  QTemporaryDir dir_;
-  QByteArray oldRuntime_;
-  QProcess server_;
-  QProcess player_;
-  bool started_ = false;
-};
-
 TEST(PortAudioCapture, RecordsWhatTheSoundServerPlays) {
-  PulseServer pulse;
+  test::PulseServer pulse;
   if (!pulse.Started()) {
     GTEST_SKIP() << "no pulseaudio server here";
   }
@@ -103,6 +50,37 @@ TEST(PortAudioCapture, RecordsWhatTheSoundServerPlays) {
     ASSERT_FALSE(first.empty()) << "nothing was captured";
     EXPECT_NEAR(test::ToneFrequency(first, format.sampleRate, 0.2, 1.4), 1000, 50);
   }
+}
+
+// The built-in player's own device path: what it plays into the server's null sink is what
+// the sink's monitor records.
+TEST(PortAudioPlayback, ThePlayerIsHeardOnTheSoundServersSink) {
+  test::PulseServer pulse;
+  if (!pulse.Started()) {
+    GTEST_SKIP() << "no pulseaudio server here";
+  }
+  const int device = int(PortAudioCapture::PlaybackDevices().indexOf(u"pulse"_s));
+  ASSERT_GE(device, 0) << PortAudioCapture::PlaybackDevices().join(u", "_s).toStdString();
+  BuiltInPlayer player;
+  player.SetOutputFactory(&PortAudioPlayback::Create);
+  player.Playback.device = device;
+  player.Run({test::SharedTones().mic1000, false, true, OutputChannels::MonoStereo, false});
+
+  PortAudioCapture capture(device, 44100, 100);
+  ASSERT_TRUE(capture.Open({44100, 1}).ok());
+  std::vector<float> heard, block(4410);
+  for (int i = 0; i < 60 && heard.size() < 44100; ++i) {
+    QThread::msleep(100);
+    capture.Read(block.data(), 4410);
+    if (heard.empty() && test::Rms(block, 44100, 0, 0.1) < 0.01) {
+      continue;
+    }
+    heard.insert(heard.end(), block.begin(), block.end());
+  }
+  capture.Close();
+  player.Stop();
+  ASSERT_FALSE(heard.empty()) << "nothing reached the sink";
+  EXPECT_NEAR(test::ToneFrequency(heard, 44100, 0.2, 0.9), 1000, 50);  // as the capture test
 }
 
 }  // namespace

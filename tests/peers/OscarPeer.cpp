@@ -2,6 +2,8 @@
 
 #include <QCryptographicHash>
 #include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -25,17 +27,31 @@ QByteArray Snac(quint16 family, quint16 subtype, const QByteArray& data) {
 
 }  // namespace
 
-OscarPeer::OscarPeer(QString uin, QString password, QObject* parent)
+namespace {
+
+QTcpServer* Server(const QSslConfiguration* tls, QObject* parent) {
+  if (tls == nullptr) {
+    return new QTcpServer(parent);
+  }
+  auto* server = new QSslServer(parent);
+  server->setSslConfiguration(*tls);
+  return server;
+}
+
+}  // namespace
+
+OscarPeer::OscarPeer(QString uin, QString password, const QSslConfiguration* tls, QObject* parent)
     : QObject(parent),
       uin_(std::move(uin)),
       password_(std::move(password)),
       cookie_(256, 'c'),
-      auth_(new QTcpServer(this)),
-      bos_(new QTcpServer(this)) {
+      auth_(Server(tls, this)),
+      bos_(Server(tls, this)) {
   auth_->listen(QHostAddress::LocalHost, 0);
   bos_->listen(QHostAddress::LocalHost, 0);
-  connect(auth_, &QTcpServer::newConnection, this, &OscarPeer::AcceptAuth);
-  connect(bos_, &QTcpServer::newConnection, this, &OscarPeer::AcceptBos);
+  // A TLS server hands a connection over once its handshake is done.
+  connect(auth_, &QTcpServer::pendingConnectionAvailable, this, &OscarPeer::AcceptAuth);
+  connect(bos_, &QTcpServer::pendingConnectionAvailable, this, &OscarPeer::AcceptBos);
 }
 
 OscarPeer::~OscarPeer() = default;

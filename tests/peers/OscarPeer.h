@@ -9,6 +9,7 @@
 
 #include "platform/net/OscarFlapReader.h"
 
+class QSslConfiguration;
 class QTcpServer;
 class QTcpSocket;
 
@@ -18,7 +19,8 @@ namespace tw::test {
 // port. It knows one account, checks the password by each log-in method the way a server
 // does (MD5 with and without TLV 0x4C, the roasted XOR frame), hands out a cookie, runs the
 // BOS handshake up to "client ready", records what the client sends, and pushes messages,
-// sign-off frames and raw bytes on request. Main thread only.
+// sign-off frames and raw bytes on request. With a TLS configuration (certificate and key)
+// both ports speak TLS. Main thread only.
 class OscarPeer : public QObject {
   Q_OBJECT
  public:
@@ -28,7 +30,8 @@ class OscarPeer : public QObject {
     QByteArray text;  // the bytes of the text fragment after charset and subset
   };
 
-  OscarPeer(QString uin, QString password, QObject* parent = nullptr);
+  OscarPeer(QString uin, QString password, const QSslConfiguration* tls = nullptr,
+            QObject* parent = nullptr);
   ~OscarPeer() override;
 
   quint16 AuthPort() const;

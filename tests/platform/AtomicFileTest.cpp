@@ -55,12 +55,26 @@ TEST(AtomicFileTest, FailedWriteLeavesOldFileAndNoTemporary) {
   for (const QString& target : targets) {
     const Result result = AtomicFile::Write(target, "new content");
     EXPECT_FALSE(result.ok()) << target.toStdString();
-    EXPECT_FALSE(result.error().isEmpty());
+    EXPECT_TRUE(result.error().startsWith(target + u": "_s)) << result.error().toStdString();
   }
   EXPECT_EQ(test::ReadBytes(old), QByteArray("old content"));
   EXPECT_TRUE(QFileInfo(dir.filePath(u"Errors"_s)).isDir());
   EXPECT_EQ(Entries(dir.path()), (QStringList{u"Errors"_s, u"report.txt"_s}));
   EXPECT_TRUE(Entries(dir.filePath(u"Errors"_s)).isEmpty());
+}
+
+TEST(AtomicFileTest, StaleTemporariesOfTheGivenNamesAreRemoved) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"options.ini.tmp-a1B2c3", "playlist.txt.tmp-XyZ789", "options.ini",
+                           "other.txt.tmp-a1B2c3", "options.ini.tmp-short", "options.ini.tmp-"}) {
+    test::WriteBytes(dir.filePath(QString::fromLatin1(name)), "x");
+  }
+  ASSERT_TRUE(QDir(dir.path()).mkdir(u"report.txt.tmp-Folder"_s));
+  AtomicFile::RemoveStale(dir.path(), {u"options.ini"_s, u"playlist.txt"_s, u"report.txt"_s});
+  EXPECT_EQ(Entries(dir.path()),
+            (QStringList{u"options.ini"_s, u"options.ini.tmp-"_s, u"options.ini.tmp-short"_s,
+                         u"other.txt.tmp-a1B2c3"_s, u"report.txt.tmp-Folder"_s}));
 }
 
 }  // namespace

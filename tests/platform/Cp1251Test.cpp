@@ -38,15 +38,13 @@ TEST(Cp1251Test, CharactersWithoutAFormBecomeOneQuestionMarkEach) {
   }
 }
 
-TEST(Cp1251Test, EveryByteDecodesAndAssignedBytesEncodeBack) {
+TEST(Cp1251Test, EveryByteDecodesAndEncodesBack) {
   for (int b = 0; b < 256; ++b) {
     const QByteArray one(1, char(b));
     const QString text = Cp1251::Decode(one);
     ASSERT_EQ(text.size(), 1) << b;
     if (b == 0x98) {
-      EXPECT_EQ(text, QString(QChar(0xFFFD)));
-      EXPECT_EQ(Cp1251::Encode(text), QByteArray("?"));
-      continue;
+      EXPECT_EQ(text, QString(QChar(0x98)));  // the byte without a character stays itself
     }
     EXPECT_NE(text[0].unicode(), 0xFFFD) << "byte " << b << " has no character";
     if (b < 0x80) {
@@ -56,6 +54,9 @@ TEST(Cp1251Test, EveryByteDecodesAndAssignedBytesEncodeBack) {
   }
   // A few fixed points of the table, so a wrong converter cannot pass by round-tripping alone.
   EXPECT_EQ(Cp1251::Decode("\xC0\xFF\xA8\xB8\x88\xB9\xA0"), u"АяЁё€№\u00A0"_s);
+  // Another program's UTF-8 "Иван" (D0 98 D0 B2 ...) read as Windows-1251 and written back.
+  const QByteArray utf8 = QStringLiteral("Иван").toUtf8();
+  EXPECT_EQ(Cp1251::Encode(Cp1251::Decode(utf8)), utf8);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace tw {
 namespace {
 
-TEST(ListLineTest, OnlyALineEndingInBarAndOneCharacterCarriesARating) {
+TEST(ListLineTest, ALineEndingInBarAndARatingOfAnyLengthCarriesIt) {
   struct Case {
     const char16_t* line;
     const char16_t* path;
@@ -14,12 +14,16 @@ TEST(ListLineTest, OnlyALineEndingInBarAndOneCharacterCarriesARating) {
   };
   const Case cases[] = {
       {u"/m/a.mp3|3", u"/m/a.mp3", u"3"},
-      {u"/m/a.mp3|10", u"/m/a.mp3|10", nullptr},
+      {u"/m/a.mp3|10", u"/m/a.mp3", u"10"},  // a listener's vote of ten
+      {u"/m/a.mp3|-12", u"/m/a.mp3", u"-12"},
+      {u"/m/a.mp3|1x", u"/m/a.mp3|1x", nullptr},
+      {u"/m/a.mp3|-", u"/m/a.mp3|-", nullptr},
       {u"/m/a.mp3", u"/m/a.mp3", nullptr},
       {u"", u"", nullptr},
       {u"|", u"|", nullptr},
       {u"|5", u"", u"5"},
-      {u"/m/a|b.mp3|4", u"/m/a", u"b.mp3|4"},  // everything after the first bar
+      {u"/m/a|b.mp3|4", u"/m/a|b.mp3", u"4"},  // the rating after the last bar
+      {u"/m/a|b.mp3", u"/m/a|b.mp3", nullptr},
       {u"/m/a.mp3|", u"/m/a.mp3|", nullptr},
   };
   for (const Case& c : cases) {

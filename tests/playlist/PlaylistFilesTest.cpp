@@ -98,18 +98,37 @@ TEST_F(PlaylistFilesTest, SavedPlaylistLoadsBackWithOrWithoutRatings) {
 TEST_F(PlaylistFilesTest, LoadingReadsEachLineByTheListRule) {
   const QString a = Mp3(u"a.mp3"_s, {u"T"_s, u"A"_s});
   List().Options.LoadRatings.Set(true);
+  // A listener's vote of ten is saved as "|10": it must come back as a rating, not a path.
   WritePlaylist({a + u"|3"_s, a + u"|10"_s, a, QString(), a + u"|x"_s});
   List().LoadDefaultPlaylist();
-  EXPECT_EQ(Paths(), (QStringList{a, a, a}));
-  EXPECT_EQ(Ratings(), (QStringList{u"3"_s, u"0"_s, u"x"_s}));
+  EXPECT_EQ(Paths(), (QStringList{a, a, a, a + u"|x"_s}));
+  EXPECT_EQ(Ratings(), (QStringList{u"3"_s, u"10"_s, u"0"_s, u"0"_s}));
   const QStringList report = ReportTexts();
-  EXPECT_TRUE(report.contains(u"Файл не найден \""_s + a + u"|10\""_s));
+  EXPECT_TRUE(report.contains(u"Файл не найден \""_s + a + u"|x\""_s));
   EXPECT_TRUE(report.contains(u"Файл не найден \"\""_s));
-  // A rating read with a line whose file is missing goes to no entry.
-  WritePlaylist({a, Path(u"gone.mp3|5"_s)});
-  station->Settings().Content.ClearOnLoad.Set(true);
+}
+
+// A list whose files are not there (a drive not mounted): every entry is kept, shown as
+// missing, and saved again as it was, so the list is whole when the drive comes back.
+TEST_F(PlaylistFilesTest, EntriesOfMissingFilesAreKeptShownAndSavedAgain) {
+  const QString a = Mp3(u"a.mp3"_s);
+  const QString gone = Path(u"gone.mp3"_s);
+  List().Options.LoadRatings.Set(true);
+  const QStringList lines = {gone + u"|5"_s, a + u"|0"_s, gone + u"|-2"_s};
+  WritePlaylist(lines);
   List().LoadDefaultPlaylist();
-  EXPECT_EQ(Ratings(), QStringList{u"0"_s});
+  EXPECT_EQ(Paths(), (QStringList{gone, a, gone}));
+  EXPECT_EQ(Ratings(), (QStringList{u"5"_s, u"0"_s, u"-2"_s}));
+  EXPECT_EQ(ReportTexts().count(u"Файл не найден \""_s + gone + u"\""_s), 2);
+  const QModelIndex first = Table().index(0, PlaylistTable::kTitle);
+  EXPECT_EQ(Table().data(first, PlaylistTable::kIconRole).toInt(),
+            int(PlaylistEntry::Icon::kMissing));
+  EXPECT_EQ(Table().data(Table().index(1, PlaylistTable::kTitle), PlaylistTable::kIconRole).toInt(),
+            int(PlaylistEntry::Icon::kNormal));
+  ExpectInStep();
+
+  List().SaveDefaultPlaylist();
+  EXPECT_EQ(LineFile::Read(Path(u"playlist.txt"_s)), lines);
 }
 
 TEST_F(PlaylistFilesTest, ClearOnLoadDecidesWhetherLoadingAppends) {
@@ -271,6 +290,20 @@ TEST_F(PlaylistFilesTest, RefreshShowsTheTrackOnAirAndTheNextOne) {
   List().Player().SetCurrentIndex(3);
   List().Refresh();
   EXPECT_EQ(List().NowPlayingLabel.Get(), u"Bare"_s);
+}
+
+// Any name can occur on Linux: one outside Windows-1251 survives a save and the next load.
+TEST_F(PlaylistFilesTest, ANameOutsideWindows1251SurvivesASaveAndALoad) {
+  const QStringList files = {Mp3(u"日本の歌.mp3"_s), Mp3(u"Песня.mp3"_s)};
+  for (const QString& f : files) {
+    ASSERT_TRUE(List().AddFile(f));
+  }
+  EXPECT_EQ(Titles().first(), u"日本の歌"_s);
+  List().SaveDefaultPlaylist();
+  Table().Clear();
+  List().LoadDefaultPlaylist();
+  EXPECT_EQ(Paths(), files);
+  EXPECT_FALSE(ReportTexts().join(u'\n').contains(u"Файл не найден"_s));
 }
 
 TEST_F(PlaylistFilesTest, StartUpLoadsAndExitSavesThroughTheStation) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 
+#include "platform/ini/IniFile.h"
 #include "platform/text/LineFile.h"
 #include "support/TestSupport.h"
 
@@ -15,12 +16,7 @@ using namespace Qt::StringLiterals;
 namespace tw {
 namespace {
 
-// A port no one listens on at the moment of asking.
-int FreePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
+using test::FreePort;
 
 // The whole program as a newcomer runs it: --demo in an empty folder brings up a station whose
 // stream a real player decodes.
@@ -60,6 +56,10 @@ TEST(DemoRun, EmptyFolderBecomesAStationThatFfmpegHears) {
   ASSERT_EQ(mystation.size(), 1);
   EXPECT_TRUE(mystation[0].startsWith(u"mms://"_s));
   EXPECT_TRUE(mystation[0].endsWith(u":%1"_s.arg(radioPort)));
+  // The demo's repeat lasts for the demo run: a later normal start does not repeat.
+  IniFile options(home.path() + u"/options.ini"_s);
+  ASSERT_TRUE(options.Load());
+  EXPECT_FALSE(options.ReadBool(u"General", u"RepeateRadio", true));
 }
 
 }  // namespace

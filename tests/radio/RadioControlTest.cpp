@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "audience/News.h"
 #include "broadcast/Broadcast.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/RadioControl.h"
@@ -39,7 +40,8 @@ TEST_F(Radio, StartAndStopRunTheirStepsAndASecondStartIsBusy) {
   EXPECT_TRUE(station_->State().StationInfoLine.startsWith(u"Волна|"_s));
   EXPECT_TRUE(station_->State().StationInfoLine.endsWith(u"|1.0|T|"_s));
   // The bare record holds the address shown before the start; the panel is refreshed after.
-  EXPECT_EQ(LineFile::Read(Path(u"mystation.txt"_s)), QStringList{u"mms://10.0.0.7:0"_s});
+  EXPECT_EQ(LineFile::Read(Path(u"mystation.txt"_s)),
+            QStringList{u"mms://10.0.0.7:"_s + station_->Settings().Radio.Port.Get()});
   EXPECT_EQ(station_->StationAddress.Get(), LocalAddress::LocalIPAddress());
   EXPECT_EQ(radio.Shown.Status.Get(), u"Запуск"_s);
   EXPECT_TRUE(radio.Shown.PlayLamp.Get());
@@ -76,6 +78,19 @@ TEST_F(Radio, StartAndStopRunTheirStepsAndASecondStartIsBusy) {
   EXPECT_EQ(ReportLines().count(u"Остановка радио"_s), 1);
   EXPECT_EQ(statuses_,
             (QStringList{u"Запуск"_s, u"Воспроизведение"_s, u"Остановка..."_s, u"Остановлено"_s}));
+}
+
+TEST_F(Radio, TheStreamCarriesTheLastNewsAndUpdateTakesTheBitrateField) {
+  AddRows({test::SharedTracks().a});
+  station_->News().NewsLine().Set(u"Гость в эфире"_s);
+  station_->News().Announce();
+  station_->Radio().StartRadio();
+  EXPECT_EQ(station_->Radio().Stream().Settings().attributes.comment, u"Гость в эфире"_s);
+
+  // "Обновить данные" begins with the stream's bitrate from the bitrate field.
+  station_->Settings().Radio.Bitrate.Set(u"96 kbit"_s);
+  station_->UpdateStationData();
+  EXPECT_EQ(station_->Radio().Stream().Settings().bitrate, 96);
 }
 
 TEST_F(Radio, StreamListenersReachTheListenerCounts) {
@@ -158,6 +173,22 @@ TEST_F(Radio, TakenPortIsReportedAsAThreadErrorThenDone) {
 }
 
 // The track-start routine, driven by the playlist source's item changes alone.
+// A radio port that is not one of 1..65535 would listen on a port of the system's choosing
+// while the record published the text: the start fails and publishes nothing.
+TEST_F(Radio, APortOutside1To65535FailsTheStartAndWritesNoRecord) {
+  AddRows({test::SharedTracks().a});
+  for (const char16_t* port : {u"abc", u"0", u"65536", u"-1", u""}) {
+    SCOPED_TRACE(QString::fromUtf16(port).toStdString());
+    station_->Settings().Radio.Port.Set(QString::fromUtf16(port));
+    station_->Radio().StartRadio();
+    EXPECT_FALSE(station_->Radio().Playing());
+    EXPECT_FALSE(station_->Radio().Shown.PlayLamp.Get());
+    EXPECT_EQ(station_->StatusMessage.Get(), u"Cannot create file"_s);
+    EXPECT_FALSE(QFile::exists(Path(u"mystation.txt"_s)));
+  }
+  EXPECT_TRUE(ReportLines().contains(u"Error: Cannot create file"_s));
+}
+
 TEST_F(Radio, TrackStartShowsTheRowOnAir) {
   const auto& t = test::SharedTracks();
   AddRows({t.a, t.plain, t.b});
@@ -266,18 +297,60 @@ TEST_F(Radio, RepeatPlaysTheLastTrackToItsEndThenRowZero) {
   EXPECT_EQ(station_->Playlist().Current.Get(), 0);
 }
 
-TEST_F(Radio, RepeatNeedsTwoRowsAndAValidLastFile) {
+TEST_F(Radio, RepeatNeedsTwoRows) {
   const auto& t = test::SharedTracks();
   AddRows({t.a});
   station_->Settings().General.RepeateRadio.Set(true);
   station_->Radio().StartRadio();
   ASSERT_TRUE(WaitFor(u"done"_s));
   EXPECT_EQ(events_, (QStringList{u"item 0"_s, u"done"_s}));
+}
 
-  // A last row the decoder cannot read is reported when it becomes current; no wrap.
-  AddRows({t.broken});
-  emit station_->Radio().Stream().PlayItemChanged(1);
-  EXPECT_EQ(ReportLines().count(u"Некорректный аудиофайл"_s), 1);
+// Rows whose files cannot play, as the broadcast meets them: each is reported (the error
+// report naming it), passed over, and the stream plays on; the broadcast never stops for one.
+TEST_F(Radio, FilesThatCannotPlayArePassedOverAndTheStreamPlaysOn) {
+  const auto& t = test::SharedTracks();
+  struct Case {
+    const char* what;
+    QStringList rows;
+    bool repeat;
+    QStringList events;    // the first events of the run
+    bool invalidReported;  // "Некорректный аудиофайл"
+  };
+  const Case cases[] = {
+      {"a bad row between two good ones",
+       {t.a, t.broken, t.b},
+       false,
+       {u"item 0"_s, u"skipped broken.mp3"_s, u"item 2"_s, u"done"_s},
+       false},
+      {"an invalid last row with repeat",
+       {t.a, t.b, t.broken},
+       true,
+       {u"item 0"_s, u"item 1"_s, u"item 0"_s},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events_.clear();
+    station_->Report().Clear();
+    station_->Playlist().Table().Clear();
+    AddRows(c.rows);
+    station_->Settings().General.RepeateRadio.Set(c.repeat);
+    station_->Radio().Tracks().StartOver();
+    station_->Radio().StartRadio();
+    ASSERT_TRUE(test::WaitUntil([&] { return events_.size() >= c.events.size(); }, 20000));
+    EXPECT_EQ(events_.mid(0, c.events.size()), c.events);
+    EXPECT_EQ(ReportLines().contains(u"Некорректный аудиофайл"_s), c.invalidReported);
+    EXPECT_FALSE(events_.join(u' ').contains(u"error"_s));
+    if (!c.invalidReported) {
+      // The error report names the file that failed, not the track that played before it.
+      const QStringList last = LineFile::Split(test::ReadBytes(Path(u"LastError.txt"_s)));
+      ASSERT_EQ(last.size(), 4);
+      EXPECT_EQ(last[3], u"File: "_s + t.broken);
+    }
+    station_->Radio().StopRadio();
+    ASSERT_TRUE(test::WaitUntil([&] { return events_.endsWith(u"done"_s); }, 20000));
+  }
 }
 
 TEST_F(Radio, StartOnTheLastRowShowsTheLastRow) {
@@ -316,17 +389,17 @@ TEST_F(Radio, RandomRowIsUniformAmongAllButTheOneJustPlayed) {
   }
 }
 
-TEST_F(Radio, RandomOrderGoesStraightToTheDrawnRow) {
+TEST_F(Radio, RandomOrderGoesStraightToTheDrawnRowAndNeverEnds) {
   const auto& t = test::SharedTracks();
-  AddRows({t.a, t.b, t.plain});
+  AddRows({t.a, t.b, t.plain, t.a});
   RadioControl& radio = station_->Radio();
   radio.Options.RandomOrder.Set(true);
-  // After row 0 the draw takes the last of the other rows: row 2, never a moment of row 1.
+  // Each draw takes the last of the other rows: after row 0 the last row, never a moment of
+  // row 1; a draw on the last row does not end the stream without repeat.
   radio.Tracks().SetDraw([](int bound) { return bound - 1; });
   radio.StartRadio();
-  ASSERT_TRUE(WaitFor(u"done"_s));
-  // Without repeat the last row still ends the list.
-  EXPECT_EQ(events_, (QStringList{u"item 0"_s, u"item 2"_s, u"done"_s}));
+  ASSERT_TRUE(test::WaitUntil([&] { return events_.size() >= 4; }, 20000));
+  EXPECT_EQ(events_.mid(0, 4), (QStringList{u"item 0"_s, u"item 3"_s, u"item 2"_s, u"item 3"_s}));
 }
 
 TEST_F(Radio, RandomOrderWithRepeatKeepsPlaying) {

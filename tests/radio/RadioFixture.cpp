@@ -54,7 +54,10 @@ RadioFixture::RadioFixture() {
   options.servicePort = 0;
   station_ = std::make_unique<Station>(options, prompt_);
   station_->Start();
-  station_->Settings().Radio.Port.Set(u"0"_s);
+  station_->Settings().Radio.Port.Set(QString::number(test::FreePort()));
+  // The station's own monitor would join its stream as one more listener; tests of the
+  // monitor switch it on themselves.
+  station_->Settings().Radio.PlayOnStart.Set(false);
   RadioControl& radio = station_->Radio();
   radio.Stream().SetCaptureFactory(
       [](const BroadcastSettings&) { return std::make_unique<NullCapture>(); });
@@ -63,6 +66,8 @@ RadioFixture::RadioFixture() {
   QObject::connect(&radio.Stream(), &Broadcast::Done, [this] { Record(u"done"_s); });
   QObject::connect(&radio.Stream(), &Broadcast::ThreadError,
                    [this](const QString& m) { Record(u"error "_s + m); });
+  QObject::connect(&radio.Stream(), &Broadcast::TrackFailed,
+                   [this](const QString& path) { Record(u"skipped "_s + path.section(u'/', -1)); });
   radio.Shown.Status.Observe([this](const QString& s) { statuses_ << s; });
 }
 

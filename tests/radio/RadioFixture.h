@@ -24,7 +24,8 @@ const RadioTracks& SharedTracks();
 
 // A started station in a temporary folder, every port ephemeral, the microphone silent; the
 // close and destroy steps run at the fixture's end. Every event of the broadcast is recorded
-// in order ("item N", "done", "error TEXT") with the time it came, and so is each status text.
+// in order ("item N", "skipped FILE NAME", "done", "error TEXT") with the time it came, and so is
+// each status text.
 class RadioFixture : public ::testing::Test {
  protected:
   RadioFixture();

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include "peers/OscarPeer.h"
 #include "platform/QtPrinters.h"
@@ -272,6 +277,57 @@ TEST_F(OscarClientTest, UnreachableOrSilentServers) {
   events_.clear();
   client_.Logoff();
   EXPECT_EQ(events_, QStringList{u"off"_s});
+}
+
+// A certificate for 127.0.0.1 made at test time, and the server's TLS configuration with it.
+QSslConfiguration LoopbackTls(const QString& dir) {
+  QProcess openssl;
+  openssl.start(u"openssl"_s,
+                {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"1"_s,
+                 u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s,
+                 u"-keyout"_s, dir + u"/key.pem"_s, u"-out"_s, dir + u"/cert.pem"_s});
+  openssl.waitForFinished(60000);
+  QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+  config.setLocalCertificate(QSslCertificate(test::ReadBytes(dir + u"/cert.pem"_s)));
+  config.setPrivateKey(QSslKey(test::ReadBytes(dir + u"/key.pem"_s), QSsl::Rsa));
+  return config;
+}
+
+TEST(OscarClientTls, LogsInOverTlsAndRefusesAnUntrustedServer) {
+  QTemporaryDir dir;
+  const QSslConfiguration tls = LoopbackTls(dir.path());
+  ASSERT_FALSE(tls.localCertificate().isNull());
+  test::OscarPeer peer(u"100001"_s, u"secret1"_s, &tls);
+  OscarServer server;
+  server.host = u"127.0.0.1"_s;
+  server.port = peer.AuthPort();
+  server.tls = true;
+  QStringList events;
+  OscarClient client;
+  client.SetServer(server);
+  QObject::connect(&client, &OscarClient::LoggedIn, [&] { events << u"in"_s; });
+  QObject::connect(&client, &OscarClient::ConnectionFailed,
+                   [&] { events << u"connection failed"_s; });
+  QObject::connect(&client, &OscarClient::Failed, [&](const QString& m) { events << m; });
+
+  // Nobody vouches for the certificate yet.
+  client.Login(u"100001"_s, u"secret1"_s);
+  ASSERT_TRUE(test::WaitUntil([&] { return events.size() == 2; }));
+  EXPECT_EQ(events[0], u"connection failed"_s);
+  EXPECT_TRUE(events[1].startsWith(u"TLS: "_s)) << events[1].toStdString();
+  EXPECT_EQ(peer.bosConnections, 0);
+
+  // Trusted (as a system authority would be): the log-in and the session both run over TLS.
+  const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+  QSslConfiguration trusting = before;
+  trusting.addCaCertificate(tls.localCertificate());
+  QSslConfiguration::setDefaultConfiguration(trusting);
+  events.clear();
+  client.Login(u"100001"_s, u"secret1"_s);
+  const bool online = test::WaitUntil([&] { return peer.Online() && events.contains(u"in"_s); });
+  QSslConfiguration::setDefaultConfiguration(before);
+  ASSERT_TRUE(online) << events.join(u',').toStdString();
+  EXPECT_EQ(peer.events, (QStringList{u"md5 strong"_s, u"bos"_s, u"status"_s, u"ready"_s}));
 }
 
 }  // namespace

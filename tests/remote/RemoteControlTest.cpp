@@ -36,6 +36,17 @@ class RecordingCommands : public TrackCommands, public AddressPublisher {
   QStringList ran;
 };
 
+// An operator whose error dialog, being modal, serves events while it is open.
+class ModalPrompt : public test::RecordingPrompt {
+ public:
+  void Error(const QString& message, int kind) override {
+    RecordingPrompt::Error(message, kind);
+    if (whileOpen) {
+      whileOpen();
+    }
+  }
+};
+
 // A station whose installation.ini points the remote control at a scripted OSCAR server,
 // with the account applied and the administrator set.
 class RemoteControlTest : public ::testing::Test {
@@ -100,7 +111,7 @@ class RemoteControlTest : public ::testing::Test {
       peer_.PushMessage(sender, 2, Ucs2(text));
     }
     peer_.PushMessage(sender, 0, "\x01 end of test \x01");
-    EXPECT_TRUE(test::WaitUntil([&] { return seen == texts.size() + 1; }));
+    EXPECT_TRUE(test::WaitUntil([&] { return seen >= texts.size() + 1; }));
     QObject::disconnect(counter);
   }
 
@@ -113,7 +124,7 @@ class RemoteControlTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  test::RecordingPrompt prompt_;
+  ModalPrompt prompt_;
   test::OscarPeer peer_;
   std::unique_ptr<Station> station_;
 };
@@ -174,7 +185,7 @@ TEST_F(RemoteControlTest, NothingIsSentWithoutAnAccountOrAServer) {
 
 TEST_F(RemoteControlTest, WordsAreComparedExactlyAndStartStartsTheBroadcast) {
   StartStation();
-  station_->Settings().Radio.Port.Set(u"0"_s);
+  station_->Settings().Radio.Port.Set(QString::number(test::FreePort()));
   station_->Radio().Stream().SetCaptureFactory(
       [](const BroadcastSettings&) { return std::make_unique<NullCapture>(); });
   const QString track = dir_.path() + u"/tone.mp3"_s;
@@ -229,6 +240,26 @@ TEST_F(RemoteControlTest, HelpReplyListsTheWordsAndSharedWordsRunInTableOrder) {
   Say({u"go"_s});
   Say({u"go"_s}, QString());
   EXPECT_TRUE(commands.ran.isEmpty());
+  station_->SetTrackCommands(nullptr);
+}
+
+TEST_F(RemoteControlTest, ACommandRunsToItsEndBeforeTheNextMessage) {
+  StartStation();
+  RecordingCommands commands;
+  station_->SetTrackCommands(&commands);
+  ASSERT_TRUE(SwitchOn());
+  // "start" with an empty playlist opens the warning dialog; "next" arrives while it is open.
+  QStringList ranWhileOpen;
+  prompt_.whileOpen = [&] {
+    peer_.PushMessage(QString::fromUtf16(kAdmin), 0, "next");
+    test::WaitUntil([] { return false; }, 300);
+    ranWhileOpen = commands.ran;
+  };
+  Say({u"start"_s});
+  ASSERT_EQ(prompt_.calls.size(), 1u);
+  EXPECT_EQ(prompt_.calls[0].text, QString::fromUtf16(RadioControl::kEmptyPlaylist));
+  EXPECT_TRUE(ranWhileOpen.isEmpty());
+  EXPECT_TRUE(test::WaitUntil([&] { return commands.ran == QStringList{u"next"_s}; }));
   station_->SetTrackCommands(nullptr);
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -150,6 +153,53 @@ TEST_F(EventReportTest, ClearEmptiesAndTells) {
   EXPECT_EQ(cleared, 1);
   report.AddAlways(ReportText::RadioStopped());
   EXPECT_EQ(report.Lines(), QStringList{u"[20.12.2026 11:51:56] Остановка радио"_s});
+}
+
+// Memory keeps the newest lines; report.txt gets every line the moment it is written, is
+// emptied by the operator's clear, and holds the run's report when the run ends.
+TEST_F(EventReportTest, MemoryKeepsTheNewestLinesAndTheJournalEveryLine) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"report.txt"_s);
+  test::WriteBytes(path, "the last run's report\r\n");
+  report.SetJournal(path);
+  report.AddDate.Set(false);
+  const int total = EventReport::kKeptLines + 7;
+  for (int i = 0; i < total; ++i) {
+    report.AddAlways(QString::number(i));
+  }
+  EXPECT_EQ(report.Lines().size(), EventReport::kKeptLines);
+  EXPECT_EQ(report.Lines().first(), u"7"_s);
+  EXPECT_EQ(report.Lines().last(), QString::number(total - 1));
+  // On disk before any save: every line, the last run's gone.
+  const QStringList written = LineFile::Read(path).value_or(QStringList());
+  ASSERT_EQ(written.size(), total);
+  EXPECT_EQ(written.first(), u"0"_s);
+
+  report.Clear();
+  EXPECT_TRUE(test::ReadBytes(path).isEmpty());
+  report.AddAlways(u"after the clear"_s);
+  ASSERT_TRUE(report.FinishJournal().ok());
+  EXPECT_EQ(test::ReadBytes(path), QByteArray("after the clear\r\n"));
+}
+
+TEST_F(EventReportTest, AJournalThatCannotBeOpenedNeverBlocksAndTheEndSavesTheLines) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"report.txt"_s);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);  // no one reads it
+  report.SetJournal(path);
+  report.AddDate.Set(false);
+  report.AddAlways(u"line"_s);
+  EXPECT_EQ(report.Lines().size(), 1);
+  ASSERT_TRUE(report.FinishJournal().ok());  // replaced by a file of the kept lines
+  EXPECT_EQ(test::ReadBytes(path), QByteArray("line\r\n"));
+
+  // A run that wrote nothing still replaces the last run's report at its end.
+  EventReport quiet;
+  const QString other = dir.filePath(u"other.txt"_s);
+  test::WriteBytes(other, "old");
+  quiet.SetJournal(other);
+  ASSERT_TRUE(quiet.FinishJournal().ok());
+  EXPECT_TRUE(test::ReadBytes(other).isEmpty());
 }
 
 }  // namespace

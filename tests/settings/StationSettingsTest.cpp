@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -23,7 +25,7 @@ class StationSettingsTest : public ::testing::Test {
   // An operator's file as another station version might leave it: mixed case, odd values.
   void WriteBytesCp1251() {
     const QString text = QStringLiteral(
-        "[radio]\r\nradioname=Волна\r\nBitrate=64\r\n"
+        "[radio]\r\nradioname=Волна\r\nBitrate=64\r\nShare=999\r\n"
         "[Users]\r\nQueryChangeTrack=0x1F\r\nQueryQuality=lots\r\n"
         "[General]\r\nRepeateRadio=2\r\n[Chat]\r\nEnable=0\r\n"
         "[Connection]\r\nCheckConnection=1\r\n"
@@ -87,7 +89,7 @@ TEST_F(StationSettingsTest, EveryKeyInOrderWithItsDefault) {
       {u"General", u"ARWindows", u"0"},
       {u"General", u"ARPlayOnStart", u"0"},
       {u"General", u"ARHideToTray", u"1"},
-      {u"Search", u"Path", u"C:\\"},
+      {u"Search", u"Path", u"<home>"},  // the home folder here
       {u"Search", u"SearchText", u"*.mp3"},
       {u"Search", u"ClearList", u"1"},
       {u"Search", u"NoDupes", u"1"},
@@ -122,8 +124,9 @@ TEST_F(StationSettingsTest, EveryKeyInOrderWithItsDefault) {
     const StationSettings::Key& key = settings.Keys()[i];
     EXPECT_EQ(QString::fromUtf16(key.section), QString::fromUtf16(expected[i].section)) << i;
     EXPECT_EQ(QString::fromUtf16(key.writeName), QString::fromUtf16(expected[i].key)) << i;
+    const QString value = QString::fromUtf16(expected[i].value);
     EXPECT_EQ(out.ReadString(expected[i].section, expected[i].key, QStringLiteral("<none>")),
-              QString::fromUtf16(expected[i].value))
+              value == u"<home>" ? QDir::homePath() : value)
         << QString::fromUtf16(expected[i].key).toStdString();
   }
 }
@@ -146,6 +149,10 @@ TEST_F(StationSettingsTest, ReadsValuesOfTheOperatorsFile) {
   // The two Bitrate keys are two settings.
   EXPECT_EQ(settings.Radio.Bitrate.Get(), QStringLiteral("64"));
   EXPECT_TRUE(settings.Content.Bitrate.Get());
+  // Held at the slider's range, and saved as the slider shows it.
+  EXPECT_EQ(settings.Radio.Share.Get(), 100);
+  ASSERT_TRUE(settings.Save(ini, secrets));
+  EXPECT_EQ(ini.ReadInteger(u"Radio", u"Share", 0), 100);
 }
 
 TEST_F(StationSettingsTest, PasswordIsWrittenProtectedAndReadBack) {
@@ -164,6 +171,20 @@ TEST_F(StationSettingsTest, PasswordIsWrittenProtectedAndReadBack) {
   StationSettings again;
   again.Load(in, secrets);
   EXPECT_EQ(again.ICQ.Password.Get(), QStringLiteral("пароль"));
+}
+
+TEST_F(StationSettingsTest, APasswordThatCannotBeProtectedIsLeftOutOfTheFile) {
+  // The key folder cannot be made: a file stands where its parent folder would be.
+  test::WriteBytes(Path(QStringLiteral("blocked")), "x");
+  const SecretStore noKeys(Path(QStringLiteral("blocked/keys")));
+  IniFile out(Path(QStringLiteral("options.ini")));
+  out.Parse("[ICQ]\r\nPassword=old-secret\r\n");  // an older file held it in clear
+  StationSettings settings;
+  settings.ICQ.Password.Set(QStringLiteral("secret"));
+  EXPECT_FALSE(settings.Save(out, noKeys).ok());
+  ASSERT_TRUE(out.Save());
+  const QByteArray bytes = test::ReadBytes(Path(QStringLiteral("options.ini")));
+  EXPECT_FALSE(bytes.contains("secret")) << bytes.toStdString();
 }
 
 TEST_F(StationSettingsTest, GenreFileFirstLineOnly) {

@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -94,6 +95,18 @@ TEST_F(ChatPagesTest, EnterSendsTheInputBoxAndTheViewShowsTheLine) {
   EXPECT_EQ(view->count(), 0);
 }
 
+TEST_F(ChatPagesTest, TheViewDropsTheOldestRowsWithTheRelay) {
+  auto* view = Find<QListWidget>("HTMListBox1");
+  ChatRelay& relay = station->Relay();
+  for (int i = 0; i < 600; ++i) {
+    emit relay.LineAdded(QString::number(i));
+  }
+  emit relay.OldestLinesDropped(ChatRelay::kViewDropBatch);
+  ASSERT_EQ(view->count(), 600 - ChatRelay::kViewDropBatch);
+  EXPECT_EQ(view->item(0)->data(MiniHtmlDelegate::kLineRole).toString(),
+            QString::number(ChatRelay::kViewDropBatch));
+}
+
 TEST_F(ChatPagesTest, FormattingWrapsTheSelectionAndSendWithNickUsesTheColour) {
   auto* input = Find<QPlainTextEdit>("Edit8");
   input->setPlainText(u"жирно"_s);
@@ -105,7 +118,7 @@ TEST_F(ChatPagesTest, FormattingWrapsTheSelectionAndSendWithNickUsesTheColour) {
   EXPECT_EQ(input->toPlainText(), u"<b>жирно</b><a href=\"http://\"></a>"_s);
 
   auto* colours = Find<QComboBox>("ColorBox1");
-  const int red = colours->findText(u"clRed"_s);
+  const int red = colours->findText(u"Красный"_s);  // the tag keeps the name players know
   ASSERT_GE(red, 0);
   colours->setCurrentIndex(red);
   input->setPlainText(u"x"_s);
@@ -142,6 +155,7 @@ TEST_F(ChatPagesTest, DoubleClickOpensThePrivatePanelAndItsSendHidesIt) {
   EXPECT_TRUE(panel->isHidden());
   emit list->itemDoubleClicked(list->topLevelItem(0), 0);
   EXPECT_FALSE(panel->isHidden());
+  EXPECT_EQ(Find<QLabel>("LabelPrivate")->text(), u"Личное сообщение для Ann:"_s);
   Find<QLineEdit>("Edit11")->setText(u"лично"_s);
   Find<QPushButton>("ButtonSendPrivate")->click();
   EXPECT_TRUE(ann->Got(Cp1251::Encode(u"#PDJ User|Ann|лично|FF0000|")));

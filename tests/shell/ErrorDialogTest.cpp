@@ -58,7 +58,12 @@ TEST(ErrorDialogTest, HeightFollowsTheMessageButNeverBelowTheMinimum) {
       QStringLiteral("Файл транслируется. Изменения невозможны. ").repeated(12);
   const Shown longOne = Prepare(dialog, longText, 1);
   EXPECT_GT(longOne.height, ErrorDialog::kMinHeight);
-  EXPECT_EQ(longOne.height, longOne.labelBottom + 16);
+  // 16 pixels under the message, then the button row at the foot (25 high, 12 from the edge).
+  EXPECT_EQ(longOne.height, longOne.labelBottom + 16 + 25 + 12);
+  auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("ButtonOK"));
+  EXPECT_GE(ok->y(), longOne.labelBottom + 16);
+  EXPECT_EQ(ok->geometry().bottom() + 1, longOne.height - 12);
+  EXPECT_EQ(ok->geometry().right() + 1, dialog.width() - 12);
 
   // Reused: a short message after a long one shrinks it back.
   EXPECT_EQ(Prepare(dialog, QStringLiteral("OK?"), 1).height, ErrorDialog::kMinHeight);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,9 +47,15 @@ TEST_F(ListenerPagesTest, ListenersPageShowsRowsStreamClientsAndToggles) {
   auto* memo = page.findChild<QListWidget*>(u"Memo1"_s);
   ASSERT_TRUE(list && memo);
   EXPECT_EQ(page.findChild<QLabel*>(u"LabelLastListener"_s)->text(), u"Последний: -"_s);
+  // The designed widths, but never narrower than a caption: "Цвет" is never cut.
   const int widths[] = {85, 55, 95, 41, 50};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(list->columnWidth(i), widths[i]);
+    const int caption =
+        list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(i));
+    EXPECT_GT(list->columnWidth(i), caption) << i;
+    if (widths[i] > caption + 16) {
+      EXPECT_EQ(list->columnWidth(i), widths[i]) << i;
+    }
   }
 
   ListenerConnection row;
@@ -103,9 +110,13 @@ TEST_F(ListenerPagesTest, BanPageEditorAddsAndEditsThroughTheCore) {
   ASSERT_TRUE(list && address && button);
   EXPECT_EQ(button->text(), u"Добавить"_s);
 
-  address->setText(u"0.0.0.0"_s);
-  button->click();
-  EXPECT_EQ(list->topLevelItemCount(), 0);
+  // The field is a whole four-part address: incomplete or zero-led entries add nothing.
+  for (const QString& text : {u"0.0.0.0"_s, u"1.2"_s, u"127.0.0."_s, u"01.2.3.4"_s}) {
+    address->setText(text);
+    button->click();
+    EXPECT_EQ(list->topLevelItemCount(), 0) << text.toStdString();
+    EXPECT_EQ(address->hasAcceptableInput(), text == u"0.0.0.0"_s) << text.toStdString();
+  }
   address->setText(u"10.1.2.3"_s);
   button->click();
   ASSERT_EQ(list->topLevelItemCount(), 1);

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "shell/ShellFixture.h"
+#include "shell/StatusStrip.h"
 
 namespace tw::test {
 namespace {
@@ -129,9 +130,9 @@ TEST_F(ShellTest, StatusBarAndAddressShowTheStationState) {
   station->StatusMessage.Set(QStringLiteral("Failed to init codec"));
   EXPECT_EQ(message->text(), QStringLiteral("Failed to init codec"));
   EXPECT_EQ(Find<QLabel>("Label11")->text(), station->StationAddress.Get());
-  EXPECT_TRUE(QDateTime::fromString(Find<QLabel>("DateLabel1")->text(),
-                                    QStringLiteral("hh:mm:ss - d/M/yyyy"))
+  EXPECT_TRUE(QDateTime::fromString(Find<QLabel>("DateLabel1")->text(), StatusStrip::DateFormat())
                   .isValid());
+  EXPECT_TRUE(StatusStrip::DateFormat().startsWith(QStringLiteral("hh:mm:ss - d")));
 }
 
 // "Выйти" goes through the station, whose exit request closes the window and runs the close

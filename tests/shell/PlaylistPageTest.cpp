@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include "playlist/Playlist.h"
 #include "playlist/TagPanel.h"
@@ -57,9 +60,15 @@ TEST_F(PlaylistPageTest, TableShowsTheRowsWithTheStoredColumnWidths) {
   EXPECT_EQ(view->model()->index(1, 0).data().toString(), u"b"_s);
   EXPECT_EQ(view->model()->headerData(4, Qt::Horizontal).toString(), u"Битрейт"_s);
   EXPECT_TRUE(view->showGrid());
+  // The stored widths, each at least its caption's width ("Рейтинг" never cut to "йти").
   const int defaults[] = {250, 380, 30, 60, 60};
   for (int c = 0; c < 5; ++c) {
-    EXPECT_EQ(Header()->sectionSize(c), defaults[c]);
+    const int caption = Header()->fontMetrics().horizontalAdvance(
+        view->model()->headerData(c, Qt::Horizontal).toString());
+    EXPECT_GE(Header()->sectionSize(c), std::max(defaults[c], caption)) << c;
+    if (defaults[c] > caption + 16) {
+      EXPECT_EQ(Header()->sectionSize(c), defaults[c]) << c;
+    }
   }
   // The operator's resize is the setting; the column menu hides and restores.
   Header()->resizeSection(0, 321);
@@ -92,7 +101,7 @@ TEST_F(PlaylistPageTest, ContextMenuInItsOrderWithLaterEntriesDisabled) {
                          u"Воспроизвести в системе"_s, u"Конвертировать..."_s,
                          u"Открыть папку с этим файлом"_s, u"Переместить в след за текущим"_s,
                          u"Операции с файлом"_s}));
-  EXPECT_EQ(disabled, (QStringList{u"Прослушать"_s, u"Конвертировать..."_s}));
+  EXPECT_EQ(disabled, QStringList{u"Прослушать"_s});
 }
 
 TEST_F(PlaylistPageTest, SelectionAndRowClickReachTheFacet) {
@@ -124,6 +133,28 @@ TEST_F(PlaylistPageTest, ToolButtonsShowAndHideThePanels) {
   EXPECT_TRUE(search->isVisible());
   EXPECT_TRUE(tags->isVisible());
   EXPECT_TRUE(station->Playlist().Tags().Visible.Get());
+}
+
+// A narrow window: the commands the tool bar cannot show are in its overflow menu, which
+// holds the bar's own actions (a button added as a widget could never appear there).
+TEST_F(PlaylistPageTest, ToolBarOverflowOffersTheHiddenCommands) {
+  auto* bar = page->findChild<QToolBar*>(u"ToolBar1"_s);
+  ASSERT_NE(bar, nullptr);
+  page->resize(260, 400);
+  page->show();
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+  }
+  int hidden = 0;
+  for (QAction* action : bar->actions()) {
+    EXPECT_EQ(qobject_cast<QWidgetAction*>(action), nullptr) << action->text().toStdString();
+    QWidget* shown = bar->widgetForAction(action);
+    hidden += !action->isSeparator() && (shown == nullptr || !shown->isVisible());
+  }
+  EXPECT_GT(hidden, 0);
+  auto* more = bar->findChild<QToolButton*>(u"qt_toolbar_ext_button"_s);
+  ASSERT_NE(more, nullptr);
+  EXPECT_TRUE(more->isVisible());
 }
 
 }  // namespace

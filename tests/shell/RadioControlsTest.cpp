@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -105,11 +106,11 @@ TEST_F(ShellTest, StartAndStopButtonsDriveTheRadioAndTheLamp) {
   const QString track = tracks.path() + u"/tone.mp3"_s;
   QProcess ffmpeg;
   ffmpeg.start(u"ffmpeg"_s, {u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-                             u"sine=frequency=440:duration=3"_s, u"-metadata"_s, u"title=Tone"_s,
+                             u"sine=frequency=440:duration=12"_s, u"-metadata"_s, u"title=Tone"_s,
                              u"-metadata"_s, u"artist=Lab"_s, track});
   ASSERT_TRUE(ffmpeg.waitForFinished(60000));
   station->Playlist().AddFile(track);
-  station->Settings().Radio.Port.Set(u"0"_s);
+  station->Settings().Radio.Port.Set(QString::number(test::FreePort()));
   station->ChatPort.Set(0);
   station->ServicePort.Set(0);
   station->Radio().Stream().SetCaptureFactory(
@@ -121,11 +122,20 @@ TEST_F(ShellTest, StartAndStopButtonsDriveTheRadioAndTheLamp) {
     EXPECT_TRUE(Find<QAction>(name)->isEnabled()) << name;
   }
 
+  Find<QCheckBox>("CheckBox71")->setChecked(false);  // no track in the tray's hint
   Find<QToolButton>("Button1")->click();
   EXPECT_EQ(status->text(), u"Запуск"_s);
   ASSERT_TRUE(WaitUntil([&] { return status->text() == u"Воспроизведение"_s; }, 10000));
   EXPECT_EQ(Find<QLabel>("Label14")->text(), u"Lab - Tone"_s);
-  EXPECT_EQ(Find<QLabel>("Label6")->text(), u"0:03"_s);
+  EXPECT_EQ(Find<QLabel>("Label6")->text(), u"0:12"_s);  // long enough to outlast the checks
+  EXPECT_EQ(window->findChild<QSystemTrayIcon*>()->toolTip(), u"Sonvale Station"_s);
+
+  // "Обнулить статистику" while the radio runs: 0:00, and the time goes on from there.
+  ASSERT_TRUE(WaitUntil([&] { return station->Stats().RadioSeconds >= 1; }, 5000));
+  Find<QPushButton>("ButtonResetStatistics")->click();
+  EXPECT_EQ(Find<QLabel>("StatRadioTime")->text(), u"0:00"_s);
+  EXPECT_EQ(station->Stats().RadioSeconds, 0);
+  EXPECT_TRUE(WaitUntil([&] { return station->Stats().RadioSeconds >= 1; }, 5000));
   // Blinking: lit and dark in turn while on.
   EXPECT_TRUE(WaitUntil([&] { return lamp->IsOn(); }, 2000));
   EXPECT_TRUE(WaitUntil([&] { return !lamp->IsOn(); }, 2000));
@@ -136,6 +146,7 @@ TEST_F(ShellTest, StartAndStopButtonsDriveTheRadioAndTheLamp) {
   ASSERT_TRUE(WaitUntil([&] { return status->text() == u"Остановлено"_s; }, 10000));
   WaitUntil([] { return false; }, 800);
   EXPECT_FALSE(lamp->IsOn());
+  EXPECT_EQ(station->Radio().Sound().MusicLevel.Get(), 0);  // the meters fall with the stream
 }
 
 TEST_F(ShellTest, PlayingAChosenRowMovesTheRadioThere) {

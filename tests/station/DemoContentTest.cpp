@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/text/LineFile.h"
 #include "station/DemoContent.h"
@@ -40,6 +42,25 @@ TEST(DemoContentTest, LeavesAStationWithAPlaylistAlone) {
   EXPECT_FALSE(QFile::exists(DemoContent::TrackPaths(dir.path()).first()));
   EXPECT_EQ(test::ReadBytes(dir.path() + QStringLiteral("/playlist.txt")),
             QByteArray("/mine.mp3\r\n"));
+}
+
+// A disk that fills up in the middle of a track: the write that crosses the limit is short,
+// the next one fails. --demo says why, as the system gives it (here a file-size limit stands in
+// for the full disk: same short write, then EFBIG), never "Unknown error".
+TEST(DemoContentTest, ADiskThatFillsUpIsReportedWithTheSystemsReason) {
+  QTemporaryDir dir;
+  QProcess station;
+  station.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("trap '' XFSZ; ulimit -f 64; exec \"$0\" --headless --demo --home "
+                                "\"$1\" --chat-port 0 --service-port 0"),
+                 QStringLiteral(TW_BINARY_DIR "/tonwell-station"), dir.path()});
+  ASSERT_TRUE(station.waitForFinished(60000));
+  const QString err = QString::fromLocal8Bit(station.readAllStandardError());
+  EXPECT_EQ(station.exitCode(), 1) << err.toStdString();
+  EXPECT_TRUE(err.contains(DemoContent::TrackPaths(dir.path()).first() + QStringLiteral(": ") +
+                           QString::fromLocal8Bit(std::strerror(EFBIG))))
+      << err.toStdString();
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <csignal>
 
+#include "audience/News.h"
 #include "chat/ListenerServers.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/Cp1251.h"
@@ -175,6 +178,57 @@ TEST_F(StationTest, AFailedSettingsWriteIsReportedWithItsPath) {
   }
   EXPECT_TRUE(seen);
   EXPECT_TRUE(QFile::exists(Path(QStringLiteral("report.txt"))));  // the rest still saved
+}
+
+// Each file saved at exit that cannot be written: the failure names its file.
+TEST_F(StationTest, EveryExitSaveErrorNamesItsFile) {
+  for (const char* name : {"LastNews.txt", "playlist.txt", "Banlist.dat", "report.txt"}) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(name)));  // a folder in the way
+  }
+  Run([](Station& s) {
+    s.Playlist().Table().Append({QStringLiteral("-"), QStringLiteral("/m/a.mp3"),
+                                 QStringLiteral("0"), QStringLiteral("-"), QStringLiteral("-")});
+  });
+  QStringList failures;
+  for (const auto& call : prompt.calls) {
+    if (call.what == QStringLiteral("FailureBox")) {
+      failures << call.text;
+    }
+  }
+  for (const char* name : {"LastNews.txt", "playlist.txt", "Banlist.dat", "report.txt"}) {
+    const QString path = Path(QString::fromLatin1(name));
+    EXPECT_EQ(failures.filter(path).size(), 1)
+        << name << ": " << failures.join(u'\n').toStdString();
+  }
+}
+
+// A kill at the rename of an exit save leaves its temporary: the next start removes those of
+// the station's own files, and nothing else.
+TEST_F(StationTest, StaleTemporariesOfTheStationsFilesGoAtStart) {
+  for (const char* name :
+       {"options.ini.tmp-Ab12Cd", "playlist.txt.tmp-xY9zZ0", "mine.txt.tmp-Ab12Cd"}) {
+    test::WriteBytes(Path(QString::fromLatin1(name)), "half");
+  }
+  Run();
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("options.ini.tmp-Ab12Cd"))));
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("playlist.txt.tmp-xY9zZ0"))));
+  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("mine.txt.tmp-Ab12Cd"))));
+}
+
+// A FIFO (or any other non-regular file) where a file of a fixed name belongs is never
+// opened: the start goes on as without the file, instead of waiting for a writer for good.
+TEST_F(StationTest, FifosOfFixedNamesDoNotHangTheStart) {
+  const char* names[] = {"options.ini", "Banlist.dat", "LastNews.txt", "playlist.txt", "genre.txt"};
+  for (const char* name : names) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(QString::fromLatin1(name))).constData(), 0600), 0);
+  }
+  Run([](Station& s) {
+    s.Settings().General.LoadPLOnStart.Set(true);
+    s.Playlist().LoadAtStart();
+    EXPECT_EQ(s.Playlist().Table().Count(), 0);
+    EXPECT_EQ(s.News().LastNewsText.Get(), QStringLiteral("nil"));
+  });
+  EXPECT_TRUE(QFileInfo(Path(QStringLiteral("options.ini"))).isFile());  // replaced at exit
 }
 
 TEST_F(StationTest, CommandLinePortsSetTheServerPorts) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -434,6 +436,14 @@ TEST_F(StreamServerTest, ListenerLimitRefusesTheNextPlayer) {
   EXPECT_TRUE(second.received().startsWith("HTTP/1.0 503")) << second.received().toStdString();
   EXPECT_EQ(server_.ClientCount(), 1);
   EXPECT_FALSE(first.closed());
+}
+
+// "Максимум:" of ten digits: held at a bound the server can count to, so players are served.
+TEST_F(StreamServerTest, AHugeListenerLimitStillServesPlayers) {
+  StartServing(1, std::numeric_limits<int>::max());
+  RawClient player(port(), kPlayRequest);
+  ASSERT_TRUE(WaitUntil([&] { return server_.ClientCount() == 1; }));
+  EXPECT_FALSE(player.closed());
 }
 
 TEST_F(StreamServerTest, PortTakenCannotCreateFile) {

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "platform/audio/BuiltInPlayer.h"
+#include "platform/audio/EmbeddedPlayer.h"
+#include "platform/audio/NullPlayback.h"
+
 #ifdef TW_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -11,6 +17,10 @@ using TestApplication = QCoreApplication;
 int main(int argc, char** argv) {
   // Shell tests draw nowhere; keep that true even when run by hand from a desktop.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The local players never reach a sound card in a test: the null device, null outputs.
+  tw::BuiltInPlayer::SetDefaultOutputFactory(
+      [](const tw::PlaybackSettings&) { return std::make_unique<tw::NullPlayback>(); });
+  tw::EmbeddedPlayer::SetDefaultOutputs(QStringLiteral("null"), QStringLiteral("null"));
   TestApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

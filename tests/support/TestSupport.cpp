@@ -1,9 +1,16 @@
 #include "support/TestSupport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
+
+#include "station/Station.h"
 
 namespace tw::test {
 
@@ -17,6 +24,13 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
     QThread::msleep(1);
   }
   return true;
+}
+
+std::unique_ptr<Station> MakeStation(const QString& folder, OperatorPrompt& prompt) {
+  StationOptions options;
+  options.folder = folder;
+  options.keyFolder = folder + QStringLiteral("/keys");
+  return std::make_unique<Station>(options, prompt);
 }
 
 QString FixturePath(const QString& name) {
@@ -77,6 +91,26 @@ bool RecordingPrompt::InputText(const QString& caption, const QString& label, QS
     text = nextInput;
   }
   return inputAnswer;
+}
+
+int FreePort() {
+  // A plain socket on every address, without SO_REUSEADDR (which Qt's servers set): the system
+  // then hands out no port that any socket holds, a connection's local end included, so the
+  // station's listen on every address does not meet one.
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  if (fd >= 0) {
+    ::close(fd);
+  }
+  return port;
 }
 
 }  // namespace tw::test

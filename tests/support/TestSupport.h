@@ -3,14 +3,25 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "station/OperatorPrompt.h"
+
+namespace tw {
+class Station;
+}
 
 namespace tw::test {
 
 // Runs the event loop until pred() holds or timeoutMs passes; returns pred()'s last value.
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+
+// A station (not started) whose folder is folder, its key file beneath it.
+std::unique_ptr<Station> MakeStation(const QString& folder, OperatorPrompt& prompt);
+
+// A loopback TCP port no one listens on at the moment of asking (for settings that refuse 0).
+int FreePort();
 
 // Path of a file under tests/fixtures.
 QString FixturePath(const QString& name);

@@ -65,7 +65,7 @@ bool AudioEngine::WaitUntil(std::chrono::steady_clock::time_point at) {
 }
 
 Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
-                           std::unique_ptr<CaptureSource>& capture) {
+                           std::unique_ptr<CaptureSource>& capture, QString& failedPath) {
   const AudioFormat format = source_.Format();
   formatRate_ = format.sampleRate;
   formatChannels_ = format.channels;
@@ -96,6 +96,7 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
     const int n = source_.Read(music.data(), block);
     if (n < 0) {
       result = Result::Fail(source_.Error());
+      failedPath = source_.ErrorPath();
       break;
     }
     if (n == 0) {
@@ -149,8 +150,11 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
 
 void AudioEngine::Run(const EngineSettings& settings, AsfStreamSink* sink,
                       std::unique_ptr<CaptureSource> capture) {
-  auto fail = [this](const QString& message) {
-    Post([this, message] { emit ThreadError(message); });
+  auto fail = [this](const QString& message, const QString& path) {
+    Post([this, message, path] {
+      failedPath_ = path;
+      emit ThreadError(message);
+    });
   };
   source_.SetItemChanged([this](int index) {
     Post([this, index, path = source_.CurrentPath()] {
@@ -158,15 +162,21 @@ void AudioEngine::Run(const EngineSettings& settings, AsfStreamSink* sink,
       emit PlayItemChanged(index);
     });
   });
+  source_.SetTrackFailed([this](const QString& path, const QString& message) {
+    Post([this, path, message] { emit TrackFailed(path, message); });
+  });
 
+  QString failedPath;
   if (Result r = source_.Start(); !r) {
-    fail(r.error());
-  } else if (Result r = Stream(settings, *sink, capture); !r) {
-    fail(r.error());
+    fail(r.error(), source_.ErrorPath());
+  } else if (Result r = Stream(settings, *sink, capture, failedPath); !r) {
+    // A failure of the encoder or the sink is about the file on air.
+    fail(r.error(), failedPath.isEmpty() ? source_.CurrentPath() : failedPath);
   }
   capture->Close();
   source_.Stop();
   source_.SetItemChanged({});
+  source_.SetTrackFailed({});
   Post([this] {
     if (thread_.joinable()) {
       thread_.join();

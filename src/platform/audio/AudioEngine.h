@@ -41,7 +41,8 @@ struct EngineSettings {
 // (the thread the engine object lives in); none of them blocks, except the destructor, which
 // stops the engine thread and waits for it. Mixer() volumes may be set from any thread.
 // Every signal is emitted on the main thread, queued from the engine thread in the order the
-// engine met the events; a ThreadError is always followed by Finished.
+// engine met the events; a ThreadError is always followed by Finished. A file that cannot be
+// played is skipped with TrackFailed; the run fails only when every row has failed in a row.
 class AudioEngine : public QObject {
   Q_OBJECT
  public:
@@ -65,6 +66,8 @@ class AudioEngine : public QObject {
   void SetCurrentIndex(int i) { source_.SetCurrentIndex(i); }
   // The row that follows the open file (-1: the next row; any thread).
   void SetNextAfterCurrent(int row) { source_.SetNextAfterCurrent(row); }
+  // Whether a failed last row is followed by row 0 (any thread).
+  void SetWrap(bool on) { source_.SetWrap(on); }
   // Decoder channel choice for the next file opened at the start of a run.
   void SetChannels(OutputChannels choice) { source_.SetChannels(choice); }
   RealTimeMixer& Mixer() { return mixer_; }
@@ -73,6 +76,8 @@ class AudioEngine : public QObject {
   AudioFormat StreamFormat() const;
   // The file the engine plays (main thread: the path of the last announced item).
   const QString& CurrentPath() const { return currentPath_; }
+  // The file the last ThreadError is about: the one that failed, else the one on air.
+  const QString& FailedPath() const { return failedPath_; }
 
  signals:
   void PlayItemChanged(int index);
@@ -80,14 +85,17 @@ class AudioEngine : public QObject {
   void PlaylistLevel(int level);
   void MicrophoneLevel(int level);
   void ThreadError(const QString& message);
+  // A file that failed and was skipped; the stream goes on with the next row.
+  void TrackFailed(const QString& path, const QString& message);
   void Finished();
 
  private:
   void Run(const EngineSettings& settings, AsfStreamSink* sink,
            std::unique_ptr<CaptureSource> capture);
   // Encodes the open source to its end or to Stop; the capture may be swapped for silence.
+  // failedPath: the file that failed, when the failure is one of the playlist's files.
   Result Stream(const EngineSettings& settings, AsfStreamSink& sink,
-                std::unique_ptr<CaptureSource>& capture);
+                std::unique_ptr<CaptureSource>& capture, QString& failedPath);
   void Post(std::function<void()> fn);
   bool WaitUntil(std::chrono::steady_clock::time_point at);
 
@@ -101,6 +109,7 @@ class AudioEngine : public QObject {
   std::atomic<int> formatRate_{0};
   std::atomic<int> formatChannels_{0};
   QString currentPath_;
+  QString failedPath_;
 };
 
 }  // namespace tw

@@ -2,111 +2,21 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <mutex>
 
 #include "platform/audio/AvHandles.h"
+#include "platform/audio/PortAudioSession.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libswresample/swresample.h>
 #include <portaudio.h>
-#ifdef TW_HAVE_ALSA
-#include <alsa/asoundlib.h>
-#endif
-#ifdef TW_HAVE_JACK
-#include <jack/jack.h>
-#endif
 }
 
 using namespace Qt::StringLiterals;
 
-// The back ends' chatter is debug output, off unless QT_LOGGING_RULES asks for it.
 Q_LOGGING_CATEGORY(lcCapture, "tw.audio.capture", QtInfoMsg)
 
 namespace tw {
-namespace {
-
-std::mutex gPaMutex;
-std::weak_ptr<void> gPaSession;
-
-#ifdef TW_HAVE_ALSA
-void AlsaMessage(const char* file, int line, const char*, int, const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  qCDebug(lcCapture) << "alsa:" << file << line << text;
-}
-#endif
-
-// The back ends' probing (no card, no JACK server) is no news for the operator's console.
-void QuietBackEnds() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-#ifdef TW_HAVE_ALSA
-    snd_lib_error_set_handler(&AlsaMessage);
-#endif
-#ifdef TW_HAVE_JACK
-    jack_set_error_function([](const char* m) { qCDebug(lcCapture) << "jack:" << m; });
-    jack_set_info_function([](const char* m) { qCDebug(lcCapture) << "jack:" << m; });
-#endif
-    // Probing for JACK must not start a JACK server.
-    if (qEnvironmentVariableIsEmpty("JACK_NO_START_SERVER")) {
-      qputenv("JACK_NO_START_SERVER", "1");
-    }
-  });
-}
-
-// Pa_Initialize and Pa_Terminate are counted by PortAudio; one shared session serialises them.
-std::shared_ptr<void> PortAudioSession() {
-  std::lock_guard lock(gPaMutex);
-  if (auto s = gPaSession.lock()) {
-    return s;
-  }
-  QuietBackEnds();
-  const PaError rc = Pa_Initialize();
-  if (rc != paNoError) {
-    qCWarning(lcCapture) << "PortAudio:" << Pa_GetErrorText(rc);
-    return nullptr;
-  }
-  std::shared_ptr<void> s(static_cast<void*>(&gPaMutex), [](void*) {
-    std::lock_guard inner(gPaMutex);
-    Pa_Terminate();
-  });
-  gPaSession = s;
-  return s;
-}
-
-// PortAudio's device indexes of the devices with inputs (or outputs), in its order.
-std::vector<PaDeviceIndex> Devices(bool input) {
-  std::vector<PaDeviceIndex> found;
-  const int n = Pa_GetDeviceCount();
-  for (int i = 0; i < n; ++i) {
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-    if (info != nullptr && (input ? info->maxInputChannels : info->maxOutputChannels) > 0) {
-      found.push_back(i);
-    }
-  }
-  return found;
-}
-
-QStringList Names(bool input) {
-  QStringList names;
-  if (auto session = PortAudioSession()) {
-    for (PaDeviceIndex i : Devices(input)) {
-      names << QString::fromUtf8(Pa_GetDeviceInfo(i)->name);
-    }
-  }
-  if (names.isEmpty()) {
-    names << QString::fromUtf16(PortAudioCapture::kNullDeviceName);
-  }
-  return names;
-}
-
-}  // namespace
 
 void PortAudioCapture::StreamCloser::operator()(void* stream) const {
   Pa_StopStream(stream);
@@ -121,25 +31,25 @@ PortAudioCapture::~PortAudioCapture() {
 }
 
 QStringList PortAudioCapture::CaptureDevices() {
-  return Names(true);
+  return PortAudioSession::Names(true);
 }
 QStringList PortAudioCapture::PlaybackDevices() {
-  return Names(false);
+  return PortAudioSession::Names(false);
 }
 
 int PortAudioCapture::CaptureDeviceCount() {
-  auto session = PortAudioSession();
-  return session ? int(Devices(true).size()) : 0;
+  auto session = PortAudioSession::Acquire();
+  return session ? int(PortAudioSession::Devices(true).size()) : 0;
 }
 
 Result PortAudioCapture::Open(AudioFormat format) {
   Close();
   format_ = format;
-  session_ = PortAudioSession();
+  session_ = PortAudioSession::Acquire();
   if (!session_) {
     return Result::Fail(u"PortAudio cannot start"_s);
   }
-  const auto devices = Devices(true);
+  const auto devices = PortAudioSession::Devices(true);
   if (device_ < 0 || device_ >= int(devices.size())) {
     // The null device: a machine without a sound card (or a number past the last device)
     // captures silence.

@@ -7,6 +7,7 @@
 
 #include "platform/audio/AvHandles.h"
 #include "platform/audio/CaptureSource.h"
+#include "platform/audio/PortAudioSession.h"
 #include "platform/audio/SpscRing.h"
 
 struct PaStreamCallbackTimeInfo;
@@ -24,7 +25,7 @@ namespace tw {
 class PortAudioCapture : public CaptureSource {
  public:
   // The name shown for the stand-in device when the machine has no capture device.
-  static constexpr const char16_t* kNullDeviceName = u"null";
+  static constexpr const char16_t* kNullDeviceName = PortAudioSession::kNullDeviceName;
 
   // device: the number among the capture devices (a number without a device, as on a machine
   // without a sound card, is the null device: silence); framesInBuffer: the ring's size in

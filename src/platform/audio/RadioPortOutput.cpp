@@ -11,9 +11,8 @@ RadioPortOutput::RadioPortOutput(QObject* parent) : StreamOutput(parent) {
 }
 
 Result RadioPortOutput::Start(int port, int maxClients) {
-  constexpr int kLastPort = 65535;
   if (port < 0 || port > kLastPort) {
-    return Result::Fail(u"Cannot create file"_s);
+    return Result::Fail(QString::fromUtf16(kCannotCreate));
   }
   return server_.Start(quint16(port), maxClients);
 }

@@ -18,6 +18,12 @@ namespace tw {
 class StreamOutput : public QObject {
   Q_OBJECT
  public:
+  // The failure of a port that cannot be opened.
+  static constexpr char16_t kCannotCreate[] = u"Cannot create file";
+  // The ports a station may publish: 0 (a port of the system's choosing) is for tools only.
+  static constexpr int kFirstPort = 1;
+  static constexpr int kLastPort = 65535;
+
   using QObject::QObject;
   ~StreamOutput() override = default;
 

@@ -38,7 +38,7 @@ void RaiseOpenFileLimit(int maxClients) {
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
     return;
   }
-  if (maxClients >= StreamServer::kNoLimit) {
+  if (maxClients >= StreamServer::kMaxClients) {
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &limit);
     return;
@@ -129,7 +129,7 @@ StreamServer::~StreamServer() {
 
 Result StreamServer::Start(quint16 port, int maxClients) {
   Stop();
-  const int limit = maxClients > 0 ? maxClients : kNoLimit;
+  const int limit = maxClients > 0 ? std::min(maxClients, kMaxClients) : kMaxClients;
   RaiseOpenFileLimit(limit);
   listenFd_ = OpenListeningSocket(port);
   if (listenFd_ < 0) {

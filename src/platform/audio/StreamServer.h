@@ -39,8 +39,10 @@ class StreamServer : public QObject, public AsfStreamSink {
   Q_OBJECT
  public:
   // The listener limit 0 means no limit: the descriptors the process may hold bound it (a
-  // connection refused for them is shed, see the worker). This number stands for it.
-  static constexpr int kNoLimit = 1 << 24;
+  // connection refused for them is shed, see the worker). A larger limit is held here: far
+  // more listeners than a process has descriptors for, and small enough that the server's
+  // counts beyond the limit never overflow.
+  static constexpr int kMaxClients = 1000000;
 
   explicit StreamServer(QObject* parent = nullptr);
   ~StreamServer() override;

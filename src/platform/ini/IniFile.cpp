@@ -1,12 +1,12 @@
 #include "platform/ini/IniFile.h"
 
-#include <QFile>
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 
 #include "platform/text/AtomicFile.h"
 #include "platform/text/LineFile.h"
+#include "platform/text/RegularFile.h"
 #include "platform/text/TextToInt.h"
 
 using namespace Qt::StringLiterals;
@@ -55,15 +55,12 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {}
 bool IniFile::Load() {
   lines_.clear();
   sections_.clear();
-  QFile file(path_);
-  if (path_.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+  // Only a regular file: a FIFO named like the settings would hang the start.
+  const std::optional<QByteArray> bytes = RegularFile::Read(path_);
+  if (!bytes) {
     return false;
   }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    return false;
-  }
-  Parse(bytes);
+  Parse(*bytes);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSslSocket>
 #include <QTcpSocket>
 
@@ -114,9 +115,10 @@ void OscarClient::Connect(const QString& host, quint16 port, Stage stage) {
     auto* ssl = new QSslSocket;
     socket_.reset(ssl);
     connect(ssl, &QSslSocket::encrypted, this, &OscarClient::OnConnected);
-    connect(ssl, &QSslSocket::sslErrors, this, [](const QList<QSslError>& errors) {
+    connect(ssl, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
       if (!errors.isEmpty()) {
-        qCWarning(lcOscar) << "TLS:" << errors.first().errorString();
+        tlsError_ = errors.first().errorString();
+        qCWarning(lcOscar) << "TLS:" << tlsError_;
       }
     });
   } else {
@@ -139,20 +141,36 @@ void OscarClient::OnConnected() {
 }
 
 void OscarClient::OnReadyRead() {
+  if (reading_) {
+    return;  // the loop below, still running, reads these bytes once its frame is handled
+  }
+  reading_ = true;
+  const auto done = qScopeGuard([this] { reading_ = false; });
   const quint64 generation = generation_;
-  reader_.Append(socket_->readAll());
+  // A frame's handler may serve events (a command with a dialog open); bytes that come
+  // meanwhile are not signalled again, so this reads until none are left, and the commands
+  // run one after another.
+  while (generation == generation_ && socket_->bytesAvailable() > 0) {
+    reader_.Append(socket_->readAll());
+    if (!HandleFrames(generation)) {
+      return;
+    }
+  }
+}
+
+bool OscarClient::HandleFrames(quint64 generation) {
   OscarFlap frame;
   for (;;) {
     switch (reader_.Next(frame)) {
       case OscarFlapReader::Status::NeedMore:
-        return;
+        return true;
       case OscarFlapReader::Status::Bad:
         Fail(reader_.Error());
-        return;
+        return false;
       case OscarFlapReader::Status::Frame:
         HandleFrame(frame);
         if (generation != generation_) {
-          return;  // the frame ended this connection
+          return false;  // the frame ended this connection
         }
         break;
     }
@@ -177,10 +195,16 @@ void OscarClient::Interrupted(const QString& authWhy, const QString& bosWhy,
     case Stage::Idle:
       return;
     case Stage::AuthConnecting:
-    case Stage::BosConnecting:
+    case Stage::BosConnecting: {
+      const QString tls = tlsError_;
       Drop();
       emit ConnectionFailed();
+      if (!tls.isEmpty()) {
+        // The server was reached but not trusted: say why, as a refused password would.
+        emit Failed(QStringLiteral("TLS: ") + tls);
+      }
       return;
+    }
     case Stage::AuthHello:
     case Stage::AuthKey:
     case Stage::AuthReply:
@@ -457,6 +481,7 @@ void OscarClient::Drop() {
     socket_.release()->deleteLater();
   }
   reader_.Clear();
+  tlsError_.clear();
   password_.fill('\0');
   password_.clear();
   cookie_.clear();

@@ -21,8 +21,10 @@ struct OscarSnac;
 //
 // Events: LoggedIn once the session is online; LoggedOff at every Logoff() and when an online
 // session ends; Failed with the error's text (never the password) for a refusal or a broken
-// exchange; ConnectionFailed when a server cannot be reached. An exchange that goes wrong
-// ends the connection; nothing is retried.
+// exchange; ConnectionFailed when a server cannot be reached (followed by Failed with the
+// reason when its TLS certificate is refused). An exchange that goes wrong ends the
+// connection; nothing is retried. With TLS set, both the log-in and the BOS connection use it,
+// verified against the system's certificate authorities.
 class OscarClient : public QObject {
   Q_OBJECT
  public:
@@ -72,6 +74,8 @@ class OscarClient : public QObject {
   void Connect(const QString& host, quint16 port, Stage stage);
   void OnConnected();
   void OnReadyRead();
+  // Every whole frame read so far; false when one of them ended the connection.
+  bool HandleFrames(quint64 generation);
   void OnSocketError();
   void OnStepTimeout();
   // The connection ended or a step's deadline passed: a failed connection, the next log-in
@@ -102,12 +106,16 @@ class OscarClient : public QObject {
   OscarFlapReader reader_;
   quint16 sequence_ = 0;
   quint32 requestId_ = 0;
-  QByteArray cookie_;        // the BOS cookie, from the log-in answer to the BOS version frame
-  QList<quint16> families_;  // what the BOS server offered in 01,03
+  QByteArray cookie_;  // the BOS cookie, from the log-in answer to the BOS version frame
+  QList<quint16> families_;
+  QString tlsError_;  // why the server's certificate was refused, until the connection ends  //
+                      // what the BOS server offered in 01,03
   QTimer step_;
   QTimer keepAlive_;
   int stepTimeoutMs_ = kStepTimeoutMs;
-  quint64 generation_ = 0;  // counts connections, so a handler notices one that ended under it
+  quint64 generation_ = 0;
+  bool reading_ = false;  // a received frame is being handled  // counts connections, so a handler
+                          // notices one that ended under it
 };
 
 }  // namespace tw

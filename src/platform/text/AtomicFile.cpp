@@ -4,62 +4,59 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
-#include <cstring>
+
+#include "platform/text/WriteAll.h"
 
 namespace tw {
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
-QString SystemReason(int err) {
-  return QString::fromLocal8Bit(std::strerror(err));
-}
+constexpr const char kTempSuffix[] = ".tmp-XXXXXX";  // mkstemp's pattern
 
-bool WriteAll(int fd, const QByteArray& bytes) {
-  const char* p = bytes.constData();
-  qsizetype left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, size_t(left));
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    p += n;
-    left -= n;
-  }
-  return true;
+Result Failed(const QString& path, const QString& reason) {
+  return Result::Fail(path + QStringLiteral(": ") + reason);
 }
 
 }  // namespace
 
 Result AtomicFile::Write(const QString& path, const QByteArray& bytes) {
   const QByteArray target = QFile::encodeName(path);
-  QByteArray temp = target + ".tmp-XXXXXX";
+  QByteArray temp = target + kTempSuffix;
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
-    return Result::Fail(SystemReason(errno));
+    return Failed(path, SystemReason(errno));
   }
   // mkstemp creates 0600: keep the mode of the file being replaced, else an ordinary 0644.
   struct stat old {};
   ::fchmod(fd, ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644);
 
-  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+  if (const Result written = WriteAll(fd, bytes); !written) {
+    ::close(fd);
+    ::unlink(temp.constData());
+    return Failed(path, written.error());
+  }
+  if (::fsync(fd) != 0) {
     const int err = errno;
     ::close(fd);
     ::unlink(temp.constData());
-    return Result::Fail(SystemReason(err));
+    return Failed(path, SystemReason(err));
   }
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(temp.constData());
-    return Result::Fail(SystemReason(err));
+    return Failed(path, SystemReason(err));
   }
   if (::rename(temp.constData(), target.constData()) != 0) {
     const int err = errno;
     ::unlink(temp.constData());
-    return Result::Fail(SystemReason(err));
+    return Failed(path, SystemReason(err));
   }
   // Make the rename itself durable.
   const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
@@ -69,6 +66,22 @@ Result AtomicFile::Write(const QString& path, const QByteArray& bytes) {
     ::close(dfd);
   }
   return Result::Ok();
+}
+
+}  // namespace tw
+
+namespace tw {
+
+void AtomicFile::RemoveStale(const QString& folder, const QStringList& names) {
+  static const QRegularExpression kStale(u"^(.+)\\.tmp-[A-Za-z0-9]{6}$"_s);
+  const QDir dir(folder);
+  for (const QFileInfo& entry :
+       dir.entryInfoList({u"*.tmp-??????"_s}, QDir::Files | QDir::Hidden)) {
+    const QRegularExpressionMatch match = kStale.match(entry.fileName());
+    if (match.hasMatch() && names.contains(match.captured(1)) && !entry.isSymLink()) {
+      QFile::remove(entry.filePath());
+    }
+  }
 }
 
 }  // namespace tw

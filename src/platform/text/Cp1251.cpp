@@ -37,10 +37,15 @@ struct Tables {
       }
       iconv_close(cd);
     }
-    for (int b = 1; b < 256; ++b) {
-      if (toUnicode[b] != u'\uFFFD') {
-        fromUnicode[toUnicode[b]] = uint8_t(b);
+    // The one byte without a character (0x98) stands for the C1 control of the same number,
+    // so text another program stored (a UTF-8 "И" is D0 98) survives a round trip unchanged.
+    for (int b = 128; b < 256; ++b) {
+      if (toUnicode[b] == u'\uFFFD') {
+        toUnicode[b] = char16_t(b);
       }
+    }
+    for (int b = 1; b < 256; ++b) {
+      fromUnicode[toUnicode[b]] = uint8_t(b);
     }
   }
 };
@@ -71,6 +76,16 @@ QByteArray Cp1251::Encode(QStringView text) {
     out.append(b != 0 ? char(b) : '?');
   }
   return out;
+}
+
+bool Cp1251::CanEncode(QStringView text) {
+  const Tables& t = GetTables();
+  for (const QChar c : text) {
+    if (c.unicode() != 0 && t.fromUnicode[c.unicode()] == 0) {
+      return false;  // surrogates included: nothing outside the BMP has a form
+    }
+  }
+  return true;
 }
 
 QString Cp1251::Decode(QByteArrayView bytes) {

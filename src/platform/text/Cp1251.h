@@ -15,7 +15,10 @@ class Cp1251 {
  public:
   // A character that has no Windows-1251 form becomes "?", never an error.
   static QByteArray Encode(QStringView text);
-  // Every byte decodes; the one unassigned byte (0x98) becomes U+FFFD.
+  // Whether every character of text has a Windows-1251 form (Encode loses nothing).
+  static bool CanEncode(QStringView text);
+  // Every byte decodes; the one unassigned byte (0x98) becomes U+0098 and encodes back to
+  // itself, so every byte survives a round trip.
   static QString Decode(QByteArrayView bytes);
 };
 

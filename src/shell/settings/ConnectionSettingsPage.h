@@ -4,13 +4,13 @@
 
 namespace tw {
 
-class StationSettings;
+class Station;
 
 // Settings page "Соединение": how the station watches its connection.
 class ConnectionSettingsPage : public QWidget {
   Q_OBJECT
  public:
-  explicit ConnectionSettingsPage(StationSettings& settings, QWidget* parent = nullptr);
+  explicit ConnectionSettingsPage(Station& station, QWidget* parent = nullptr);
 };
 
 }  // namespace tw

@@ -4,13 +4,14 @@
 
 namespace tw {
 
-class StationSettings;
+class Station;
 
-// Settings page "FTP": the publication account and when to publish.
+// Settings page "FTP": the publication account, the content of the published record and when
+// to publish.
 class FtpSettingsPage : public QWidget {
   Q_OBJECT
  public:
-  explicit FtpSettingsPage(StationSettings& settings, QWidget* parent = nullptr);
+  explicit FtpSettingsPage(Station& station, QWidget* parent = nullptr);
 };
 
 }  // namespace tw

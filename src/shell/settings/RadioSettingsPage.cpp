@@ -1,9 +1,13 @@
 #include "shell/settings/RadioSettingsPage.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "broadcast/NowPlaying.h"
+#include "playlist/Playlist.h"
 #include "settings/StationSettings.h"
 #include "shell/Binding.h"
 #include "shell/FormBuilder.h"
@@ -16,7 +20,7 @@ namespace tw {
 constexpr int kMaxThreshold = 1000000;
 
 RadioSettingsPage::RadioSettingsPage(StationSettings& settings, RadioOptions& options,
-                                     QWidget* parent)
+                                     Playlist& playlist, QWidget* parent)
     : QWidget(parent) {
   auto& radio = settings.Radio;
   auto& general = settings.General;
@@ -46,6 +50,21 @@ RadioSettingsPage::RadioSettingsPage(StationSettings& settings, RadioOptions& op
   QCheckBox* notice = form.Check("sCheckBox11", u"Отправлять на FTP уведомление при сбое станции"_s,
                                  options.FailureNotice);
   Follow<bool>(notice, radio.RunOnCrash, [notice](bool on) { notice->setEnabled(on); });
+
+  // The field is the stored Genre; "OK" makes it the station's genre and writes genre.txt.
+  form.Group(u"Тип радио"_s);
+  auto* genreRow = new QWidget(this);
+  auto* row = new QHBoxLayout(genreRow);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* genre = new QLineEdit(genreRow);
+  genre->setObjectName(u"Edit10"_s);
+  Bind(genre, radio.Genre);
+  auto* apply = new QPushButton(u"OK"_s, genreRow);
+  apply->setObjectName(u"Button24"_s);
+  connect(apply, &QPushButton::clicked, this, [&playlist] { playlist.SetStationGenre(); });
+  row->addWidget(genre, 1);
+  row->addWidget(apply);
+  form.Row(u"Для разработчика"_s, genreRow);
   form.Finish();
 }
 

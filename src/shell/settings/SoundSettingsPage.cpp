@@ -1,10 +1,17 @@
 #include "shell/settings/SoundSettingsPage.h"
 
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 
+#include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
+#include "broadcast/Monitor.h"
+#include "platform/audio/PortAudioCapture.h"
 #include "settings/StationSettings.h"
 #include "shell/Binding.h"
 #include "shell/FormBuilder.h"
@@ -17,7 +24,7 @@ namespace {
 // A device number and, below it, the name of that device; the number's range follows the list.
 void DeviceRow(FormBuilder& form, const char* spinName, const QString& caption,
                const char* labelName, Observable<int>& device, Observable<QStringList>& devices,
-               Observable<QString>& deviceName) {
+               Observable<QString>& deviceName, const QString& withoutCard) {
   QSpinBox* spin = form.Spin(spinName, caption, device, 0, 0);
   Follow<QStringList>(spin, devices, [spin](const QStringList& list) {
     spin->setMaximum(std::max(0, int(list.size()) - 1));
@@ -25,11 +32,54 @@ void DeviceRow(FormBuilder& form, const char* spinName, const QString& caption,
   QLabel* name = form.Note(QString());
   name->setObjectName(QString::fromLatin1(labelName));
   BindText(name, deviceName);
+  // The stand-in device alone means the machine has no sound card: say so beside it.
+  QLabel* noCard = form.Note(withoutCard);
+  noCard->setObjectName(QString::fromLatin1(labelName) + u"NoCard"_s);
+  noCard->setWordWrap(true);
+  Follow<QStringList>(noCard, devices, [noCard](const QStringList& list) {
+    noCard->setVisible(list == QStringList{QString::fromUtf16(PortAudioCapture::kNullDeviceName)});
+  });
+}
+
+// Each button applies its field to the monitor's graph at once.
+void QualityGroup(FormBuilder& form, Monitor& monitor) {
+  struct Row {
+    const char* button;
+    const char16_t* caption;
+    const char* field;
+    Monitor::Quality which;
+  };
+  static constexpr Row kRows[] = {
+      {"Button13a", u"Frames In Buffer:", "sEdit7", Monitor::kFramesInBuffer},
+      {"Button25", u"Latency:", "sEdit8", Monitor::kLatency},
+      {"Button26", u"Polling Interval:", "sEdit9", Monitor::kPollingInterval},
+      {"Button27", u"Speed Factor:", "sEdit10", Monitor::kSpeedFactor},
+      {"Button29", u"Max Wait:", "sEdit12", Monitor::kMaxWait},
+      {"Button13b", u"Buffering Time:", "sEdit1", Monitor::kBufferingTime},
+  };
+  QGroupBox* group = form.Group(u"Качество звука встроенных проигрывателей"_s);
+  for (const Row& row : kRows) {
+    auto* button = new QPushButton(QString::fromUtf16(row.caption), group);
+    button->setObjectName(QString::fromLatin1(row.button));
+    auto* field = new QLineEdit(group);
+    field->setObjectName(QString::fromLatin1(row.field));
+    Bind(field, monitor.QualityField(row.which));
+    const Monitor::Quality which = row.which;
+    QObject::connect(button, &QPushButton::clicked, group,
+                     [&monitor, which] { monitor.ApplyQuality(which); });
+    auto* line = new QWidget(group);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(button);
+    layout->addWidget(field, 1);
+    form.Row(line);
+  }
 }
 
 }  // namespace
 
-SoundSettingsPage::SoundSettingsPage(StationSettings& settings, Microphone& sound, QWidget* parent)
+SoundSettingsPage::SoundSettingsPage(StationSettings& settings, Microphone& sound,
+                                     LocalPlayers& players, QWidget* parent)
     : QWidget(parent) {
   const QStringList bitrates = {u"32"_s,  u"64"_s,  u"80"_s,  u"96"_s,  u"112"_s, u"128"_s,
                                 u"160"_s, u"192"_s, u"224"_s, u"256"_s, u"320"_s};
@@ -44,15 +94,25 @@ SoundSettingsPage::SoundSettingsPage(StationSettings& settings, Microphone& soun
   form.IndexCombo("sComboBox6", u"Качество звука:"_s, Microphone::QualityItems(), sound.Quality);
   form.Check("sCheckBox13", u"Запись эха при включении микрофона"_s, sound.Echo);
   DeviceRow(form, "SpinEdit8", u"Устройство записи:"_s, "Label19", sound.CaptureDevice,
-            sound.CaptureDevices, sound.CaptureDeviceName);
+            sound.CaptureDevices, sound.CaptureDeviceName,
+            u"Звуковая карта не найдена: вместо микрофона записывается тишина."_s);
   DeviceRow(form, "SpinEdit2", u"Устройство воспроизведения:"_s, "Label20", sound.PlaybackDevice,
-            sound.PlaybackDevices, sound.PlaybackDeviceName);
+            sound.PlaybackDevices, sound.PlaybackDeviceName,
+            u"Звуковая карта не найдена: прослушивание никуда не выводится."_s);
   form.IndexCombo("ComboBox3", u"Выходной канал:"_s, Microphone::ChannelItems(),
                   sound.ChannelChoice);
   form.Check("sCheckBox4", u"При включении микрофона установить громкость звука:"_s,
              sound.LowerMusic);
   form.Slider("sTrackBar2", QString(), sound.LoweredMusicVolume, 0, Microphone::kFullVolume)
       ->setToolTip(u"Громкость"_s);
+
+  form.IndexCombo("ComboBoxUsePlayer", u"Встроенный плеер по умолчанию:"_s,
+                  LocalPlayers::KindItems(), players.UsePlayer);
+  form.IndexCombo("ComboBoxUseNetPlayer", u"Радиоплеер по умолчанию:"_s, LocalPlayers::KindItems(),
+                  players.UseNetPlayer);
+  form.Check("sCheckBox6", u"Использовать встроенный плеер для прослушивания треков трансляции"_s,
+             players.TrackPreview);
+  QualityGroup(form, players.Monitor());
   form.Finish();
 }
 

@@ -4,16 +4,19 @@
 
 namespace tw {
 
+class LocalPlayers;
 class Microphone;
 class StationSettings;
 
 // Settings page "Параметры звука": the stream encoder's stored settings, the group
 // "Настройки записи" (capture and playback devices, capture quality, echo, decoder channels)
-// and the music volume while the microphone is on.
+// and the music volume while the microphone is on; the local players' choices and the group
+// "Качество звука встроенных проигрывателей".
 class SoundSettingsPage : public QWidget {
   Q_OBJECT
  public:
-  SoundSettingsPage(StationSettings& settings, Microphone& sound, QWidget* parent = nullptr);
+  SoundSettingsPage(StationSettings& settings, Microphone& sound, LocalPlayers& players,
+                    QWidget* parent = nullptr);
 };
 
 }  // namespace tw

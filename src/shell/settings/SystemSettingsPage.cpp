@@ -4,16 +4,14 @@
 #include "playlist/TagPanel.h"
 #include "settings/StationSettings.h"
 #include "shell/FormBuilder.h"
+#include "station/SystemIntegration.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 
-// "Средний" in the priority list.
-constexpr int kNormalPriority = 3;
-
 SystemSettingsPage::SystemSettingsPage(StationSettings& settings, Playlist& playlist,
-                                       QWidget* parent)
+                                       SystemIntegration& system, QWidget* parent)
     : QWidget(parent) {
   auto& general = settings.General;
   FormBuilder form(this);
@@ -31,10 +29,10 @@ SystemSettingsPage::SystemSettingsPage(StationSettings& settings, Playlist& play
              u"После удаления файла из плейлиста останавливать прослушивание"_s,
              playlist.Options.StopListeningAfterDelete);
   form.Group(u"Приоритет"_s);
-  form.Combo("sComboBox5", QString(),
-             {u"Реального времени"_s, u"Высокий"_s, u"Выше среднего"_s, u"Средний"_s,
-              u"Ниже среднего"_s, u"Низкий"_s},
-             kNormalPriority);
+  form.IndexCombo("sComboBox5", QString(),
+                  {u"Реального времени"_s, u"Высокий"_s, u"Выше среднего"_s, u"Средний"_s,
+                   u"Ниже среднего"_s, u"Низкий"_s},
+                  system.Priority);
   form.Finish();
 }
 

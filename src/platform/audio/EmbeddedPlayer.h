@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "platform/Result.h"
+
+struct mpv_handle;
+
+namespace tw {
+
+// The embedded media player (libmpv): plays a file or a URL, pauses, stops, tells whether it
+// plays, takes a volume 0 .. 100 and can go full screen. Its video goes into a window the
+// shell gives it; without one (headless, or before the shell gives one) it plays audio only.
+// The library is set up at the first Play, so a station that never plays never loads it.
+//
+// Thread contract: main thread only. libmpv's own threads only wake this object through a
+// queued call; its events are read here.
+class EmbeddedPlayer : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxVolume = 100;
+
+  explicit EmbeddedPlayer(QObject* parent = nullptr);
+  ~EmbeddedPlayer() override;
+
+  // The audio and video outputs to use ("null" in tests); empty: libmpv's own choice.
+  // Takes effect when the library is set up (before the first Play).
+  void SetOutputs(const QString& audio, const QString& video);
+  // The outputs of players created from now on (test programs set "null", so no test ever
+  // plays on a sound card or opens a window). Call before any player exists.
+  static void SetDefaultOutputs(const QString& audio, const QString& video);
+  // The native window the video goes into; 0: none (audio only). Takes effect with the next
+  // file when given after the set-up.
+  void SetVideoWindow(quint64 windowId);
+
+  // Plays a file's path or a URL (mms:// is given to the library as mmsh://), replacing what
+  // played before.
+  Result Play(const QString& url);
+  void Stop();
+  void Pause();
+  void Resume();
+  // A file is loaded (or loading) and not paused.
+  bool IsPlaying() const;
+  // What was given to Play last ("" after Stop).
+  const QString& Url() const { return url_; }
+  // The path the library itself plays now ("" while idle), and how far into it (seconds).
+  QString PlayingPath() const;
+  double PositionSeconds() const;
+
+  // Clamped to 0 .. 100.
+  void SetVolume(int volume);
+  int Volume() const { return volume_; }
+  void SetFullScreen(bool on);
+
+ signals:
+  // Playback began, ended, paused or resumed.
+  void StateChanged();
+  void Failed(const QString& message);
+
+ private:
+  Result Init();
+  void ReadEvents();
+  bool Flag(const char* property) const;
+
+  struct Destroyer {
+    void operator()(mpv_handle* handle) const;
+  };
+  std::unique_ptr<mpv_handle, Destroyer> mpv_;
+  QString audioOutput_;
+  QString videoOutput_;
+  quint64 window_ = 0;
+  int volume_ = kMaxVolume;
+  QString url_;
+};
+
+}  // namespace tw

@@ -1,0 +1,79 @@
+#include "platform/text/AppendFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+
+#include "platform/text/WriteAll.h"
+
+namespace tw {
+
+AppendFile::~AppendFile() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+  }
+}
+
+Result AppendFile::Failed(int err) const {
+  return Result::Fail(path_ + QStringLiteral(": ") + SystemReason(err));
+}
+
+Result AppendFile::Open(const QString& path) {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  path_ = path;
+  // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of blocking the open.
+  const int fd = ::open(QFile::encodeName(path).constData(),
+                        O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    return Failed(errno);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Failed(EINVAL);
+  }
+  if (::ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return Failed(err);
+  }
+  fd_ = fd;
+  return Result::Ok();
+}
+
+Result AppendFile::Append(QByteArrayView bytes) {
+  if (fd_ < 0) {
+    return Failed(EBADF);
+  }
+  const Result written = WriteAll(fd_, bytes);
+  return written ? written : Result::Fail(path_ + QStringLiteral(": ") + written.error());
+}
+
+Result AppendFile::Truncate() {
+  if (fd_ < 0) {
+    return Failed(EBADF);
+  }
+  return ::ftruncate(fd_, 0) == 0 ? Result::Ok() : Failed(errno);
+}
+
+Result AppendFile::Close() {
+  if (fd_ < 0) {
+    return Result::Ok();
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  const bool synced = ::fsync(fd) == 0;
+  const int err = errno;
+  if (::close(fd) != 0 || !synced) {
+    return Failed(synced ? errno : err);
+  }
+  return Result::Ok();
+}
+
+}  // namespace tw

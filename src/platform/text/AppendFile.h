@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include "platform/Result.h"
+
+namespace tw {
+
+// A file that grows by appended records, each on disk (in the kernel's hands) as soon as it is
+// written, so a crash of the program loses none. Only a regular file is ever opened: a FIFO or
+// a device of the same name makes Open fail at once instead of waiting.
+//
+// Thread contract: one thread uses an instance.
+class AppendFile {
+ public:
+  AppendFile() = default;
+  ~AppendFile();
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  // Creates the file or empties the one there; the error names the file and gives the reason.
+  Result Open(const QString& path);
+  bool IsOpen() const { return fd_ >= 0; }
+  Result Append(QByteArrayView bytes);
+  // Empties the file; later records start it anew.
+  Result Truncate();
+  // Flushes to the disk and closes.
+  Result Close();
+
+ private:
+  Result Failed(int err) const;
+
+  QString path_;
+  int fd_ = -1;
+};
+
+}  // namespace tw

@@ -1,0 +1,271 @@
+#include "publication/Publication.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "platform/net/FtpClient.h"
+#include "platform/net/TransferQueue.h"
+#include "platform/system/LocalAddress.h"
+#include "platform/text/LineFile.h"
+#include "platform/text/TextToInt.h"
+#include "publication/AddressRecord.h"
+#include "publication/BareRecord.h"
+#include "report/ReportText.h"
+#include "station/Station.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+namespace {
+
+constexpr qsizetype kAccountFileLines = 4;  // host, port, user, password
+constexpr qsizetype kPlayerFileLines = 2;   // the kind, then the station's name or address
+
+QString NoHost(PublicationAccount account) {
+  switch (account) {
+    case PublicationAccount::Default:
+      return u"FTP-сервер аккаунта \"По умолчанию\" не задан: укажите DefaultHost в разделе "
+             u"[Publication] файла installation.ini."_s;
+    case PublicationAccount::Old:
+      return u"FTP-сервер аккаунта \"Старый сервер\" не задан: укажите OldHost в разделе "
+             u"[Publication] файла installation.ini."_s;
+    case PublicationAccount::File:
+      break;
+  }
+  return u"В файле ftp.txt не указан FTP-сервер (первая строка)."_s;
+}
+
+}  // namespace
+
+Publication::Publication(Station& station, QObject* parent)
+    : QObject(parent),
+      station_(station),
+      queue_(std::make_unique<TransferQueue>()),
+      lookup_([] { return LocalAddress::LocalIPAddress(); }) {}
+
+Publication::~Publication() = default;
+
+void Publication::RestoreAtStart() {
+  StationSettings::ConnectionSection& c = station_.Settings().Connection;
+  const std::optional<PublicationAccount> chosen = Account();
+  c.FTPDefault.Set(chosen == PublicationAccount::Default);
+  c.FTPUser.Set(chosen == PublicationAccount::File);
+  c.FTPOld.Set(chosen == PublicationAccount::Old);
+}
+
+std::optional<PublicationAccount> Publication::Account() const {
+  const StationSettings::ConnectionSection& c = station_.Settings().Connection;
+  std::optional<PublicationAccount> chosen;
+  if (c.FTPDefault.Get()) {
+    chosen = PublicationAccount::Default;
+  }
+  if (c.FTPUser.Get()) {
+    chosen = PublicationAccount::File;
+  }
+  if (c.FTPOld.Get()) {
+    chosen = PublicationAccount::Old;
+  }
+  return chosen;
+}
+
+QString Publication::LookUpAddress() const {
+  return lookup_();
+}
+
+void Publication::PublishAddress() {
+  Trigger(Job::Publish);
+}
+
+void Publication::PublishFailureNotice() {
+  Trigger(Job::FailureNotice);
+}
+
+void Publication::UploadBareRecord() {
+  Trigger(Job::Reconnection);
+}
+
+void Publication::PublishAtStart() {
+  if (!station_.Settings().General.SendInfoFTP.Get()) {
+    return;
+  }
+  const Result applied = ApplyAccount(QDir::currentPath());
+  if (!applied) {
+    // The start goes on without the publication: the stream is already up.
+    station_.Prompt().FailureBox(applied.error());
+    return;
+  }
+  if (!station_.Settings().Radio.LocalMode.Get()) {
+    PublishAddress();
+  }
+}
+
+void Publication::Trigger(Job job) {
+  if (std::find(waiting_.begin(), waiting_.end(), job) == waiting_.end()) {
+    waiting_.push_back(job);
+  }
+  RunNext();
+}
+
+void Publication::RunNext() {
+  if (running_ || waiting_.empty()) {
+    return;
+  }
+  const Job job = waiting_.front();
+  waiting_.pop_front();
+  running_ = job;
+  switch (job) {
+    case Job::Publish:
+      BeginPublish(RecordContent(Options.Content.Get()));
+      break;
+    case Job::FailureNotice:
+      // The notice, and afterwards the plain address again, whatever was chosen before.
+      Options.Content.Set(int(RecordContent::Failure));
+      Options.Content.Set(int(RecordContent::Url));
+      BeginPublish(RecordContent::Failure);
+      break;
+    case Job::Reconnection:
+      BeginReconnection();
+      break;
+  }
+}
+
+Result Publication::ApplyAccount(const QString& ftpFolder) {
+  const std::optional<PublicationAccount> chosen = Account();
+  if (!chosen) {
+    return Result::Ok();
+  }
+  const InstallationSettings& installation = station_.Installation();
+  if (*chosen != PublicationAccount::File) {
+    const FtpAccount& account = *chosen == PublicationAccount::Default ? installation.DefaultAccount
+                                                                       : installation.OldAccount;
+    if (account.host.isEmpty()) {
+      return Result::Fail(NoHost(*chosen));
+    }
+    applied_ = account;
+    return Result::Ok();
+  }
+  const QString path = ftpFolder + u"/ftp.txt"_s;
+  if (!QFileInfo(path).isFile()) {
+    return Result::Ok();  // the client keeps the account it had
+  }
+  const std::optional<QStringList> lines = LineFile::Read(path);
+  if (!lines) {
+    return Result::Fail(u"Файл ftp.txt не читается: "_s + path);
+  }
+  if (lines->size() < kAccountFileLines) {
+    return Result::Fail(
+        u"В файле ftp.txt не хватает строк: нужны четыре (сервер, порт, "
+        u"пользователь, пароль), в файле %1."_s.arg(lines->size()));
+  }
+  WindowState& state = station_.State();
+  state.FtpHost = lines->at(0);
+  state.FtpPort = TextToInt(lines->at(1));
+  state.FtpUser = lines->at(2);
+  state.FtpPassword = lines->at(3);
+  if (state.FtpHost.isEmpty()) {
+    return Result::Fail(NoHost(PublicationAccount::File));
+  }
+  applied_ = FtpAccount{state.FtpHost, state.FtpPort, state.FtpUser, state.FtpPassword};
+  return Result::Ok();
+}
+
+void Publication::BeginPublish(RecordContent content) {
+  const Result applied = ApplyAccount(station_.Folder());  // 1
+  if (!applied) {
+    Fail(applied.error());
+    return;
+  }
+  publishing_ = LookUpAddress();  // 2
+  station_.StationAddress.Set(publishing_);
+  port_ = station_.Settings().Radio.Port.Get();
+  const QStringList record =  // 3
+      AddressRecord::Lines(BareRecord::Url(publishing_, port_), content, Options);
+  const Result written = LineFile::Write(station_.FilePath(u"mystation.txt"_s), record);
+  if (!written) {
+    Fail(written.error());
+    return;
+  }
+  const QString playerFile = station_.FilePath(u"sonvale.ini"_s);  // 4
+  const bool hasPlayerFile = QFileInfo(playerFile).isFile();
+  if (hasPlayerFile) {
+    const std::optional<QStringList> lines = LineFile::Read(playerFile);
+    if (!lines || lines->size() < kPlayerFileLines) {
+      Fail(
+          u"В файле sonvale.ini нет второй строки (ID станции или ее адреса): "
+          u"создайте файл заново (\"Создать свою радиостанцию\")."_s);
+      return;
+    }
+    station_.State().GenreName = lines->at(1);
+  }
+  const bool marker =
+      !hasPlayerFile &&
+      QFileInfo(station_.FilePath(station_.Installation().MainStationMarker())).isFile();
+  const QString remote =
+      RemotePath::Record(Account().value_or(PublicationAccount::File), hasPlayerFile, marker,
+                         station_.Installation().SiteFolder, station_.StationId.Get());
+  Upload(remote, LineFile::Join(record));  // 5, 6, 7
+}
+
+void Publication::BeginReconnection() {
+  publishing_ = LookUpAddress();
+  station_.StationAddress.Set(publishing_);
+  port_ = station_.Settings().Radio.Port.Get();
+  const Result written = BareRecord::WriteBareRecord(station_.Folder(), publishing_, port_);
+  if (!written) {
+    Fail(written.error());
+    return;
+  }
+  if (!station_.Settings().General.SendFTPInterval.Get()) {
+    End(true);
+    return;
+  }
+  const QString& genre = station_.State().GenreName;
+  if (!RemotePath::IsPlainName(genre)) {
+    Fail(u"Запись не отправлена на FTP: \"%1\" не годится как имя файла."_s.arg(genre));
+    return;
+  }
+  Upload(RemotePath::Reconnection(station_.Installation().SiteFolder, genre),
+         LineFile::Join({BareRecord::Url(publishing_, port_)}));
+}
+
+void Publication::Upload(const QString& remotePath, const QByteArray& bytes) {
+  if (!applied_) {
+    Fail(u"Нет FTP-аккаунта: файла ftp.txt нет, и ни одна публикация еще не выбрала аккаунт."_s);
+    return;
+  }
+  const FtpAccount account = *applied_;
+  const TransferLimits limits = limits_;
+  queue_->Post(
+      [account, remotePath, bytes, limits](const std::atomic<bool>& cancel) {
+        return FtpClient::Upload(account, remotePath, bytes, limits, &cancel);
+      },
+      [this](const Result& result) { Uploaded(result); });
+}
+
+void Publication::Uploaded(const Result& result) {
+  if (!result) {
+    Fail(result.error());
+    return;
+  }
+  if (running_ != Job::Reconnection) {
+    station_.Report().Add(ReportCategory::FtpUpload,
+                          ReportText::FtpUpload(publishing_, port_));  // 8
+    station_.State().PublishedIP = publishing_;                        // 9
+  }
+  End(true);
+}
+
+void Publication::Fail(const QString& text) {
+  station_.Prompt().FailureBox(text);
+  End(false);
+}
+
+void Publication::End(bool ok) {
+  const Job job = *running_;
+  running_.reset();
+  emit Finished(job, ok);
+  RunNext();
+}
+
+}  // namespace tw

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tw {
+
+class Station;
+
+// The monitor panel sPanel16 ("listen as a listener") in the status strip: listen
+// (sSpeedButton15) and stop (sSpeedButton16), both run by the window's player commands with
+// the menu entries; "Скрыть" (sLabel22), which hides the panel and clears sCheckBox3;
+// "Настройки качества" (sButton1); the volume slider sTrackBar1. It shows while the monitor
+// panel switch is on.
+class MonitorPanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MonitorPanel(Station& station, QWidget* parent = nullptr);
+};
+
+}  // namespace tw

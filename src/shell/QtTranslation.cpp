@@ -1,0 +1,20 @@
+#include "shell/QtTranslation.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace tw {
+
+bool InstallQtTranslation(QCoreApplication& app) {
+  auto* texts = new QTranslator(&app);
+  if (!texts->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                   QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete texts;
+    return false;
+  }
+  return QCoreApplication::installTranslator(texts);
+}
+
+}  // namespace tw

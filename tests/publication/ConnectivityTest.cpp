@@ -1,0 +1,242 @@
+#include <QDir>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "broadcast/NowPlaying.h"
+#include "broadcast/RadioControl.h"
+#include "platform/QtPrinters.h"
+#include "platform/text/LineFile.h"
+#include "publication/Connectivity.h"
+#include "publication/PublicationFixture.h"
+#include "report/EventReport.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw::test {
+namespace {
+
+// A web server on loopback that answers every request with one status line and remembers the
+// request lines; it can go away and come back on the same port.
+class LocalWeb : public QObject {
+ public:
+  explicit LocalWeb(QByteArray status = "200 OK") : status_(std::move(status)) {
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* peer = server_.nextPendingConnection()) {
+        connect(peer, &QTcpSocket::readyRead, peer, [this, peer] {
+          buffer_ += peer->readAll();
+          if (!buffer_.contains("\r\n\r\n")) {
+            return;
+          }
+          requests_ << QString::fromLatin1(buffer_.left(buffer_.indexOf("\r\n")));
+          buffer_.clear();
+          peer->write("HTTP/1.0 " + status_ + "\r\nContent-Length: 2\r\n\r\nok");
+          peer->disconnectFromHost();
+        });
+        connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
+      }
+    });
+  }
+  bool Up(quint16 port = 0) { return server_.listen(QHostAddress::LocalHost, port); }
+  void Down() { server_.close(); }
+  quint16 Port() const { return server_.serverPort(); }
+  const QStringList& Requests() const { return requests_; }
+
+ private:
+  QTcpServer server_;
+  QByteArray status_;
+  QByteArray buffer_;
+  QStringList requests_;
+};
+
+class ConnectivityTest : public PublicationFixture {
+ protected:
+  Connectivity& Links() { return station_->Connectivity(); }
+  void Playing(bool on) {
+    station_->Radio().Shown.Status.Set(
+        QString::fromUtf16(on ? NowPlaying::kPlaying : NowPlaying::kStopped));
+  }
+  size_t Count(Publication::Job job) const {
+    return size_t(std::count_if(finished_.begin(), finished_.end(),
+                                [job](const auto& f) { return f.first == job; }));
+  }
+  QString Record() const {
+    return ftp_.Root() + u"/def/site/www/files/Sonvale/"_s + StationId() + u".dat"_s;
+  }
+};
+
+// "Проверка изменений": only while playing, only after the address changed; a failed
+// publication leaves PublishedIP, so the next tick tries again.
+TEST_F(ConnectivityTest, ChangeCheckPublishesAChangedAddressWhilePlaying) {
+  MakeStation();
+  QString address = u"10.0.0.5"_s;
+  Pub().SetAddressLookup([&address] { return address; });
+  Links().Method.Set(int(AddressCheckMethod::Changes));
+  EXPECT_TRUE(station_->TimerCheckIP.isActive());
+  EXPECT_EQ(station_->TimerCheckIP.interval(), Connectivity::kChangeCheckMs);
+
+  Links().CheckIpTick();  // stopped: nothing, though the address is not the published one
+  EXPECT_FALSE(Pub().Running());
+  Playing(true);
+  Links().CheckIpTick();
+  ASSERT_TRUE(WaitFinished(1));
+  EXPECT_EQ(station_->State().PublishedIP, u"10.0.0.5"_s);
+  Links().CheckIpTick();  // unchanged
+  EXPECT_FALSE(Pub().Running());
+
+  address = u"10.0.0.6"_s;
+  station_->Settings().Connection.FTPDefault.Set(false);
+  station_->Settings().Connection.FTPUser.Set(true);
+  ASSERT_TRUE(LineFile::Write(Path(u"ftp.txt"_s),
+                              {u"127.0.0.1"_s, QString::number(FreePort()), u"f"_s, u"p"_s})
+                  .ok());
+  Links().CheckIpTick();
+  ASSERT_TRUE(WaitFinished(2));
+  EXPECT_FALSE(finished_.back().second);
+  EXPECT_EQ(station_->State().PublishedIP, u"10.0.0.5"_s);
+
+  station_->Settings().Connection.FTPUser.Set(false);
+  station_->Settings().Connection.FTPDefault.Set(true);
+  Links().CheckIpTick();
+  ASSERT_TRUE(WaitFinished(3));
+  EXPECT_TRUE(finished_.back().second);
+  EXPECT_EQ(station_->State().PublishedIP, u"10.0.0.6"_s);
+  EXPECT_EQ(ReadBytes(Record()), QByteArray("mms://10.0.0.6:1620\r\nURL\r\n"));
+}
+
+// "Загрузка страницы": the first result only sets the state; the link going and coming back
+// shows OFF, then ON with one upload of the bare record named after GenreName.
+TEST_F(ConnectivityTest, PageProbeUploadsOnceWhenTheLinkComesBack) {
+  LocalWeb web;
+  ASSERT_TRUE(web.Up());
+  const quint16 port = web.Port();
+  MakeStation({u"CheckPage0=http://127.0.0.1:%1/"_s.arg(port)});
+  ASSERT_TRUE(Publish());  // the reconnection upload uses the account this applied
+  for (const QString& file : ftp_.Files().keys()) {
+    QFile::remove(ftp_.Root() + file);
+  }
+  station_->State().PublishedIP = u"127.0.0.1"_s;
+  station_->State().GenreName = u"Rock"_s;
+  Links().SetProbeIntervalMs(3600000);  // the test probes by hand
+  Links().Method.Set(int(AddressCheckMethod::PageLoad));
+  EXPECT_FALSE(station_->TimerCheckIP.isActive());
+  EXPECT_TRUE(Links().PageListEnabled.Get());
+  auto probe = [&] {
+    Links().ProbeNow();
+    return WaitUntil([&] { return !Links().ProbeRunning(); });
+  };
+  ASSERT_TRUE(WaitUntil([&] { return !Links().ProbeRunning(); }));  // the first, on choosing
+  ASSERT_TRUE(probe());
+  EXPECT_EQ(Links().LinkState.Get(), u"OFF"_s);
+  EXPECT_EQ(finished_.size(), 1u);
+
+  web.Down();
+  ASSERT_TRUE(probe());
+  EXPECT_EQ(Links().LinkState.Get(), u"OFF"_s);
+  ASSERT_TRUE(web.Up(port));
+  ASSERT_TRUE(probe());
+  EXPECT_EQ(Links().LinkState.Get(), u"ON"_s);
+  ASSERT_TRUE(WaitFinished(2));
+  ASSERT_TRUE(probe());
+  EXPECT_FALSE(WaitFinished(3, 300));
+  EXPECT_EQ(Count(Publication::Job::Reconnection), 1u);
+  EXPECT_TRUE(finished_.back().second);
+  ASSERT_EQ(ftp_.Files().keys(), QStringList{u"/def/site/www/files/Rock.dat"_s});
+  EXPECT_EQ(ftp_.Files().first(), QByteArray("mms://10.0.0.5:1620\r\n"));
+  EXPECT_EQ(ReadBytes(Path(u"mystation.txt"_s)), QByteArray("mms://10.0.0.5:1620\r\n"));
+  EXPECT_EQ(station_->State().PublishedIP, u"127.0.0.1"_s);
+  EXPECT_EQ(web.Requests().size(), 4);  // two before the link went, two after it came back
+}
+
+// "Обычный": each TimerCheckIP tick publishes; Timer3 only while a dial-up link is up, whose
+// coming and going the indicator shows.
+TEST_F(ConnectivityTest, NormalMethodAndTheDialUpLink) {
+  QTemporaryDir links;
+  QDir(links.path()).mkpath(u"eth0"_s);
+  WriteBytes(links.path() + u"/eth0/operstate"_s, "up\n");
+  MakeStation();
+  Links().SetLinksFolder(links.path());
+  Links().Method.Set(int(AddressCheckMethod::Normal));
+  EXPECT_EQ(station_->TimerCheckIP.interval(), Connectivity::kNormalCheckMs);
+  EXPECT_FALSE(station_->Settings().Connection.CheckConnectionMethod2.Get());
+  EXPECT_TRUE(station_->Settings().Connection.CheckConnectionMethod1.Get());
+
+  Links().DialUpTick();
+  EXPECT_FALSE(Pub().Running());
+  Links().CheckIpTick();
+  ASSERT_TRUE(WaitFinished(1));
+
+  QDir(links.path()).mkpath(u"ppp0"_s);
+  WriteBytes(links.path() + u"/ppp0/operstate"_s, "unknown\n");
+  Links().PollDialUp();
+  EXPECT_EQ(Links().LinkState.Get(), u"ON"_s);
+  Links().DialUpTick();
+  ASSERT_TRUE(WaitFinished(2));
+  WriteBytes(links.path() + u"/ppp0/operstate"_s, "down\n");
+  Links().PollDialUp();
+  EXPECT_EQ(Links().LinkState.Get(), u"OFF"_s);
+  Links().Method.Set(int(AddressCheckMethod::None));
+  EXPECT_FALSE(station_->TimerCheckIP.isActive());
+}
+
+// The stored switches bring back "Обычный" or "Загрузка страницы"; "Проверка изменений" has no
+// key and comes back as "Не использовать".
+TEST_F(ConnectivityTest, MethodsComeBackAfterARestartAsStored) {
+  struct Case {
+    AddressCheckMethod chosen;
+    AddressCheckMethod restored;
+  };
+  const Case cases[] = {{AddressCheckMethod::Normal, AddressCheckMethod::Normal},
+                        {AddressCheckMethod::PageLoad, AddressCheckMethod::PageLoad},
+                        {AddressCheckMethod::Changes, AddressCheckMethod::None},
+                        {AddressCheckMethod::None, AddressCheckMethod::None}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.chosen));
+    MakeStation();
+    Links().Method.Set(int(c.chosen));
+    station_->Close();
+    station_->Destroy();
+    MakeStation();
+    EXPECT_EQ(Links().Method.Get(), int(c.restored));
+    EXPECT_EQ(station_->TimerCheckIP.isActive(), c.restored == AddressCheckMethod::Normal);
+    EXPECT_EQ(Links().PageListEnabled.Get(), c.restored == AddressCheckMethod::PageLoad);
+  }
+}
+
+TEST_F(ConnectivityTest, RefreshAddressShowsAndReportsTheAddress) {
+  MakeStation();
+  station_->Report().Clear();
+  Links().RefreshAddress();
+  EXPECT_EQ(station_->StationAddress.Get(), u"10.0.0.5"_s);
+  EXPECT_EQ(ReportLines(), QStringList{u"IP-адрес обновлен (10.0.0.5)."_s});
+  station_->Report().Switch(ReportCategory::AddressUpdated).Set(false);
+  Links().RefreshAddress();
+  EXPECT_EQ(ReportLines().size(), 1);
+}
+
+// The address notice: one GET to the configured service; none without one; an error status
+// is shown.
+TEST_F(ConnectivityTest, AddressNoticeGoesToTheConfiguredService) {
+  LocalWeb web;
+  ASSERT_TRUE(web.Up());
+  MakeStation({u"NotifyHost=127.0.0.1:%1"_s.arg(web.Port())});
+  station_->StationAddress.Set(u"10.0.0.7"_s);
+  Links().NotifyAddress();
+  ASSERT_TRUE(WaitUntil([&] { return !web.Requests().isEmpty(); }));
+  EXPECT_EQ(web.Requests(), QStringList{u"GET /file.php?recieve=10.0.0.7 HTTP/1.1"_s});
+  EXPECT_TRUE(FailureTexts().isEmpty());
+
+  LocalWeb missing("404 Not Found");
+  ASSERT_TRUE(missing.Up());
+  MakeStation({u"NotifyHost=http://127.0.0.1:%1/"_s.arg(missing.Port())});
+  Links().NotifyAddress();
+  ASSERT_TRUE(WaitUntil([&] { return !FailureTexts().isEmpty(); }));
+  EXPECT_TRUE(FailureTexts()[0].contains(u"404"_s)) << FailureTexts()[0].toStdString();
+
+  prompt_.calls.clear();
+  MakeStation({u"NotifyHost="_s});
+  Links().NotifyAddress();
+  EXPECT_FALSE(WaitUntil([&] { return !prompt_.calls.empty(); }, 300));
+}
+
+}  // namespace
+}  // namespace tw::test

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include "files/FileSearch.h"
+#include "playlist/Playlist.h"
+#include "shell/BrowserListModel.h"
+#include "shell/FileBrowserPage.h"
+#include "shell/ShellFixture.h"
+
+namespace tw::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class FilePagesTest : public ShellTest {
+ protected:
+  QString Make(const QString& relative) {
+    const QString path = dir.path() + u"/files/"_s + relative;
+    QDir().mkpath(path.left(path.lastIndexOf(u'/')));
+    WriteBytes(path, QByteArray("not really audio"));
+    return path;
+  }
+  QString Files() const { return dir.path() + u"/files"_s; }
+
+  static void Key(QWidget* target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+  }
+
+  static QStringList Captions(const QMenu* menu) {
+    QStringList out;
+    for (const QAction* a : menu->actions()) {
+      out.append(a->isSeparator() ? u"-"_s : a->text());
+    }
+    return out;
+  }
+
+  QStringList PlaylistPaths() {
+    QStringList out;
+    for (const PlaylistEntry& e : station->Playlist().Table().Rows()) {
+      out.append(e.Path);
+    }
+    return out;
+  }
+
+  // The names the browser's list shows for its folder, once the model has read it.
+  QStringList Listed(FileBrowserPage* page) {
+    QStringList out;
+    const QAbstractItemView* view = page->ListView();
+    const QAbstractItemModel* model = view->model();
+    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+      out.append(model->index(r, 0, view->rootIndex()).data().toString());
+    }
+    return out;
+  }
+
+  FileBrowserPage* Browser() { return window->findChild<FileBrowserPage*>(); }
+
+  void SelectInBrowser(FileBrowserPage* page, const QString& name) {
+    QAbstractItemView* view = page->ListView();
+    const QModelIndex index = page->ListModel()->IndexOf(page->Folder() + u'/' + name);
+    ASSERT_TRUE(index.isValid()) << name.toStdString();
+    view->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+};
+
+TEST_F(FilePagesTest, SearchRowsGoToThePlaylistInListOrderByButtonAndKeys) {
+  Make(u"a.mp3"_s);
+  Make(u"b.mp3"_s);
+  Make(u"c.mp3"_s);
+  station->Settings().Search.Path.Set(Files());
+  station->Settings().Search.DontReadID3.Set(true);
+  auto* start = Find<QPushButton>("btnStart");
+  auto* cancel = Find<QPushButton>("btnCancel");
+  EXPECT_TRUE(start->isEnabled());
+  EXPECT_FALSE(cancel->isEnabled());
+  start->click();
+  ASSERT_TRUE(WaitUntil([&] { return !station->Search().Searching.Get(); }));
+  EXPECT_TRUE(start->isEnabled());
+  auto* view = Find<QTableView>("ListBox2");
+  ASSERT_EQ(view->model()->rowCount(), 3);
+  QStringList listed;
+  for (int r = 0; r < 3; ++r) {
+    listed.append(station->Search().Table().Row(r).path);
+  }
+  EXPECT_EQ(Find<QLabel>("LabelCount")->text(), u"3"_s);
+
+  view->selectAll();
+  Find<QPushButton>("sBitBtn6")->click();
+  EXPECT_EQ(PlaylistPaths(), listed);
+  Find<QPushButton>("sBitBtn10")->click();
+  ASSERT_EQ(view->model()->rowCount(), 2);
+  EXPECT_EQ(station->Search().Table().Row(0).path, listed[1]);
+
+  // Insert adds the selection; Delete removes one row.
+  view->selectAll();
+  Key(view, Qt::Key_Insert);
+  EXPECT_EQ(PlaylistPaths(), (listed + QStringList{listed[1], listed[2]}));
+  Key(view, Qt::Key_Delete);
+  EXPECT_EQ(view->model()->rowCount(), 1);
+
+  auto* menu = window->findChild<QMenu*>(u"PopupMenuSearch"_s);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(Captions(menu),
+            (QStringList{u"Добавить в плейлист"_s, u"-"_s, u"Прослушать"_s,
+                         u"Воспроизвести в системе"_s, u"Конвертировать..."_s,
+                         u"Расположение файла"_s, u"Удалить"_s, u"-"_s, u"Очистить"_s}));
+}
+
+TEST_F(FilePagesTest, BrowserMakesTheFirstFreeNewFolderName) {
+  QDir().mkpath(Files() + u"/New Folder"_s);
+  QDir().mkpath(Files() + u"/New Folder(2)"_s);
+  FileBrowserPage* page = Browser();
+  ASSERT_NE(page, nullptr);
+  page->ShowFolder(Files());
+  page->CreateFolder();
+  EXPECT_TRUE(QFileInfo(Files() + u"/New Folder(3)"_s).isDir());
+  EXPECT_EQ(page->SelectedPath(), Files() + u"/New Folder(3)"_s);
+  // Its name is being edited.
+  const auto* editor = page->ListView()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), u"New Folder(3)"_s);
+}
+
+TEST_F(FilePagesTest, BrowserMaskFiltersFilesAtOnceAndKeepsFolders) {
+  Make(u"song.flac"_s);
+  Make(u"notes.txt"_s);
+  Make(u"tune.mp3"_s);
+  Make(u"sub/x.txt"_s);
+  FileBrowserPage* page = Browser();
+  page->ShowFolder(Files());
+  ASSERT_TRUE(WaitUntil([&] { return Listed(page).size() == 2; }))
+      << Listed(page).join(u',').toStdString();
+  EXPECT_EQ(Listed(page), (QStringList{u"sub"_s, u"tune.mp3"_s}));
+  auto* mask = Find<QComboBox>("sComboBox3");
+  ASSERT_EQ(mask->count(), 2);
+  mask->setCurrentIndex(1);
+  ASSERT_TRUE(WaitUntil([&] { return Listed(page).size() == 3; }));
+  EXPECT_EQ(Listed(page), (QStringList{u"sub"_s, u"song.flac"_s, u"tune.mp3"_s}));
+}
+
+TEST_F(FilePagesTest, BrowserRemoveLeavesTheFileOnDiskAndRefreshShowsItAgain) {
+  const QString song = Make(u"song.mp3"_s);
+  FileBrowserPage* page = Browser();
+  page->ShowFolder(Files());
+  ASSERT_TRUE(WaitUntil([&] { return Listed(page).size() == 1; }));
+  SelectInBrowser(page, u"song.mp3"_s);
+  QString asked;
+  QTimer::singleShot(0, [&asked] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box != nullptr) {
+      asked = box->windowTitle() + u'|' + box->text();
+      box->button(QMessageBox::Yes)->click();
+    }
+  });
+  page->RemoveFromList();
+  EXPECT_EQ(asked, u"Подтверждение|Вы действительно хотите удалить \"song.mp3\"?"_s);
+  EXPECT_TRUE(Listed(page).isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(song));
+  page->Refresh();
+  EXPECT_TRUE(WaitUntil([&] { return Listed(page) == QStringList{u"song.mp3"_s}; }));
+}
+
+TEST_F(FilePagesTest, BrowserRenameRefusedShowsTheSystemsReason) {
+  Make(u"a.mp3"_s);
+  Make(u"b.mp3"_s);
+  FileBrowserPage* page = Browser();
+  page->ShowFolder(Files());
+  ASSERT_TRUE(WaitUntil([&] { return Listed(page).size() == 2; }));
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box != nullptr) {
+      shown = box->text();
+      box->accept();
+    }
+  });
+  BrowserListModel* model = page->ListModel();
+  EXPECT_FALSE(model->setData(model->IndexOf(Files() + u"/a.mp3"_s), u"b.mp3"_s, Qt::EditRole));
+  EXPECT_TRUE(shown.startsWith(u"Не удалось переименовать в \"b.mp3\": "_s)) << shown.toStdString();
+  EXPECT_GT(shown.size(), 36);  // the reason follows
+  EXPECT_EQ(ReadBytes(Files() + u"/b.mp3"_s), QByteArray("not really audio"));
+  EXPECT_TRUE(QFileInfo::exists(Files() + u"/a.mp3"_s));
+}
+
+TEST_F(FilePagesTest, BrowserDoubleClickOpensAFileAndAddsItToThePlaylist) {
+  const QString song = Make(u"song.mp3"_s);
+  Make(u"sub/inner.mp3"_s);
+  QStringList opened;
+  station->FileTools.openInSystem = [&opened](const QString& path) { opened.append(path); };
+  FileBrowserPage* page = Browser();
+  page->ShowFolder(Files());
+  ASSERT_TRUE(WaitUntil([&] { return Listed(page).size() == 2; }));
+
+  // Nothing selected: the commands do nothing.
+  page->AddToPlaylist();
+  page->OpenInSystem();
+  EXPECT_TRUE(PlaylistPaths().isEmpty());
+  EXPECT_TRUE(opened.isEmpty());
+
+  SelectInBrowser(page, u"song.mp3"_s);
+  page->Activate(page->ListView()->currentIndex());
+  EXPECT_EQ(opened, QStringList{song});
+  EXPECT_EQ(PlaylistPaths(), QStringList{song});
+
+  // A folder opens, and adds nothing.
+  SelectInBrowser(page, u"sub"_s);
+  page->Activate(page->ListView()->currentIndex());
+  EXPECT_EQ(page->Folder(), Files() + u"/sub"_s);
+  EXPECT_EQ(PlaylistPaths(), QStringList{song});
+  page->Up();
+  EXPECT_EQ(page->Folder(), Files());
+
+  EXPECT_EQ(Captions(page->ContextMenu()),
+            (QStringList{u"Добавить в плейлист"_s, u"-"_s, u"Воспроизвести"_s,
+                         u"Воспроизвести в системе"_s, u"Конвертировать..."_s, u"-"_s, u"Удалить"_s,
+                         u"Обновить"_s}));
+}
+
+}  // namespace
+}  // namespace tw::test

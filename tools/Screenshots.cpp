@@ -1,0 +1,128 @@
+// Writes a PNG of every page of the window, every settings page and each skin, on a demo
+// station, so the whole window can be reviewed without clicking through it.
+// Usage (scripts/screenshots does this): QT_QPA_PLATFORM=offscreen tw_screenshots DIR
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "platform/text/Cp1251.h"
+#include "platform/text/AtomicFile.h"
+#include "shell/MainWindow.h"
+#include "shell/QtTranslation.h"
+#include "shell/ShellPrompt.h"
+#include "shell/Skins.h"
+#include "station/DemoContent.h"
+#include "station/Station.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Lets the window lay out, paint and follow the demo broadcast for a moment.
+void Settle(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+}
+
+int FreePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+bool Save(QWidget& window, const QString& dir, const QString& name) {
+  Settle(150);
+  const QString path = dir + u'/' + name + u".png"_s;
+  if (!window.grab().save(path)) {
+    QTextStream(stderr) << "cannot write " << path << Qt::endl;
+    return false;
+  }
+  QTextStream(stdout) << path << Qt::endl;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_NO_GLIB", "1");
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    QTextStream(stderr) << "usage: tw_screenshots DIR" << Qt::endl;
+    return 2;
+  }
+  const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  QDir().mkpath(out);
+  tw::InstallQtTranslation(app);
+
+  // A demo station on ports of its own, so it never meets a running station.
+  QTemporaryDir home;
+  tw::StationOptions options;
+  options.folder = home.path();
+  options.keyFolder = home.path() + u"/keys"_s;
+  options.demo = true;
+  options.chatPort = FreePort();
+  options.servicePort = FreePort();
+  tw::AtomicFile::Write(home.path() + u"/options.ini"_s,
+                        tw::Cp1251::Encode(u"[Radio]\r\nPort=%1\r\n"_s.arg(FreePort())));
+  if (!tw::DemoContent::Fill(options.folder)) {
+    QTextStream(stderr) << "cannot fill the demo station" << Qt::endl;
+    return 1;
+  }
+  tw::ShellPrompt prompt;
+  tw::Station station(options, prompt);
+  tw::MainWindow window(station);
+  prompt.SetParent(&window);
+  station.Start();
+  window.show();
+  Settle(2500);  // the first track is on air
+
+  bool ok = true;
+  auto* pages = window.findChild<QTabWidget*>(u"PageControl2"_s);
+  for (int i = 0; i < pages->count(); ++i) {
+    pages->setCurrentIndex(i);
+    ok = Save(window, out, u"page-%1-%2"_s.arg(i + 1).arg(pages->widget(i)->objectName())) && ok;
+  }
+  pages->setCurrentWidget(window.findChild<QWidget*>(u"PageSettings"_s));
+  auto* tree = window.findChild<QTreeWidget*>(u"SettingsTree"_s);
+  auto* settingsPages = window.findChild<QStackedWidget*>(u"SettingsPages"_s);
+  int n = 0;
+  for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+    tree->setCurrentItem(*it);
+    QWidget* shown = settingsPages->currentWidget();
+    QString name = shown->objectName();  // the page's name, inside its scroll area
+    for (QWidget* w : shown->findChildren<QWidget*>()) {
+      if (w->objectName().startsWith(u"Settings"_s)) {
+        name = w->objectName();
+        break;
+      }
+    }
+    ok = Save(window, out, u"settings-%1-%2"_s.arg(++n, 2, 10, QChar(u'0')).arg(name)) && ok;
+  }
+  pages->setCurrentIndex(0);
+  const std::pair<int, const char16_t*> skins[] = {{tw::Skins::kOffice2010, u"office2010"},
+                                                   {tw::Skins::kIos4, u"ios4"},
+                                                   {tw::Skins::kWeb, u"web"}};
+  for (const auto& [skin, name] : skins) {
+    window.Look().SetSkin(skin);
+    ok = Save(window, out, u"skin-"_s + QString::fromUtf16(name)) && ok;
+  }
+  window.Look().SetSkinned(false);
+  ok = Save(window, out, u"skin-off"_s) && ok;
+  window.Look().SetSkinned(true);
+  window.Look().SetSkin(tw::Skins::kDefaultSkin);
+
+  window.close();
+  station.Close();
+  station.Destroy();
+  return ok ? 0 : 1;
+}
