@@ -12,9 +12,11 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include "chat/ListenerServers.h"
+#include "convert/Mp3Converter.h"
 #include "shell/AboutDialog.h"
 #include "shell/Binding.h"
 #include "shell/BroadcastPage.h"
+#include "shell/ConvertPage.h"
 #include "shell/InfoPage.h"
 #include "shell/ListenersChatPage.h"
 #include "shell/MainMenu.h"
@@ -116,7 +118,9 @@ QWidget* MainWindow::BuildPages() {
   pages_->addTab(new NewsPage(station_.News()), u"Новости"_s);
   pages_->addTab(new PollsPage(station_.Poll()), u"Опросы"_s);
   pages_->addTab(settings_, u"Настройки"_s);
-  pages_->addTab(new PlaceholderPage(u"PageConvert"_s), u"Конвертирование"_s);
+  pages_->addTab(new ConvertPage(station_.Converter()), u"Конвертирование"_s);
+  connect(&station_.Converter(), &Mp3Converter::PageRequested, this,
+          [this] { ShowPage(u"Конвертирование"_s); });
   pages_->addTab(report, u"Отчет"_s);
   pages_->addTab(info, u"Информация"_s);
   const int listenersTab = pages_->indexOf(listeners_);

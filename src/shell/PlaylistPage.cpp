@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include "audience/Poll.h"
+#include "convert/Mp3Converter.h"
 #include "platform/tags/TagReader.h"
 #include "playlist/Playlist.h"
 #include "playlist/TagPanel.h"
@@ -389,7 +390,9 @@ void PlaylistPage::BuildContextMenu() {
   m->addSeparator();
   later(u"Прослушать"_s, u"Ctrl+P"_s);
   m->addAction(u"Воспроизвести в системе"_s, this, [this] { OpenSelected(); });
-  later(u"Конвертировать..."_s);
+  m->addAction(u"Конвертировать..."_s, this, [this] {
+     station_.Converter().Fill(SelectedPath());
+   })->setObjectName(u"N68"_s);
   m->addAction(u"Открыть папку с этим файлом"_s, this, [this] { OpenSelectedFolder(); });
   m->addSeparator();
   m->addAction(u"Переместить в след за текущим"_s, &playlist_, &Playlist::MoveAfterCurrent);

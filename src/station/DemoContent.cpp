@@ -56,7 +56,9 @@ Result WriteTrack(const QString& path, const Track& track) {
   Mp3FileWriter writer;
   const Mp3FileWriter::Tags tags{
       QString::fromUtf16(track.title), u"Tonwell Demo"_s, u"Demo Station"_s, u"2026"_s, {}};
-  Result r = writer.Open(path, kSampleRate, kChannels, kBitrateKbps, tags);
+  Mp3FileWriter::Options options;
+  options.quality = 5;  // sample tones need no deeper search, and start-up stays quick
+  Result r = writer.Open(path, kSampleRate, kChannels, kBitrateKbps, tags, options);
   if (!r) {
     return r;
   }

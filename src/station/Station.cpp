@@ -12,6 +12,7 @@
 #include "chat/ListenerRequests.h"
 #include "chat/ListenerServers.h"
 #include "chat/OperatorActions.h"
+#include "convert/Mp3Converter.h"
 #include "files/FileSearch.h"
 #include "platform/ini/IniFile.h"
 #include "platform/system/DescriptorLimit.h"
@@ -89,6 +90,9 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   listeners_->SetHandlers(requests_.get());
   radio_ = std::make_unique<RadioControl>(*this);
   remote_ = std::make_unique<RemoteControl>(*this);
+  converter_ = std::make_unique<Mp3Converter>(playlist_, prompt_);
+  // "Конвертировать..." of the file pages: the file into the converter, its page shown.
+  FileTools.convert = [this](const QString& path) { converter_->Fill(path); };
 }
 
 Station::~Station() {

@@ -25,6 +25,7 @@ namespace tw {
 class ChatRelay;
 class FileSearch;
 class ListenerRequests;
+class Mp3Converter;
 class ListenerServers;
 class News;
 class NowPlayingAnnouncer;
@@ -87,6 +88,7 @@ class Station : public QObject {
   FileSearch& Search() { return *fileSearch_; }
   // Where the file pages send a file to the preview player and the converter.
   FileHandOffs FileTools;
+  Mp3Converter& Converter() { return *converter_; }
 
   // The operator's track commands, as the listeners' requests and the remote control call
   // them. Until the broadcast control sets its own (null restores the empty ones), they do
@@ -196,8 +198,9 @@ class Station : public QObject {
   std::unique_ptr<ListenerRequests> requests_;  // after the facets it calls
   std::unique_ptr<TrackCommands> noTracks_;
   TrackCommands* tracks_ = nullptr;
-  std::unique_ptr<RadioControl> radio_;    // after the facets it drives
-  std::unique_ptr<RemoteControl> remote_;  // after the commands it runs
+  std::unique_ptr<RadioControl> radio_;      // after the facets it drives
+  std::unique_ptr<RemoteControl> remote_;    // after the commands it runs
+  std::unique_ptr<Mp3Converter> converter_;  // after the playlist it adds to
   bool closed_ = false;
   bool destroyed_ = false;
   // --demo turns repeat on for its own run only: the value options.ini gets back at exit (the

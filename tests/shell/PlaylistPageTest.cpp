@@ -92,7 +92,7 @@ TEST_F(PlaylistPageTest, ContextMenuInItsOrderWithLaterEntriesDisabled) {
                          u"Воспроизвести в системе"_s, u"Конвертировать..."_s,
                          u"Открыть папку с этим файлом"_s, u"Переместить в след за текущим"_s,
                          u"Операции с файлом"_s}));
-  EXPECT_EQ(disabled, (QStringList{u"Прослушать"_s, u"Конвертировать..."_s}));
+  EXPECT_EQ(disabled, QStringList{u"Прослушать"_s});
 }
 
 TEST_F(PlaylistPageTest, SelectionAndRowClickReachTheFacet) {

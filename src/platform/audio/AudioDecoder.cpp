@@ -18,6 +18,33 @@ extern "C" {
 using namespace Qt::StringLiterals;
 
 namespace tw {
+namespace {
+
+// FFmpeg's demuxer of each container that can be named.
+const AVInputFormat* DemuxerOf(AudioContainer container) {
+  switch (container) {
+    case AudioContainer::Mp3:
+      return av_find_input_format("mp3");
+    case AudioContainer::Wav:
+      return av_find_input_format("wav");
+    case AudioContainer::Wma:
+      return av_find_input_format("asf");
+    case AudioContainer::Ogg:
+      return av_find_input_format("ogg");
+    case AudioContainer::Flac:
+      return av_find_input_format("flac");
+    case AudioContainer::Probe:
+      break;
+  }
+  return nullptr;
+}
+
+// A file shorter than its header says by more than this has lost its end: a fifth of a second
+// plus 1% stays clear of the encoder delay and padding that lossy decoders trim or keep.
+constexpr double kShortfallSeconds = 0.2;
+constexpr double kShortfallShare = 0.01;
+
+}  // namespace
 
 struct AudioDecoder::Impl {
   AvInput input;
@@ -59,9 +86,13 @@ void AudioDecoder::Close() {
   out_ = {};
   file_ = {};
   duration_ = 0;
+  durationStated_ = false;
+  framesRead_ = 0;
+  damage_.clear();
 }
 
-Result AudioDecoder::Open(const QString& path, OutputChannels choice, AudioFormat target) {
+Result AudioDecoder::Open(const QString& path, OutputChannels choice, AudioFormat target,
+                          AudioContainer container) {
   Close();
   RouteFfmpegLog();
   auto impl = std::make_unique<Impl>();
@@ -71,7 +102,11 @@ Result AudioDecoder::Open(const QString& path, OutputChannels choice, AudioForma
   // The file system's own encoding of the name, the inverse of how Qt read it.
   const QByteArray name = QFile::encodeName(path);
   AVFormatContext* raw = nullptr;
-  int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
+  const AVInputFormat* demuxer = DemuxerOf(container);
+  if (container != AudioContainer::Probe && demuxer == nullptr) {
+    return Result::Fail(u"Cannot open "_s + path + u": this FFmpeg has no reader for it"_s);
+  }
+  int rc = avformat_open_input(&raw, name.constData(), demuxer, nullptr);
   if (rc < 0) {
     return Result::Fail(u"Cannot open "_s + path + u": "_s + AvErrorText(rc));
   }
@@ -131,6 +166,7 @@ Result AudioDecoder::Open(const QString& path, OutputChannels choice, AudioForma
   } else if (st->duration > 0) {
     duration_ = double(st->duration) * av_q2d(st->time_base);
   }
+  durationStated_ = duration_ > 0 && raw->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE;
   impl_ = std::move(impl);
   return Result::Ok();
 }
@@ -175,6 +211,7 @@ bool AudioDecoder::Refill() {
     }
     if (rc != AVERROR(EAGAIN)) {
       // A decoder that cannot go on ends the file here.
+      NoteDamage(u"cannot decode"_s, rc);
       return false;
     }
     if (d.decoderDrained) {
@@ -182,13 +219,19 @@ bool AudioDecoder::Refill() {
     }
     rc = av_read_frame(d.input.get(), d.packet.get());
     if (rc < 0) {
+      if (rc != AVERROR_EOF) {
+        NoteDamage(u"cannot read"_s, rc);
+      }
       d.decoderDrained = true;
       avcodec_send_packet(c, nullptr);
       continue;
     }
     if (d.packet->stream_index == d.stream) {
       // A damaged packet is dropped; the next one decodes again.
-      avcodec_send_packet(c, d.packet.get());
+      rc = avcodec_send_packet(c, d.packet.get());
+      if (rc < 0 && rc != AVERROR(EAGAIN)) {
+        NoteDamage(u"damaged audio"_s, rc);
+      }
     }
     av_packet_unref(d.packet.get());
   }
@@ -206,7 +249,10 @@ int AudioDecoder::Read(float* out, int frames) {
       pending_.clear();
       pendingPos_ = 0;
       if (eof_ || !Refill()) {
-        eof_ = true;
+        if (!eof_) {
+          eof_ = true;
+          CheckLength();
+        }
         break;
       }
       continue;
@@ -215,8 +261,26 @@ int AudioDecoder::Read(float* out, int frames) {
     std::memcpy(out + size_t(done) * ch, pending_.data() + pendingPos_, take * ch * sizeof(float));
     pendingPos_ += take * ch;
     done += int(take);
+    framesRead_ += qint64(take);
   }
   return done;
+}
+
+void AudioDecoder::NoteDamage(const QString& what, int code) {
+  if (damage_.isEmpty()) {
+    damage_ = what + u": "_s + AvErrorText(code);
+  }
+}
+
+void AudioDecoder::CheckLength() {
+  if (!durationStated_ || out_.sampleRate <= 0 || !damage_.isEmpty()) {
+    return;
+  }
+  const double read = double(framesRead_) / out_.sampleRate;
+  if (duration_ - read > kShortfallSeconds + kShortfallShare * duration_) {
+    damage_ = u"the file ends at %1 s of the %2 s its header states"_s.arg(read, 0, 'f', 1)
+                  .arg(duration_, 0, 'f', 1);
+  }
 }
 
 }  // namespace tw

@@ -23,7 +23,8 @@ class AudioDecoder {
 
   // Opens path. A target member of 0 keeps the file's own value: the file's sample rate, and
   // the channel count that `choice` gives for the file. A nonzero member converts to it.
-  Result Open(const QString& path, OutputChannels choice, AudioFormat target = {});
+  Result Open(const QString& path, OutputChannels choice, AudioFormat target = {},
+              AudioContainer container = AudioContainer::Probe);
   void Close();
   bool IsOpen() const;
 
@@ -37,17 +38,27 @@ class AudioDecoder {
   // Damaged packets are skipped, as a player would.
   int Read(float* out, int frames);
 
+  // The first damage met so far: a packet that did not decode, a read that failed, or (at the
+  // end) a file that ends well before the length its header states. Empty while the file
+  // reads cleanly. A player goes on regardless; a converter stops at it.
+  const QString& Damage() const { return damage_; }
+
   // The channel count `choice` gives for a file of fileChannels channels.
   static int ChannelsFor(OutputChannels choice, int fileChannels);
 
  private:
   bool Refill();
+  void NoteDamage(const QString& what, int code);
+  void CheckLength();
 
   struct Impl;
   std::unique_ptr<Impl> impl_;
   AudioFormat out_;
   AudioFormat file_;
   double duration_ = 0;
+  bool durationStated_ = false;  // duration_ comes from the header, not from the bitrate
+  qint64 framesRead_ = 0;
+  QString damage_;
   std::vector<float> pending_;  // converted frames not yet read
   size_t pendingPos_ = 0;       // in samples
   bool eof_ = false;

@@ -15,4 +15,8 @@ struct AudioFormat {
 // settings): six, eight, as many as the file has, or mono for a mono file and stereo otherwise.
 enum class OutputChannels { AsFile, Six, Eight, MonoStereo };
 
+// The container a decoder reads: found from the file's content, or the one named (a file is
+// then read as that format or not at all).
+enum class AudioContainer { Probe, Mp3, Wav, Wma, Ogg, Flac };
+
 }  // namespace tw

@@ -8,6 +8,7 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tag.h>
+#include <taglib/tpropertymap.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -137,6 +138,36 @@ Result TagWriter::CopyToId3v1(const QString& path) {
   if (!file.save(TagLib::MPEG::File::ID3v1, TagLib::File::StripNone, TagLib::ID3v2::v4,
                  TagLib::File::DoNotDuplicate)) {
     return CannotWrite(path);
+  }
+  return Result::Ok();
+}
+
+Result TagWriter::CopyToId3v2(const QString& source, const QString& mp3) {
+  if (!IsMp3(mp3) || !QFileInfo(mp3).isFile()) {
+    return CannotWrite(mp3);
+  }
+  TagLib::PropertyMap properties;
+  {
+    const QByteArray name = QFile::encodeName(source);
+    const TagLib::FileRef ref(name.constData(), false);
+    if (ref.isNull() || ref.file() == nullptr) {
+      return Result::Ok();
+    }
+    properties = ref.file()->properties();
+  }
+  properties.removeEmpty();
+  if (properties.isEmpty()) {
+    return Result::Ok();
+  }
+  const QByteArray name = QFile::encodeName(mp3);
+  TagLib::MPEG::File file(name.constData(), false);
+  if (!file.isOpen() || !file.isValid() || file.readOnly()) {
+    return CannotWrite(mp3);
+  }
+  file.ID3v2Tag(true)->setProperties(properties);
+  if (!file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, TagLib::ID3v2::v4,
+                 TagLib::File::DoNotDuplicate)) {
+    return CannotWrite(mp3);
   }
   return Result::Ok();
 }

@@ -31,6 +31,12 @@ class TagWriter {
   // album and comment cut to the 30 characters ID3v1 holds (written in Windows-1251), the
   // four-digit year, the genre as its ID3v1 number, the track number (the part before "/").
   static Result CopyToId3v1(const QString& path);
+
+  // Gives the MP3 file `mp3` an ID3v2.4 tag holding the text tags of `source` (any type TagLib
+  // reads: ".mp3", ".wav", ".wma", ".ogg", ".flac", ...), in full Unicode. A source without
+  // tags, or of a type TagLib does not read, leaves the MP3 as it is. Any thread, one call per
+  // pair of files at a time.
+  static Result CopyToId3v2(const QString& source, const QString& mp3);
 };
 
 }  // namespace tw

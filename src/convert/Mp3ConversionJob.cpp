@@ -1,0 +1,94 @@
+#include "convert/Mp3ConversionJob.h"
+
+#include <QFile>
+#include <algorithm>
+#include <vector>
+
+#include "platform/audio/AudioDecoder.h"
+#include "platform/audio/Mp3FileWriter.h"
+#include "platform/tags/TagWriter.h"
+
+namespace tw {
+namespace {
+
+// Frames decoded and encoded per step: 0.1 s at 44.1 kHz, so a stop is seen at once.
+constexpr int kBlockFrames = 4608;
+
+Mp3ConversionJob::Result Failed(const QString& error) {
+  return {Mp3ConversionJob::Outcome::kFailed, error};
+}
+
+}  // namespace
+
+Mp3ConversionJob::Result Mp3ConversionJob::Run(const Request& request,
+                                               const std::atomic<bool>& stop,
+                                               const std::function<void(int)>& progress) {
+  AudioDecoder decoder;
+  tw::Result r = decoder.Open(request.source, OutputChannels::MonoStereo, {}, request.container);
+  if (!r) {
+    return Failed(r.error());
+  }
+  const int rate = Mp3FileWriter::SampleRateFor(decoder.Format().sampleRate, request.kbps);
+  if (rate != decoder.Format().sampleRate) {
+    r = decoder.Open(request.source, OutputChannels::MonoStereo, {rate, 0}, request.container);
+    if (!r) {
+      return Failed(r.error());
+    }
+  }
+  const AudioFormat format = decoder.Format();
+  Mp3FileWriter writer;
+  Mp3FileWriter::Options options;
+  options.bitReservoir = false;
+  options.newFileOnly = true;
+  r = writer.Open(request.output, format.sampleRate, format.channels, request.kbps, {}, options);
+  if (!r) {
+    return Failed(r.error());
+  }
+  const auto discard = [&](const QString& error) {
+    writer.Close();
+    QFile::remove(request.output);
+    return Failed(error);
+  };
+
+  const double expected = decoder.DurationSeconds() * format.sampleRate;
+  std::vector<float> block(size_t(kBlockFrames) * size_t(format.channels));
+  qint64 done = 0;
+  int shown = -1;
+  while (!stop.load(std::memory_order_relaxed)) {
+    const int frames = decoder.Read(block.data(), kBlockFrames);
+    if (!decoder.Damage().isEmpty()) {
+      return discard(decoder.Damage());
+    }
+    if (frames == 0) {
+      break;
+    }
+    r = writer.Write(block.data(), frames);
+    if (!r) {
+      return discard(r.error());
+    }
+    done += frames;
+    // 99 at most until the file is complete.
+    const int percent = expected > 0 ? std::clamp(int(double(done) * 100 / expected), 0, 99) : 0;
+    if (percent != shown) {
+      shown = percent;
+      progress(percent);
+    }
+  }
+  r = writer.Close();
+  if (stop.load()) {
+    return {Outcome::kStopped, {}};
+  }
+  if (!r) {
+    QFile::remove(request.output);
+    return Failed(r.error());
+  }
+  r = TagWriter::CopyToId3v2(request.source, request.output);
+  if (!r) {
+    QFile::remove(request.output);
+    return Failed(r.error());
+  }
+  progress(100);
+  return {Outcome::kDone, {}};
+}
+
+}  // namespace tw
