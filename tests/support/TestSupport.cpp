@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QThread>
 
@@ -90,9 +91,20 @@ bool RecordingPrompt::InputText(const QString& caption, const QString& label, QS
 }
 
 int FreePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
+  // Below the kernel's range for port 0 (32768 and up), so the stations and servers that other
+  // tests bind to port 0 at the same time never take it; a random start keeps two callers
+  // apart.
+  constexpr int kFirst = 20000;
+  constexpr int kCount = 12000;
+  const int start = int(QRandomGenerator::global()->bounded(kCount));
+  for (int i = 0; i < kCount; ++i) {
+    const int port = kFirst + (start + i) % kCount;
+    QTcpServer probe;
+    if (probe.listen(QHostAddress::Any, quint16(port))) {
+      return port;
+    }
+  }
+  return 0;
 }
 
 }  // namespace tw::test
