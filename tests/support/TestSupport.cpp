@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include "station/Station.h"
@@ -94,23 +95,30 @@ bool RecordingPrompt::InputText(const QString& caption, const QString& label, QS
 }
 
 int FreePort() {
-  // A plain socket on every address, without SO_REUSEADDR (which Qt's servers set): the system
-  // then hands out no port that any socket holds, a connection's local end included, so the
-  // station's listen on every address does not meet one.
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  if (fd >= 0) {
+  // Below the kernel's range for port 0 (32768 and up), so no connection's local end and no
+  // server bound to port 0 by another test at the same time takes it; a random start keeps two
+  // callers apart. The probe is a plain socket on every address without SO_REUSEADDR (which
+  // Qt's servers set), so a port any socket holds is never handed out.
+  constexpr int kFirst = 20000;
+  constexpr int kCount = 12000;
+  const int start = int(QRandomGenerator::global()->bounded(kCount));
+  for (int i = 0; i < kCount; ++i) {
+    const int port = kFirst + (start + i) % kCount;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+      return 0;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(quint16(port));
+    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
+    if (free) {
+      return port;
+    }
   }
-  return port;
+  return 0;
 }
 
 }  // namespace tw::test

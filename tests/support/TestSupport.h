@@ -20,7 +20,8 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 // A station (not started) whose folder is folder, its key file beneath it.
 std::unique_ptr<Station> MakeStation(const QString& folder, OperatorPrompt& prompt);
 
-// A loopback TCP port no one listens on at the moment of asking (for settings that refuse 0).
+// A TCP port no one listens on at the moment of asking (for settings that refuse 0), outside
+// the range the system gives to port 0.
 int FreePort();
 
 // Path of a file under tests/fixtures.

@@ -22,12 +22,6 @@ struct Descriptor {
 
 }  // namespace
 
-bool RegularFile::IsRegular(const QString& path) {
-  struct stat st {};
-  return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
-         S_ISREG(st.st_mode);
-}
-
 std::optional<QByteArray> RegularFile::Read(const QString& path) {
   if (path.isEmpty()) {
     return std::nullopt;

@@ -14,9 +14,6 @@ class RegularFile {
  public:
   // The bytes, or nullopt when the path is missing, unreadable or not a regular file.
   static std::optional<QByteArray> Read(const QString& path);
-  // A regular file, or a folder entry that can be opened without waiting (a symbolic link to
-  // a regular file counts; a dangling link does not).
-  static bool IsRegular(const QString& path);
 };
 
 }  // namespace tw
