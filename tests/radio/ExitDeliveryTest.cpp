@@ -3,7 +3,6 @@
 #include <netinet/in.h>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,11 +20,7 @@ using namespace Qt::StringLiterals;
 namespace tw {
 namespace {
 
-int FreePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
+using test::FreePort;
 
 // A broadcasting headless station whose players are told to stop when it ends
 // ([Radio] DisconnectUser).
