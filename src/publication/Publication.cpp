@@ -89,6 +89,19 @@ void Publication::PublishAtStart() {
   if (!station_.Settings().General.SendInfoFTP.Get()) {
     return;
   }
+  // A built-in account the installation has not set up has nowhere to publish: every start
+  // of a station without publication would stop at a dialog. The start notes it in the report
+  // and goes on; "Отправить на FTP" still shows the message.
+  const std::optional<PublicationAccount> chosen = Account();
+  if (chosen && *chosen != PublicationAccount::File) {
+    const InstallationSettings& installation = station_.Installation();
+    const FtpAccount& account = *chosen == PublicationAccount::Default ? installation.DefaultAccount
+                                                                       : installation.OldAccount;
+    if (account.host.isEmpty()) {
+      station_.Report().AddAlways(NoHost(*chosen));
+      return;
+    }
+  }
   const Result applied = ApplyAccount(QDir::currentPath());
   if (!applied) {
     // The start goes on without the publication: the stream is already up.

@@ -177,6 +177,14 @@ TEST_F(PublishAddressTest, AnInstallationWithoutTheHostSaysSo) {
   ASSERT_EQ(FailureTexts().size(), 1);
   EXPECT_TRUE(FailureTexts()[0].contains(u"installation.ini"_s));
   EXPECT_TRUE(FailureTexts()[0].contains(u"DefaultHost"_s));
+
+  // The start of the broadcast does not stop at a dialog for it: the report says so.
+  station_->Settings().General.SendInfoFTP.Set(true);
+  Pub().PublishAtStart();
+  EXPECT_EQ(FailureTexts().size(), 1);
+  const QStringList lines = station_->Report().Lines();
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines.back().contains(u"DefaultHost"_s)) << lines.back().toStdString();
 }
 
 // The start of the broadcast publishes only with SendInfoFTP and outside local mode; else the
