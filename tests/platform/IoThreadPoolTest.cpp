@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "QtPrinters.h"
+#include "platform/net/IoThread.h"
 #include "platform/net/IoThreadPool.h"
 #include "support/TestSupport.h"
 
@@ -282,6 +283,56 @@ TEST_F(IoThreadPoolTest, FinishDeliversWhatIsQueuedWithinItsWait) {
   EXPECT_TRUE(got == last + "#RSTP");
   EXPECT_GE(took, 1400);  // the peer that never reads is waited for, but only so long
   EXPECT_LT(took, 3000);
+}
+
+// Messages posted faster than the thread carries them out wait in the poster, not in memory:
+// after every post the commands not yet carried out stay within the limit and one command.
+TEST(IoThreadTest, PostsWaitWhileTheCommandsNotCarriedOutPassTheLimit) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
+  std::atomic<qint64> unsent{0};
+  IoThread thread(unsent, qint64(1) << 40, [] {});
+  constexpr qint64 kLimit = 64 * 1024;
+  thread.SetPendingLimit(kLimit);
+  IoCommand add;
+  add.kind = IoCommand::Kind::Add;
+  add.id = 1;
+  add.fd = pair[0];
+  add.backlogLimit = qint64(1) << 40;
+  add.gate = std::make_shared<IoReadGate>();
+  thread.Post(std::move(add));
+
+  constexpr int kMessages = 3000;
+  constexpr int kSize = 4096;
+  qint64 expected = 0;
+  std::atomic<qint64> received{0};
+  std::thread reader([&] {
+    char buffer[64 * 1024];
+    while (received.load() < qint64(kMessages) * kSize) {
+      const ssize_t n = ::recv(pair[1], buffer, sizeof buffer, 0);
+      if (n > 0) {
+        received += n;
+      } else if (n < 0 && errno == EAGAIN) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));  // a slow reader
+      } else {
+        break;
+      }
+    }
+  });
+  qint64 most = 0;
+  for (int n = 0; n < kMessages; ++n) {
+    IoCommand send;
+    send.kind = IoCommand::Kind::Send;
+    send.id = 1;
+    send.bytes = Piece(n, kSize);
+    expected += kSize;
+    thread.Post(std::move(send));
+    most = std::max(most, thread.Pending());
+  }
+  EXPECT_LE(most, kLimit + 2 * kSize);
+  reader.join();
+  EXPECT_EQ(received.load(), expected);
+  ::close(pair[1]);
 }
 
 }  // namespace

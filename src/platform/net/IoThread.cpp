@@ -20,6 +20,13 @@ constexpr size_t kCommandsBetweenPolls = 8;
 // has taken all of it.
 constexpr int kFinishPollMs = 5;
 
+// What a command holds until it is carried out: its bytes once per connection they go to
+// (each send is a system call's worth of work) and the ids.
+qint64 Weight(const IoCommand& c) {
+  const qint64 targets = c.kind == IoCommand::Kind::SendMany ? qint64(c.ids.size()) : 1;
+  return qint64(sizeof(IoCommand)) + targets * (c.bytes.size() + qint64(sizeof(quint64)));
+}
+
 bool IsPeerClose(int error) {
   return error == ECONNRESET || error == EPIPE || error == ECONNABORTED;
 }
@@ -78,9 +85,15 @@ IoThread::~IoThread() {
 }
 
 void IoThread::Post(IoCommand command) {
+  const qint64 weight = Weight(command);
   bool wasEmpty;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (pending_.load() > pendingLimit_) {
+      caughtUp_.wait_for(lock, std::chrono::milliseconds(kPendingWaitMs),
+                         [this] { return pending_.load() <= pendingLimit_ / 2; });
+    }
+    pending_ += weight;
     wasEmpty = commands_.empty();
     commands_.push_back(std::move(command));
   }
@@ -137,7 +150,14 @@ void IoThread::RunCommands() {
     batch.swap(commands_);
   }
   for (size_t i = 0; i < batch.size(); ++i) {
+    const qint64 weight = Weight(batch[i]);
     Carry(batch[i]);
+    // A Post waits only above the limit, so the fall through half of it is what wakes it.
+    const qint64 before = pending_.fetch_sub(weight);
+    if (before > pendingLimit_ / 2 && before - weight <= pendingLimit_ / 2) {
+      std::lock_guard lock(mutex_);
+      caughtUp_.notify_all();
+    }
     // A long batch of messages to all would hold back what the peers send meanwhile: their
     // reads are taken between the commands.
     if (i % kCommandsBetweenPolls == kCommandsBetweenPolls - 1) {

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -62,8 +63,19 @@ class IoThread {
   IoThread(const IoThread&) = delete;
   IoThread& operator=(const IoThread&) = delete;
 
-  // From the main thread; the thread wakes when its queue was empty.
+  // Bytes of commands posted and not yet carried out (messages times their connections) at
+  // which Post waits for the thread to catch up: when the kernel's sends are the bound, the
+  // station relays at the pace the threads send instead of growing memory.
+  static constexpr qint64 kPendingLimit = 32 * 1024 * 1024;
+  // How long one Post waits at most; the window never freezes for a stuck thread.
+  static constexpr int kPendingWaitMs = 2000;
+
+  // From the main thread; the thread wakes when its queue was empty. Waits (bounded) while
+  // the commands not yet carried out pass pendingLimit.
   void Post(IoCommand command);
+  // The weight of the commands not yet carried out.
+  qint64 Pending() const { return pending_.load(); }
+  void SetPendingLimit(qint64 limit) { pendingLimit_ = limit; }
   // The events since the last call (main thread).
   std::vector<IoEvent> TakeEvents();
   // Waits until the thread has ended (after a Finish command).
@@ -102,6 +114,9 @@ class IoThread {
   int epoll_ = -1;
   int wakeFd_ = -1;
   std::mutex mutex_;
+  std::condition_variable caughtUp_;  // under mutex_: pending_ fell below half the limit
+  std::atomic<qint64> pending_{0};
+  qint64 pendingLimit_ = kPendingLimit;
   std::vector<IoCommand> commands_;  // under mutex_
   std::vector<IoEvent> events_;      // under mutex_
   // Thread only from here on.
