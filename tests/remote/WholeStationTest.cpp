@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <csignal>
@@ -15,12 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 namespace {
-
-int FreePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
 
 QString Tone(const QString& dir, const QString& name, int hz, const QString& title) {
   const QString path = dir + u'/' + name;
@@ -64,8 +57,8 @@ TEST(WholeStation, AdministratorDrivesAHeadlessStation) {
   const QString b = Tone(home.path(), u"b.mp3"_s, 660, u"Title B"_s);
   test::OscarPeer peer(u"100001"_s, u"secret1"_s);
   peer.refuseMd5 = true;  // MD5 then XOR, as LoginMethod says
-  const int radioPort = FreePort();
-  const int servicePort = FreePort();
+  const int radioPort = test::FreePort();
+  const int servicePort = test::FreePort();
   ASSERT_TRUE(LineFile::Write(home.path() + u"/options.ini"_s,
                               {u"[Radio]"_s, u"Port=%1"_s.arg(radioPort), u"[ICQ]"_s,
                                u"UIN=100001"_s, u"Password=secret1"_s, u"AdminUIN=200002"_s})
@@ -75,9 +68,10 @@ TEST(WholeStation, AdministratorDrivesAHeadlessStation) {
                                u"Port=%1"_s.arg(peer.AuthPort()), u"LoginMethod=md5,xor"_s})
                   .ok());
   QProcess station;
-  station.start(QString::fromUtf8(TW_BINARY_DIR "/tonwell-station"),
-                {u"--headless"_s, u"--remote-control"_s, u"--home"_s, home.path(), u"--chat-port"_s,
-                 QString::number(FreePort()), u"--service-port"_s, QString::number(servicePort)});
+  station.start(
+      QString::fromUtf8(TW_BINARY_DIR "/tonwell-station"),
+      {u"--headless"_s, u"--remote-control"_s, u"--home"_s, home.path(), u"--chat-port"_s,
+       QString::number(test::FreePort()), u"--service-port"_s, QString::number(servicePort)});
   ASSERT_TRUE(station.waitForStarted(10000));
   ASSERT_TRUE(test::WaitUntil([&] { return peer.Online(); }, 60000))
       << station.readAllStandardError().toStdString();
