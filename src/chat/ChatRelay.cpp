@@ -1,5 +1,7 @@
 #include "chat/ChatRelay.h"
 
+#include <algorithm>
+
 #include "chat/Arcp.h"
 #include "chat/ListenerServers.h"
 #include "chat/MiniHtmlSanitizer.h"
@@ -190,6 +192,7 @@ void ChatRelay::SendPrivateMessage(const QString& text) {
 
 void ChatRelay::ClearView() {
   view_.clear();
+  viewChars_ = 0;
   emit ViewCleared();
 }
 
@@ -228,12 +231,17 @@ QString ChatRelay::ColorConvert(int red, int green, int blue) {
 
 void ChatRelay::AddLine(const QString& line) {
   view_.append(line);
+  viewChars_ += line.size();
   emit LineAdded(line);
-  if (view_.size() > kViewLines) {
+  if (view_.size() > kViewLines || viewChars_ > kViewChars) {
     // The oldest lines go a batch at a time, so the view lays its lines out anew only once a
-    // batch, never at every line.
-    view_.remove(0, kViewDropBatch);
-    emit OldestLinesDropped(kViewDropBatch);
+    // batch, never at every line; the newest line always stays.
+    const qsizetype drop = std::min<qsizetype>(kViewDropBatch, view_.size() - 1);
+    for (qsizetype i = 0; i < drop; ++i) {
+      viewChars_ -= view_[i].size();
+    }
+    view_.remove(0, drop);
+    emit OldestLinesDropped(int(drop));
   }
 }
 

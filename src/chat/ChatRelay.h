@@ -31,6 +31,9 @@ class ChatRelay : public QObject, public ForwardingHandlers {
   // station. Past the bound the oldest kViewDropBatch go at once.
   static constexpr int kViewLines = 5000;
   static constexpr int kViewDropBatch = 500;
+  // Characters the view holds at most: a listener's line can be a whole read (16 KiB), and
+  // 5,000 of them would hold 160 MB. Past it the oldest lines go too, a batch at most.
+  static constexpr qsizetype kViewChars = 4 * 1024 * 1024;
 
   ChatOptions Options;
 
@@ -88,6 +91,7 @@ class ChatRelay : public QObject, public ForwardingHandlers {
   ListenerServers& listeners_;
   ListenerHandlers& previous_;
   QStringList view_;
+  qsizetype viewChars_ = 0;  // of every line in view_
 };
 
 }  // namespace tw

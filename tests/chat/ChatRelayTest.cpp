@@ -305,6 +305,21 @@ TEST_F(ChatRelayTest, TheViewKeepsTheNewestLinesOnly) {
   EXPECT_EQ(Relay().ChatView().first(), u"<b><u>STATION</u></b>: "_s + QString::number(dropped));
 }
 
+// Long lines (a listener's line can be a whole read) are bounded by their characters too.
+TEST_F(ChatRelayTest, TheViewOfLongLinesStaysWithinItsCharacters) {
+  const QString text(16 * 1024, u'x');
+  for (int i = 0; i < 1000; ++i) {
+    Relay().SendStationLine(QString::number(i) + text);
+  }
+  qsizetype chars = 0;
+  for (const QString& line : Relay().ChatView()) {
+    chars += line.size();
+  }
+  EXPECT_LE(chars, ChatRelay::kViewChars);
+  EXPECT_GT(Relay().ChatView().size(), 0);
+  EXPECT_TRUE(Relay().ChatView().last().contains(u"999x"_s));
+}
+
 TEST(SmileysTest, TablesInTheirOrder) {
   using T = Smileys::Table;
   struct Case {
