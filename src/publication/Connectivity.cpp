@@ -162,9 +162,10 @@ void Connectivity::Probed(bool connected) {
 }
 
 void Connectivity::RefreshAddress() {
-  station_.StationAddress.Set(publication_.LookUpAddress());
-  station_.Report().Add(ReportCategory::AddressUpdated,
-                        ReportText::AddressUpdated(publication_.LookUpAddress()));
+  // One lookup: the address shown is the address reported.
+  const QString address = publication_.LookUpAddress();
+  station_.StationAddress.Set(address);
+  station_.Report().Add(ReportCategory::AddressUpdated, ReportText::AddressUpdated(address));
 }
 
 void Connectivity::NotifyAddress() {

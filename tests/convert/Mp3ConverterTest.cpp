@@ -45,10 +45,7 @@ Sources& Shared() {
 class Mp3ConverterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StationOptions options;
-    options.folder = dir.path();
-    options.keyFolder = dir.path() + u"/keys"_s;
-    station = std::make_unique<Station>(options, prompt);
+    station = test::MakeStation(dir.path(), prompt);
     out = dir.path() + u"/out"_s;
     QDir().mkpath(out);
     Converter().Options.OutputFolder.Set(out);

@@ -30,10 +30,7 @@ using namespace Qt::StringLiterals;
 class ListenerPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StationOptions options;
-    options.folder = dir.path();
-    options.keyFolder = dir.path() + u"/keys"_s;
-    station = std::make_unique<Station>(options, prompt);
+    station = test::MakeStation(dir.path(), prompt);
     station->Start();
   }
   QTemporaryDir dir;

@@ -25,10 +25,7 @@ using namespace Qt::StringLiterals;
 class PlaylistPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StationOptions options;
-    options.folder = dir.path();
-    options.keyFolder = dir.path() + u"/keys"_s;
-    station = std::make_unique<Station>(options, prompt);
+    station = test::MakeStation(dir.path(), prompt);
     page = std::make_unique<PlaylistPage>(*station);
     page->resize(1200, 600);
     page->show();

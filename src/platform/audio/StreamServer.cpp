@@ -2,7 +2,6 @@
 
 #include <netinet/in.h>
 #include <pthread.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cstring>
 
 #include "platform/audio/StreamServerWorker.h"
+#include "platform/system/DescriptorLimit.h"
 
 namespace tw {
 
@@ -28,28 +28,16 @@ constexpr int kInboxCapacity = 1024;
 constexpr int kListenBacklog = 4096;
 // Descriptors besides the listeners: header requests, requests being read, the process's own
 // files.
-constexpr rlim_t kExtraDescriptors = 2048;
+constexpr int kExtraDescriptors = 2048;
 
-// Lets the process hold as many sockets as the listener limit asks for, within the hard limit
-// the system grants (Debian's default soft limit of 1024 would cap the station far lower).
-// Without a listener limit, the hard limit is what bounds them.
+// Lets the process hold as many sockets as the listener limit asks for: the soft limit goes
+// to the hard limit the system grants (Debian's default soft limit of 1024 would cap the
+// station far lower), as the station's start-up does too.
 void RaiseOpenFileLimit(int maxClients) {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
-    return;
-  }
-  if (maxClients >= StreamServer::kMaxClients) {
-    limit.rlim_cur = limit.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-    return;
-  }
-  const rlim_t wanted = rlim_t(maxClients) + kExtraDescriptors;
-  if (limit.rlim_cur >= wanted) {
-    return;
-  }
-  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
-  if (::setrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < wanted) {
-    qCWarning(lcStreamServer) << "open-file limit" << limit.rlim_cur << "is below the" << wanted
+  const long soft = DescriptorLimit::RaiseToHard();
+  const long wanted = long(maxClients) + long(kExtraDescriptors);
+  if (maxClients < StreamServer::kMaxClients && soft < wanted) {
+    qCWarning(lcStreamServer) << "open-file limit" << soft << "is below the" << wanted
                               << "descriptors the listener limit needs";
   }
 }
