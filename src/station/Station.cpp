@@ -20,7 +20,6 @@
 #include "platform/ini/IniFile.h"
 #include "platform/net/IoThreadPool.h"
 #include "platform/system/DescriptorLimit.h"
-#include "platform/system/LocalAddress.h"
 #include "platform/system/SecretStore.h"
 #include "platform/system/StationIdentity.h"
 #include "platform/text/AtomicFile.h"
@@ -188,8 +187,7 @@ void Station::Start() {
 }
 
 void Station::RefreshAddress() {
-  StationAddress.Set(LocalAddress::LocalIPAddress());
-  report_.Add(ReportCategory::AddressUpdated, ReportText::AddressUpdated(StationAddress.Get()));
+  connectivity_->RefreshAddress();  // the same lookup and report line as "Обновить IP"
 }
 
 void Station::ReadSettings() {
