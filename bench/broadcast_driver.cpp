@@ -11,7 +11,7 @@
 
 #include "broadcast/Broadcast.h"
 #include "platform/audio/LockedPlayerList.h"
-#include "platform/audio/RadioPortOutput.h"
+#include "stream/RadioPortOutput.h"
 #include "platform/system/SignalWatcher.h"
 
 using namespace Qt::StringLiterals;

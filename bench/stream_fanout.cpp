@@ -16,8 +16,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/audio/AsfFileFraming.h"
-#include "platform/audio/StreamServer.h"
+#include "stream/AsfFileFraming.h"
+#include "stream/StreamServer.h"
 #include "platform/system/SignalWatcher.h"
 
 using namespace Qt::StringLiterals;

@@ -10,6 +10,7 @@
 namespace tw {
 
 class Broadcast;
+struct ListenerChange;
 class Microphone;
 class PlaylistPlayerList;
 class Station;
@@ -56,7 +57,7 @@ class RadioControl : public QObject, public TrackCommands {
 
  private:
   void Done();
-  void ListenersChanged();
+  void ListenersChanged(const ListenerChange& change);
   // The publication's calls: the address record at the start, the failure notice after a
   // forced restart.
   void PublishAtStart();

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/audio/AsfFileFraming.h"
+#include "stream/AsfFileFraming.h"
 #include "platform/audio/AsfStreamSink.h"
 
 namespace tw::test {

@@ -63,10 +63,6 @@ class IoThreadPool : public QObject {
   // Bytes written on all connections and not yet taken by the kernels.
   qint64 UnsentBytes() const { return unsent_.load(); }
 
-  // The dotted IPv4 text of a socket address (sockaddr_in or sockaddr_in6, IPv4-mapped
-  // shown dotted); "" for other families.
-  static QString AddressText(const void* sockaddr);
-
  private:
   friend class IoConnection;
   void Send(IoConnection& connection, const QByteArray& bytes);
