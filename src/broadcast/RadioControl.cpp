@@ -12,13 +12,13 @@
 #include "broadcast/TrackSequencer.h"
 #include "broadcast/Watchdog.h"
 #include "chat/ListenerServers.h"
-#include "stream/RadioPortOutput.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/text/TextToInt.h"
 #include "publication/BareRecord.h"
 #include "publication/Publication.h"
 #include "report/ReportText.h"
 #include "station/Station.h"
+#include "stream/RadioPortOutput.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,8 +4,7 @@
 
 namespace tw {
 
-void UserListCheck::Step(const QString& address, bool hadListeners, bool hasListeners,
-                         int count) {
+void UserListCheck::Step(const QString& address, bool hadListeners, bool hasListeners, int count) {
   if (!touched_.contains(address)) {
     touched_.insert(address);
     if (!hadListeners && anyListeners_) {

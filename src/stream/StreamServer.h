@@ -100,7 +100,7 @@ class StreamServer : public QObject, public AsfStreamSink {
   std::atomic<bool> acceptingPackets_{false};
 
   mutable std::mutex listenersMutex_;
-  std::map<quint64, QString> listeners_;  // by client id, so in order of connection
+  std::map<quint64, QString> listeners_;            // by client id, so in order of connection
   std::vector<ListenerChange::Entry> undelivered_;  // under the mutex: not yet posted
 };
 

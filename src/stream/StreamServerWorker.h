@@ -88,9 +88,9 @@ class StreamServerWorker {
     qsizetype preambleSent = 0;
     PacketRing* ring = nullptr;  // the feed it takes packets from (play and bare ASF clients)
     PacketRing::Position at;     // its place in that ring
-    bool writable = true;   // false from EAGAIN until the next EPOLLOUT edge
-    bool queued = false;    // on ready_: hit the per-pass bound with more to write
-    bool listener = false;  // counted and reported as a listener
+    bool writable = true;        // false from EAGAIN until the next EPOLLOUT edge
+    bool queued = false;         // on ready_: hit the per-pass bound with more to write
+    bool listener = false;       // counted and reported as a listener
     bool dead = false;
     Clock::time_point deadline;  // for Reading and Lingering
   };

@@ -37,9 +37,9 @@ struct Outcome {
 };
 
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
-  return os << "clients " << o.clients.join(u',').toStdString() << " count " << o.count
-            << " peak " << o.peak << " announced " << o.listenerCount << " report lines "
-            << o.reportLines << " rows " << o.rows.join(u',').toStdString() << " caption "
+  return os << "clients " << o.clients.join(u',').toStdString() << " count " << o.count << " peak "
+            << o.peak << " announced " << o.listenerCount << " report lines " << o.reportLines
+            << " rows " << o.rows.join(u',').toStdString() << " caption "
             << o.caption.toStdString();
 }
 
@@ -91,21 +91,33 @@ class StreamStation {
 // whole list, showed: the same list, counts, record, report lines and user-list check.
 TEST(StreamListenerChangeTest, BatchesGiveWhatOneListenerAtATimeGave) {
   const Case cases[] = {
-      {"connect storm", {{'+', 1, "a"}, {'+', 2, "b"}, {'+', 3, "c"}, {'+', 4, "a"}},
-       {u"a"_s, u"x"_s, u"c"_s}, true, {}},
+      {"connect storm",
+       {{'+', 1, "a"}, {'+', 2, "b"}, {'+', 3, "c"}, {'+', 4, "a"}},
+       {u"a"_s, u"x"_s, u"c"_s},
+       true,
+       {}},
       {"churn",
-       {{'+', 1, "a"}, {'+', 2, "b"}, {'-', 1, ""}, {'+', 3, "a"}, {'-', 2, ""}, {'-', 3, ""},
+       {{'+', 1, "a"},
+        {'+', 2, "b"},
+        {'-', 1, ""},
+        {'+', 3, "a"},
+        {'-', 2, ""},
+        {'-', 3, ""},
         {'+', 4, "c"}},
-       {u"a"_s, u"b"_s, u"c"_s, u"x"_s}, true, {3}},
+       {u"a"_s, u"b"_s, u"c"_s, u"x"_s},
+       true,
+       {3}},
       // Emptied between two listeners: the first listener's check drops b's row, the second's
       // drops a's; none runs while nobody listens.
       {"through empty", {{'+', 1, "a"}, {'-', 1, ""}, {'+', 2, "b"}}, {u"a"_s, u"b"_s}, true, {}},
       {"ends empty", {{'+', 1, "a"}, {'-', 1, ""}}, {u"a"_s, u"b"_s}, true, {}},
       {"one address twice", {{'+', 1, "a"}, {'+', 2, "a"}, {'-', 1, ""}}, {u"a"_s}, true, {1}},
       {"check off", {{'+', 1, "a"}, {'-', 1, ""}, {'+', 2, "b"}}, {u"a"_s, u"x"_s}, false, {}},
-      {"a storm away", {{'+', 1, "a"}, {'+', 2, "b"}, {'+', 3, "c"}, {'-', 3, ""}, {'-', 1, ""},
-                        {'-', 2, ""}},
-       {u"c"_s}, true, {3, 5}},
+      {"a storm away",
+       {{'+', 1, "a"}, {'+', 2, "b"}, {'+', 3, "c"}, {'-', 3, ""}, {'-', 1, ""}, {'-', 2, ""}},
+       {u"c"_s},
+       true,
+       {3, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

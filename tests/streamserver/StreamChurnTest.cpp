@@ -37,8 +37,8 @@ class BarePlayer {
     addr.sin_port = htons(port);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-                 ::send(fd_, kPlayRequest.constData(), size_t(kPlayRequest.size()),
-                        MSG_NOSIGNAL) == kPlayRequest.size();
+                 ::send(fd_, kPlayRequest.constData(), size_t(kPlayRequest.size()), MSG_NOSIGNAL) ==
+                     kPlayRequest.size();
   }
   ~BarePlayer() { Close(false); }
 
