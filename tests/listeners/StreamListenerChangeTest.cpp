@@ -47,12 +47,7 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
 class StreamStation {
  public:
   explicit StreamStation(const Case& c) {
-    StationOptions options;
-    options.folder = dir_.path();
-    options.keyFolder = dir_.path() + u"/keys"_s;
-    options.chatPort = 0;
-    options.servicePort = 0;
-    station_ = std::make_unique<Station>(options, prompt_);
+    station_ = test::MakeStation(dir_.path(), prompt_);
     station_->Start();
     station_->Report().Switch(ReportCategory::ListenersChanged).Set(true);
     L().Options.CheckUserList.Set(c.checkUserList);

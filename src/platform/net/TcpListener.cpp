@@ -12,39 +12,11 @@
 namespace tw {
 namespace {
 
-// Returns the descriptor, or -1 with errno set.
-int OpenListeningSocket(quint16 port) {
+// Binds fd to the address and listens; on failure closes fd, keeps errno and returns -1.
+int BindAndListen(int fd, const void* address, socklen_t length) {
   const int one = 1;
-  int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd >= 0) {
-    const int zero = 0;
-    ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in6 addr{};
-    addr.sin6_family = AF_INET6;
-    addr.sin6_addr = in6addr_any;
-    addr.sin6_port = htons(port);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::listen(fd, TcpListener::kBacklog) == 0) {
-      return fd;
-    }
-    const int error = errno;
-    ::close(fd);
-    if (error == EADDRINUSE || error == EACCES) {
-      errno = error;
-      return -1;  // the port itself is the problem, IPv4 would fail the same way
-    }
-  }
-  fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    return -1;
-  }
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_ANY);
-  addr.sin_port = htons(port);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+  if (::bind(fd, static_cast<const sockaddr*>(address), length) == 0 &&
       ::listen(fd, TcpListener::kBacklog) == 0) {
     return fd;
   }
@@ -52,6 +24,34 @@ int OpenListeningSocket(quint16 port) {
   ::close(fd);
   errno = error;
   return -1;
+}
+
+// Returns the descriptor, or -1 with errno set.
+int OpenListeningSocket(quint16 port) {
+  int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd >= 0) {
+    const int zero = 0;
+    ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
+    sockaddr_in6 addr{};
+    addr.sin6_family = AF_INET6;
+    addr.sin6_addr = in6addr_any;
+    addr.sin6_port = htons(port);
+    if (BindAndListen(fd, &addr, sizeof addr) >= 0) {
+      return fd;
+    }
+    if (errno == EADDRINUSE || errno == EACCES) {
+      return -1;  // the port itself is the problem, IPv4 would fail the same way
+    }
+  }
+  fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    return -1;
+  }
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_ANY);
+  addr.sin_port = htons(port);
+  return BindAndListen(fd, &addr, sizeof addr);
 }
 
 quint16 BoundPort(int fd) {
