@@ -1,6 +1,5 @@
 #include "stream/StreamServer.h"
 
-#include <QMetaObject>
 #include <cerrno>
 #include <cstring>
 
@@ -37,7 +36,10 @@ void RaiseOpenFileLimit(int maxClients) {
 
 }  // namespace
 
-StreamServer::StreamServer(QObject* parent) : QObject(parent), inbox_(kInboxCapacity, loop_) {
+StreamServer::StreamServer(QObject* parent)
+    : QObject(parent),
+      inbox_(kInboxCapacity, loop_),
+      deliver_([this] { DeliverListenerChanges(); }) {
   StreamServerWorker::Callbacks callbacks;
   callbacks.listenerConnected = [this](quint64 id, const QString& address) {
     OnListener(id, address, true);
@@ -133,26 +135,27 @@ void StreamServer::OnListener(quint64 id, const QString& address, bool connected
     } else {
       listeners_.erase(id);
     }
-    post = undelivered_.empty();
+    post = undelivered_.empty() && failures_.empty();
     undelivered_.push_back({id, address, connected});
   }
   if (post) {
-    QMetaObject::invokeMethod(this, &StreamServer::DeliverListenerChanges, Qt::QueuedConnection);
+    deliver_.Wake();
   }
 }
 
 void StreamServer::DeliverListenerChanges() {
   ListenerChange change;
+  std::vector<QString> failures;
   {
     // The addresses are handed over under the mutex, so the server thread's strings are seen
     // whole here.
     const std::lock_guard lock(listenersMutex_);
     change.entries.swap(undelivered_);
+    failures.swap(failures_);
   }
-  if (change.IsEmpty()) {
-    return;
+  if (!change.IsEmpty()) {
+    emit ListenersChanged(change);
   }
-  emit ListenersChanged(change);
   for (const ListenerChange::Entry& e : change.entries) {
     if (e.connected) {
       emit ListenerConnected(e.address);
@@ -160,11 +163,21 @@ void StreamServer::DeliverListenerChanges() {
       emit ListenerDisconnected(e.address);
     }
   }
+  for (const QString& text : failures) {
+    emit Failed(text);
+  }
 }
 
 void StreamServer::OnFailed(const QString& text) {
-  QMetaObject::invokeMethod(
-      this, [this, text] { emit Failed(text); }, Qt::QueuedConnection);
+  bool post;
+  {
+    const std::lock_guard lock(listenersMutex_);
+    post = undelivered_.empty() && failures_.empty();
+    failures_.push_back(text);
+  }
+  if (post) {
+    deliver_.Wake();
+  }
 }
 
 }  // namespace tw

@@ -14,6 +14,7 @@
 #include "platform/Result.h"
 #include "platform/audio/AsfStreamSink.h"
 #include "platform/net/EpollLoop.h"
+#include "platform/net/MainThreadWake.h"
 #include "platform/net/TcpListener.h"
 #include "stream/ListenerChange.h"
 #include "stream/StreamServerInbox.h"
@@ -40,7 +41,7 @@ class StreamServerWorker;
 // - ClientCount, ClientAddresses: any thread (a short mutex shared with the server thread,
 //   never held across I/O).
 // - The signals are emitted on the server object's own thread: the server thread gathers the
-//   listeners that came and went under the mutex and posts one delivery whenever the gathered
+//   listeners that came and went under the mutex and wakes this thread whenever the gathered
 //   list was empty, so a storm of connections reaches the main thread as a few changes.
 class StreamServer : public QObject, public AsfStreamSink {
   Q_OBJECT
@@ -93,6 +94,7 @@ class StreamServer : public QObject, public AsfStreamSink {
 
   EpollLoop loop_;  // the server thread's; the inbox sets its wake-up
   StreamServerInbox inbox_;
+  MainThreadWake deliver_;  // the server thread's wake-up of this one for listener changes
   std::unique_ptr<StreamServerWorker> worker_;
   std::thread thread_;
   TcpListener listener_;
@@ -101,7 +103,8 @@ class StreamServer : public QObject, public AsfStreamSink {
 
   mutable std::mutex listenersMutex_;
   std::map<quint64, QString> listeners_;            // by client id, so in order of connection
-  std::vector<ListenerChange::Entry> undelivered_;  // under the mutex: not yet posted
+  std::vector<ListenerChange::Entry> undelivered_;  // under the mutex: not yet delivered
+  std::vector<QString> failures_;                   // under the mutex: not yet delivered
 };
 
 }  // namespace tw

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/net/IoThread.h"
+#include "platform/net/MainThreadWake.h"
 #include "platform/net/SocketIo.h"
 
 namespace tw {
@@ -45,10 +46,10 @@ IoThreadPool::IoThreadPool(int threads, qint64 unsentTotalLimit, QObject* parent
     : QObject(parent) {
   threads = std::clamp(threads, 1, kMaxThreads);
   for (int i = 0; i < threads; ++i) {
-    threads_.push_back(std::make_unique<IoThread>(unsent_, unsentTotalLimit, [this, i] {
-      QMetaObject::invokeMethod(
-          this, [this, i] { Dispatch(i); }, Qt::QueuedConnection);
-    }));
+    wakes_.push_back(std::make_unique<MainThreadWake>([this, i] { Dispatch(i); }));
+    MainThreadWake* wake = wakes_.back().get();
+    threads_.push_back(
+        std::make_unique<IoThread>(unsent_, unsentTotalLimit, [wake] { wake->Wake(); }));
     load_.push_back(0);
   }
 }

@@ -14,6 +14,7 @@
 namespace tw {
 
 class IoThread;
+class MainThreadWake;
 struct IoEvent;
 
 // A small pool of I/O threads that serve the sockets of the station's TCP servers, so the
@@ -73,6 +74,8 @@ class IoThreadPool : public QObject {
   void Deliver(IoEvent& event);
 
   std::atomic<qint64> unsent_{0};
+  // Each thread's wake-up of this one when its events turn non-empty; outlives the threads.
+  std::vector<std::unique_ptr<MainThreadWake>> wakes_;
   std::vector<std::unique_ptr<IoThread>> threads_;
   std::vector<int> load_;  // open handles per thread
   // Events taken from the threads and not yet dispatched, so a nested event loop inside a
