@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <set>
 
 #include "stream/Mp3FrameSync.h"
 
@@ -74,6 +77,62 @@ TEST(Mp3FrameSyncTest, FindsTheNextConfirmedBoundary) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Mp3FrameSync::FindBoundary(c.data, c.from), c.want) << c.name;
+  }
+}
+
+// Noise encoded by LAME (through ffmpeg) at the station's settings: its frames are full of
+// 0xFF bytes and header look-alikes, which the boundary search must step over.
+TEST(Mp3FrameSyncTest, LandsOnTheFramesOfARealStream) {
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {QStringLiteral("-nostdin"),
+                QStringLiteral("-loglevel"),
+                QStringLiteral("error"),
+                QStringLiteral("-f"),
+                QStringLiteral("lavfi"),
+                QStringLiteral("-i"),
+                QStringLiteral("anoisesrc=duration=5:sample_rate=44100:amplitude=0.8:seed=1"),
+                QStringLiteral("-ac"),
+                QStringLiteral("2"),
+                QStringLiteral("-c:a"),
+                QStringLiteral("libmp3lame"),
+                QStringLiteral("-b:a"),
+                QStringLiteral("128k"),
+                QStringLiteral("-write_xing"),
+                QStringLiteral("0"),
+                QStringLiteral("-id3v2_version"),
+                QStringLiteral("0"),
+                QStringLiteral("-f"),
+                QStringLiteral("mp3"),
+                QStringLiteral("-")});
+  ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+  QByteArray mp3 = ffmpeg.readAllStandardOutput();
+  ASSERT_EQ(ffmpeg.exitCode(), 0);
+
+  // The true boundaries: frame after frame from the start.
+  std::set<qsizetype> boundaries;
+  qsizetype at = 0;
+  while (at < mp3.size()) {
+    boundaries.insert(at);
+    const int length = Mp3FrameSync::FrameLength(mp3, at);
+    ASSERT_GT(length, 0) << "at " << at;
+    at += length;
+  }
+  ASSERT_EQ(at, mp3.size());
+  ASSERT_GT(boundaries.size(), 100u);
+
+  // Header look-alikes inside the payload of every fifth frame, as any audio can hold them.
+  int planted = 0;
+  for (const qsizetype boundary : boundaries) {
+    if (planted++ % 5 == 0 && boundary + 60 < mp3.size()) {
+      mp3.replace(boundary + 50, 4, QByteArray("\xFF\xFB\x90\x00", 4));
+    }
+  }
+
+  for (qsizetype from = 0; from < mp3.size(); ++from) {
+    const auto next = boundaries.lower_bound(from);
+    const qsizetype want = next == boundaries.end() ? -1 : *next;  // none after the last one
+    ASSERT_EQ(Mp3FrameSync::FindBoundary(mp3, from), want) << "from " << from;
   }
 }
 
