@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <set>
 
 #include "stream/Mp3FrameSync.h"
+#include "stream/Mp3Tone.h"
 
 namespace tw {
 namespace {
@@ -83,31 +83,9 @@ TEST(Mp3FrameSyncTest, FindsTheNextConfirmedBoundary) {
 // Noise encoded by LAME (through ffmpeg) at the station's settings: its frames are full of
 // 0xFF bytes and header look-alikes, which the boundary search must step over.
 TEST(Mp3FrameSyncTest, LandsOnTheFramesOfARealStream) {
-  QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"),
-               {QStringLiteral("-nostdin"),
-                QStringLiteral("-loglevel"),
-                QStringLiteral("error"),
-                QStringLiteral("-f"),
-                QStringLiteral("lavfi"),
-                QStringLiteral("-i"),
-                QStringLiteral("anoisesrc=duration=5:sample_rate=44100:amplitude=0.8:seed=1"),
-                QStringLiteral("-ac"),
-                QStringLiteral("2"),
-                QStringLiteral("-c:a"),
-                QStringLiteral("libmp3lame"),
-                QStringLiteral("-b:a"),
-                QStringLiteral("128k"),
-                QStringLiteral("-write_xing"),
-                QStringLiteral("0"),
-                QStringLiteral("-id3v2_version"),
-                QStringLiteral("0"),
-                QStringLiteral("-f"),
-                QStringLiteral("mp3"),
-                QStringLiteral("-")});
-  ASSERT_TRUE(ffmpeg.waitForFinished(60000));
-  QByteArray mp3 = ffmpeg.readAllStandardOutput();
-  ASSERT_EQ(ffmpeg.exitCode(), 0);
+  QByteArray mp3 = test::EncodeMp3(
+      QStringLiteral("anoisesrc=duration=5:sample_rate=44100:amplitude=0.8:seed=1"));
+  ASSERT_FALSE(mp3.isEmpty());
 
   // The true boundaries: frame after frame from the start.
   std::set<qsizetype> boundaries;
