@@ -9,9 +9,7 @@
 namespace tw {
 
 MainThreadWake::MainThreadWake(std::function<void()> handler, QObject* parent)
-    : QObject(parent),
-      fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-      handler_(std::move(handler)) {
+    : QObject(parent), fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), handler_(std::move(handler)) {
   if (fd_ >= 0) {
     notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &MainThreadWake::Activated);
