@@ -186,9 +186,10 @@ Result ShoutConnection::SetSong(const QString& song) {
       shout_metadata_add(meta.get(), "song", HeaderValue(song).constData()) != SHOUTERR_SUCCESS) {
     return Result::Fail(u"Out of memory"_s);
   }
-  shout_t* s = state_->shout.get();
-  if (shout_set_metadata_utf8(s, meta.get()) != SHOUTERR_SUCCESS) {
-    return Result::Fail(ErrorOf(s));
+  // A request of its own, made blocking by libshout, which does not always keep its error.
+  const int rc = shout_set_metadata_utf8(state_->shout.get(), meta.get());
+  if (rc != SHOUTERR_SUCCESS) {
+    return Result::Fail(u"The title was not taken (libshout %1)"_s.arg(rc));
   }
   return Result::Ok();
 }
