@@ -4,21 +4,15 @@
 
 #include <vector>
 
+#include "platform/audio/LameHandle.h"
 #include "platform/audio/Mp3FileWriter.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
-namespace {
-
-struct LameDeleter {
-  void operator()(lame_t lame) const { lame_close(lame); }
-};
-
-}  // namespace
 
 struct Mp3Encoder::State {
-  std::unique_ptr<lame_global_flags, LameDeleter> lame;
+  LamePtr lame;
   int channels = 2;
   std::vector<unsigned char> buffer;
 };
@@ -62,16 +56,8 @@ Result Mp3Encoder::Encode(const float* interleaved, int frames, QByteArray& out)
   if (!state_) {
     return Result::Fail(u"The MP3 encoder is not open"_s);
   }
-  // LAME's own worst case for the output of one call: 1.25 * samples + 7200 bytes.
-  state_->buffer.resize(size_t(frames) * 5 / 4 + 7200);
-  int n = 0;
-  if (state_->channels == 2) {
-    n = lame_encode_buffer_interleaved_ieee_float(
-        state_->lame.get(), interleaved, frames, state_->buffer.data(), int(state_->buffer.size()));
-  } else {
-    n = lame_encode_buffer_ieee_float(state_->lame.get(), interleaved, nullptr, frames,
-                                      state_->buffer.data(), int(state_->buffer.size()));
-  }
+  const int n =
+      LameEncodeFloat(state_->lame.get(), state_->channels, interleaved, frames, state_->buffer);
   if (n < 0) {
     return Result::Fail(u"MP3 encoding failed (%1)"_s.arg(n));
   }
