@@ -27,7 +27,7 @@ int gSharedThreads = 0;
 
 int IoThreadPool::DefaultThreadCount() {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores, 1, kMaxThreads);
+  return std::clamp(cores, 1, kDefaultThreads);
 }
 
 IoThreadPool& IoThreadPool::Shared() {

@@ -25,7 +25,11 @@ struct IoEvent;
 class IoThreadPool : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kMaxThreads = 4;
+  // The default takes one thread per core up to kDefaultThreads; a station on a large
+  // machine that relays to thousands of players may set more (each send of a message is a
+  // send of its own, so the kernel's send path is what the threads share out).
+  static constexpr int kDefaultThreads = 4;
+  static constexpr int kMaxThreads = 16;
   // Unsent bytes of all connections together (beyond what the kernels hold) past which the
   // connection whose backlog grows is dropped: a crowd of peers that do not read, each below
   // its own limit, cannot grow the station's memory without bound.
@@ -34,7 +38,7 @@ class IoThreadPool : public QObject {
   // reach their peers, in all.
   static constexpr int kExitDeliveryMs = 2000;
 
-  // One thread per core, at most kMaxThreads.
+  // One thread per core, at most kDefaultThreads.
   static int DefaultThreadCount();
   // The station's pool, made on first use with SetSharedThreadCount's number of threads (0:
   // the default). It lives until the application object ends, then gives every connection up
