@@ -15,12 +15,12 @@ namespace tw {
 
 IcecastRelay::IcecastRelay(Station& station, Mp3Stream& mp3, QObject* parent)
     : QObject(parent), station_(station), mp3_(mp3) {
-  source_ =
-      std::make_unique<IcecastSource>([this](IcecastSource::Event event, const QString& reason) {
+  source_ = std::make_unique<IcecastSource>(
+      [this](int run, IcecastSource::Event event, const QString& reason) {
         QMetaObject::invokeMethod(
             this,
-            [this, event, reason] {
-              if (!source_->Running()) {
+            [this, run, event, reason] {
+              if (run != run_ || !source_->Running()) {
                 return;  // an event of a run already stopped
               }
               switch (event) {
@@ -99,7 +99,7 @@ void IcecastRelay::RadioStarted() {
   const ShoutTarget target = Target();
   where_ = Where();
   connected_ = false;
-  source_->Start(target);
+  run_ = source_->Start(target);
   mp3_.Attach(*source_);
 }
 

@@ -49,6 +49,7 @@ class IcecastRelay : public QObject {
   Mp3Stream& mp3_;
   std::unique_ptr<IcecastSource> source_;
   QString where_;
+  int run_ = 0;  // the source's run whose events count
   bool connected_ = false;
 };
 

@@ -22,7 +22,7 @@ IcecastSource::~IcecastSource() {
   }
 }
 
-void IcecastSource::Start(const ShoutTarget& target) {
+int IcecastSource::Start(const ShoutTarget& target) {
   Stop();
   if (thread_.joinable()) {
     thread_.join();
@@ -34,7 +34,8 @@ void IcecastSource::Start(const ShoutTarget& target) {
     titleNew_ = !title_.isEmpty();
   }
   running_ = true;
-  thread_ = std::thread(&IcecastSource::Work, this, target);
+  thread_ = std::thread(&IcecastSource::Work, this, ++runs_, target);
+  return runs_;
 }
 
 void IcecastSource::Stop() {
@@ -78,7 +79,7 @@ bool IcecastSource::Pause(std::chrono::milliseconds delay) {
   return !wake_.wait_for(lock, delay, [this] { return stop_; });
 }
 
-void IcecastSource::Work(ShoutTarget target) {
+void IcecastSource::Work(int run, ShoutTarget target) {
   ShoutConnection connection;
   auto stopped = [this] { return !running_.load(); };
   std::chrono::milliseconds delay = kFirstDelay;
@@ -91,9 +92,9 @@ void IcecastSource::Work(ShoutTarget target) {
         break;
       }
       if (failure == ShoutConnection::Failure::Refused) {
-        onEvent_(Event::Refused, opened.error());
+        onEvent_(run, Event::Refused, opened.error());
       } else if (!unreachableTold) {
-        onEvent_(Event::Unreachable, opened.error());
+        onEvent_(run, Event::Unreachable, opened.error());
         unreachableTold = true;
       }
       if (!Pause(delay)) {
@@ -110,7 +111,7 @@ void IcecastSource::Work(ShoutTarget target) {
     connected_ = true;
     unreachableTold = false;
     delay = kFirstDelay;
-    onEvent_(Event::Connected, QString());
+    onEvent_(run, Event::Connected, QString());
     QString lost;
     while (lost.isEmpty()) {
       QByteArray bytes;
@@ -145,7 +146,7 @@ void IcecastSource::Work(ShoutTarget target) {
     if (lost.isEmpty()) {
       break;  // stopped
     }
-    onEvent_(Event::Lost, lost);
+    onEvent_(run, Event::Lost, lost);
     if (!Pause(delay)) {
       break;
     }

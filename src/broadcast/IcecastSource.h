@@ -32,7 +32,9 @@ class IcecastSource : public Mp3StreamSink {
     Unreachable,  // no connection could be made; only the first of a row is told
     Lost,         // a connection that was up broke
   };
-  using EventCallback = std::function<void(Event event, const QString& reason)>;
+  // run: the number of the Start the event belongs to, so an event of an earlier run that
+  // arrives late can be told apart.
+  using EventCallback = std::function<void(int run, Event event, const QString& reason)>;
   static constexpr std::chrono::milliseconds kFirstDelay{1000};
   static constexpr std::chrono::milliseconds kLastDelay{60000};
   // What is queued for a connection that sends slower than the encoder makes it: 5 s at
@@ -44,7 +46,8 @@ class IcecastSource : public Mp3StreamSink {
   IcecastSource(const IcecastSource&) = delete;
   IcecastSource& operator=(const IcecastSource&) = delete;
 
-  void Start(const ShoutTarget& target);
+  // Returns the run's number.
+  int Start(const ShoutTarget& target);
   void Stop();
   bool Running() const { return running_.load(); }
 
@@ -56,13 +59,14 @@ class IcecastSource : public Mp3StreamSink {
   void EndStream() override;
 
  private:
-  void Work(ShoutTarget target);
+  void Work(int run, ShoutTarget target);
   // Waits up to `delay` or until Stop; false when stopped.
   bool Pause(std::chrono::milliseconds delay);
 
   EventCallback onEvent_;
   std::thread thread_;
   std::atomic<bool> running_{false};
+  int runs_ = 0;
   std::atomic<bool> connected_{false};
   std::mutex mutex_;
   std::condition_variable wake_;

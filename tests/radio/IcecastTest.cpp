@@ -175,8 +175,13 @@ TEST_F(IcecastFeed, SurvivesTheServerGoingAwayAndComingBack) {
   ASSERT_TRUE(icecast_.Start()) << icecast_.ErrorLog().toStdString();
   ASSERT_TRUE(WaitForLines(u"Icecast: подключено к "_s, 2, 20000))
       << ReportLines().join(u'\n').toStdString();
+  // The new connection carries the title too.
   ASSERT_TRUE(test::WaitUntil(
-      [&] { return !icecast_.Source(QString::fromUtf16(kMount)).isEmpty(); }, 10000));
+      [&] {
+        return icecast_.Source(QString::fromUtf16(kMount))[u"title"_s].toString().startsWith(
+            u"Artist "_s);
+      },
+      10000));
   const QJsonObject stream = ProbeUrl(MountUrl())[u"streams"_s].toArray().at(0).toObject();
   EXPECT_EQ(stream[u"codec_name"_s].toString(), u"mp3"_s);
   ExpectNoPasswordShown();
