@@ -11,7 +11,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/CaptureSource.h"
 #include "platform/audio/PlayerList.h"
-#include "platform/audio/StreamOutput.h"
+#include "stream/StreamOutput.h"
 
 namespace tw {
 
@@ -82,6 +82,8 @@ class Broadcast : public QObject {
   void ThreadError(const QString& message);
   // A file that cannot be played was skipped; the stream goes on.
   void TrackFailed(const QString& path, const QString& message);
+  // The stream's listeners that came and went, as one change per batch of the server's.
+  void ListenersChanged(const tw::ListenerChange& change);
   void ListenerConnected(const QString& address);
   void ListenerDisconnected(const QString& address);
   void PlayItemChanged(int index);

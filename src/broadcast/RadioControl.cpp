@@ -13,13 +13,13 @@
 #include "broadcast/TrackSequencer.h"
 #include "broadcast/Watchdog.h"
 #include "chat/ListenerServers.h"
-#include "platform/audio/RadioPortOutput.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/text/TextToInt.h"
 #include "publication/BareRecord.h"
 #include "publication/Publication.h"
 #include "report/ReportText.h"
 #include "station/Station.h"
+#include "stream/RadioPortOutput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -65,9 +65,7 @@ RadioControl::RadioControl(Station& station, QObject* parent)
               station_.Report().Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
             }
           });
-  connect(broadcast_.get(), &Broadcast::ListenerConnected, this, &RadioControl::ListenersChanged);
-  connect(broadcast_.get(), &Broadcast::ListenerDisconnected, this,
-          &RadioControl::ListenersChanged);
+  connect(broadcast_.get(), &Broadcast::ListenersChanged, this, &RadioControl::ListenersChanged);
   station_.Listeners().SetTrackSource(
       [this] { return Playing() ? sequencer_->CurrentTrack() : NowPlayingTrack{}; });
   station_.SetTrackCommands(this);
@@ -214,8 +212,8 @@ void RadioControl::Done() {
   watchdog_->StreamDone();
 }
 
-void RadioControl::ListenersChanged() {
-  station_.StreamListenersChanged(output_->ClientAddresses());
+void RadioControl::ListenersChanged(const ListenerChange& change) {
+  station_.ApplyStreamListenerChange(change);
 }
 
 void RadioControl::ShowInstalledCodecs() {

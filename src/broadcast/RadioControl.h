@@ -11,6 +11,7 @@ namespace tw {
 
 class Broadcast;
 class IcecastRelay;
+struct ListenerChange;
 class Microphone;
 class PlaylistPlayerList;
 class Station;
@@ -59,7 +60,7 @@ class RadioControl : public QObject, public TrackCommands {
 
  private:
   void Done();
-  void ListenersChanged();
+  void ListenersChanged(const ListenerChange& change);
   // The publication's calls: the address record at the start, the failure notice after a
   // forced restart.
   void PublishAtStart();

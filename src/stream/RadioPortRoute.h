@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "platform/audio/MmshRequest.h"
+#include "stream/MmshRequest.h"
 
 namespace tw {
 

@@ -13,7 +13,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/net/EpollLoop.h"
 #include "platform/net/IoConnection.h"
+#include "platform/net/SocketIo.h"
 
 namespace tw {
 
@@ -83,7 +85,7 @@ class IoThread {
 
  private:
   struct Socket;
-  using Clock = std::chrono::steady_clock;
+  using Clock = EpollLoop::Clock;
 
   void Run();
   void RunCommands();
@@ -94,8 +96,9 @@ class IoThread {
   void OnReady(quint64 id, quint32 events);
   void Read(Socket& s);
   void Write(Socket& s, const QByteArray& bytes);
-  // Hands the queue to the kernel, one send per message; false on a hard error (errno).
-  bool Flush(Socket& s);
+  // Hands the queue to the kernel, one send per message; Moved() unless the peer closed or a
+  // system error came.
+  SocketIo::Outcome Flush(Socket& s);
   void BeginClose(Socket& s, Clock::time_point deadline);
   // A closing socket whose queue is out shuts its sending side and awaits the peer's close.
   void ShutDownWhenFlushed(Socket& s);
@@ -111,8 +114,7 @@ class IoThread {
   std::atomic<qint64>& unsentTotal_;
   const qint64 unsentTotalLimit_;
   std::function<void()> wake_;
-  int epoll_ = -1;
-  int wakeFd_ = -1;
+  EpollLoop loop_;
   std::mutex mutex_;
   std::condition_variable caughtUp_;  // under mutex_: pending_ fell below half the limit
   std::atomic<qint64> pending_{0};

@@ -14,6 +14,7 @@
 namespace tw {
 
 class IoThread;
+class MainThreadWake;
 struct IoEvent;
 
 // A small pool of I/O threads that serve the sockets of the station's TCP servers, so the
@@ -67,10 +68,6 @@ class IoThreadPool : public QObject {
   // Bytes written on all connections and not yet taken by the kernels.
   qint64 UnsentBytes() const { return unsent_.load(); }
 
-  // The dotted IPv4 text of a socket address (sockaddr_in or sockaddr_in6, IPv4-mapped
-  // shown dotted); "" for other families.
-  static QString AddressText(const void* sockaddr);
-
  private:
   friend class IoConnection;
   void Send(IoConnection& connection, const QByteArray& bytes);
@@ -81,6 +78,8 @@ class IoThreadPool : public QObject {
   void Deliver(IoEvent& event);
 
   std::atomic<qint64> unsent_{0};
+  // Each thread's wake-up of this one when its events turn non-empty; outlives the threads.
+  std::vector<std::unique_ptr<MainThreadWake>> wakes_;
   std::vector<std::unique_ptr<IoThread>> threads_;
   std::vector<int> load_;  // open handles per thread
   // Events taken from the threads and not yet dispatched, so a nested event loop inside a

@@ -1,4 +1,4 @@
-#include "platform/audio/AsfFileFraming.h"
+#include "stream/AsfFileFraming.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "platform/audio/MmshRequest.h"
+#include "stream/MmshRequest.h"
 
 #include <QByteArrayView>
 #include <QList>

@@ -1,10 +1,11 @@
-#include "platform/audio/RadioPortOutput.h"
+#include "stream/RadioPortOutput.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 
 RadioPortOutput::RadioPortOutput(QObject* parent) : StreamOutput(parent) {
+  connect(&server_, &StreamServer::ListenersChanged, this, &StreamOutput::ListenersChanged);
   connect(&server_, &StreamServer::ListenerConnected, this, &StreamOutput::ListenerConnected);
   connect(&server_, &StreamServer::ListenerDisconnected, this, &StreamOutput::ListenerDisconnected);
   connect(&server_, &StreamServer::Failed, this, &StreamOutput::Failed);

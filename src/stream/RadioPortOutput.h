@@ -3,8 +3,8 @@
 #include <QStringList>
 
 #include "platform/Result.h"
-#include "platform/audio/StreamOutput.h"
-#include "platform/audio/StreamServer.h"
+#include "stream/StreamOutput.h"
+#include "stream/StreamServer.h"
 
 namespace tw {
 

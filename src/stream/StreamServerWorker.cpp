@@ -1,22 +1,14 @@
-#include "platform/audio/StreamServerWorker.h"
-
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <sys/uio.h>
-#include <unistd.h>
+#include "stream/StreamServerWorker.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 
-#include "platform/audio/MmshFraming.h"
-#include "platform/audio/StreamServerInbox.h"
+#include "platform/net/EpollLoop.h"
+#include "platform/net/SocketIo.h"
+#include "platform/net/TcpListener.h"
+#include "stream/MmshFraming.h"
+#include "stream/StreamServerInbox.h"
 
 namespace tw {
 
@@ -27,15 +19,13 @@ Q_LOGGING_CATEGORY(lcStreamServer, "tw.audio.streamserver", QtInfoMsg)
 namespace {
 
 using namespace std::chrono_literals;
+using Status = SocketIo::Outcome::Status;
 
 // The text the station shows when the output fails while streaming.
 constexpr char kOutputError[] = "Windows Media output error.";
 
-// epoll tags of the three non-client descriptors; client ids count up from 1 and never reach
-// these.
-constexpr quint64 kListenTag = ~quint64(0);
-constexpr quint64 kInboxTag = ~quint64(0) - 1;
-constexpr quint64 kStopTag = ~quint64(0) - 2;
+// The loop's tag of the listening socket; client ids count up from 1 and never reach it.
+constexpr quint64 kListenTag = ~quint64(0) - 1;
 
 // A new listener first gets up to this much of the most recent packets, so a player fills its
 // buffer (3.1 s of preroll in the encoder's header) in a moment instead of waiting for it live:
@@ -55,7 +45,7 @@ constexpr int kSocketSendBufferBytes = 32 * 1024;
 // The most one client gets per pass of the loop, and in how many pieces; then the next client
 // is served. 64 KiB is a whole burst, so a new listener is usually done in one pass.
 constexpr qint64 kMaxWriteBytesPerPass = 64 * 1024;
-constexpr int kMaxIov = 32;
+constexpr int kMaxIov = SocketIo::kMaxPieces;
 // New connections taken per readiness of the listening socket, so a flood of connects cannot
 // starve the listeners already playing.
 constexpr int kAcceptPerPass = 256;
@@ -77,115 +67,72 @@ constexpr int kSweepIntervalMs = 500;
 constexpr auto kFlushInterval = 500ms;
 constexpr int kMaxEvents = 512;
 
-QString DottedAddress(const sockaddr_storage& addr) {
-  char text[INET6_ADDRSTRLEN] = {};
-  if (addr.ss_family == AF_INET) {
-    const auto& a4 = reinterpret_cast<const sockaddr_in&>(addr);
-    ::inet_ntop(AF_INET, &a4.sin_addr, text, sizeof text);
-  } else if (addr.ss_family == AF_INET6) {
-    const auto& a6 = reinterpret_cast<const sockaddr_in6&>(addr);
-    if (IN6_IS_ADDR_V4MAPPED(&a6.sin6_addr)) {
-      // An IPv4 listener on the dual-stack socket: shown as the dotted address it is.
-      ::inet_ntop(AF_INET, &a6.sin6_addr.s6_addr[12], text, sizeof text);
-    } else {
-      ::inet_ntop(AF_INET6, &a6.sin6_addr, text, sizeof text);
-    }
-  }
-  return QString::fromLatin1(text);
-}
-
 }  // namespace
 
-QByteArrayView StreamServerWorker::Chunk::View(bool plain) const {
-  if (!plain) {
-    return QByteArrayView(framed);
+QByteArrayView StreamServerWorker::ChunkView(const Client& c, const PacketRing::Chunk& chunk) {
+  if (c.kind != MmshRequest::Kind::PlainAsf) {
+    return QByteArrayView(chunk.bytes);
   }
-  if (end) {
+  if (chunk.end) {
     return {};
   }
-  return QByteArrayView(framed).sliced(MmshFraming::kPrefixBytes);
+  return QByteArrayView(chunk.bytes).sliced(MmshFraming::kPrefixBytes);
 }
 
-StreamServerWorker::StreamServerWorker(StreamServerInbox& inbox, Callbacks callbacks)
-    : inbox_(inbox),
-      callbacks_(std::move(callbacks)),
-      stopFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+StreamServerWorker::StreamServerWorker(EpollLoop& loop, StreamServerInbox& inbox,
+                                       Callbacks callbacks)
+    : loop_(loop), inbox_(inbox), callbacks_(std::move(callbacks)) {}
 
-StreamServerWorker::~StreamServerWorker() {
-  if (stopFd_ >= 0) {
-    ::close(stopFd_);
-  }
-}
+StreamServerWorker::~StreamServerWorker() = default;
 
 void StreamServerWorker::RequestStop() {
   stopRequested_.store(true, std::memory_order_release);
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = ::write(stopFd_, &one, sizeof one);
+  loop_.Wake();
 }
 
 void StreamServerWorker::PrepareRun() {
-  std::uint64_t count = 0;
-  [[maybe_unused]] const ssize_t got = ::read(stopFd_, &count, sizeof count);
   stopRequested_.store(false, std::memory_order_release);
 }
 
-void StreamServerWorker::Run(int listenFd, int maxListeners) {
+void StreamServerWorker::Run(TcpListener& listener, int maxListeners) {
   maxListeners_ = maxListeners;
   failed_ = false;
-  epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
-  if (epollFd_ < 0 || stopFd_ < 0 || inbox_.WakeFd() < 0) {
+  if (!loop_.IsValid()) {
     Fail("epoll_create1/eventfd");
-    if (epollFd_ >= 0) {
-      ::close(epollFd_);
-      epollFd_ = -1;
-    }
     return;
   }
-  for (const auto& [fd, tag] :
-       {std::pair{listenFd, kListenTag}, std::pair{inbox_.WakeFd(), kInboxTag},
-        std::pair{stopFd_, kStopTag}}) {
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.u64 = tag;
-    if (::epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev) < 0) {
-      Fail("epoll_ctl");
-    }
+  if (!loop_.Add(listener.Descriptor(), kListenTag, EpollLoop::kReadable)) {
+    Fail("epoll_ctl");
   }
-  // Kept open so that when descriptors run out a pending connection can still be accepted and
-  // closed, instead of the listening socket staying readable forever.
-  spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  running_ = true;
 
   ProcessInbox();  // session calls that came while no thread ran
   auto nextSweep = Clock::now() + std::chrono::milliseconds(kSweepIntervalMs);
-  epoll_event events[kMaxEvents];
   while (!failed_ && !stopRequested_.load(std::memory_order_acquire)) {
     int timeoutMs = kSweepIntervalMs;
     if (!ready_.empty()) {
       timeoutMs = 0;
     } else if (flushPending_) {
-      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextFlush_ - Clock::now());
-      timeoutMs = int(std::clamp<qint64>(wait.count(), 0, kSweepIntervalMs));
+      timeoutMs = EpollLoop::MsUntil(nextFlush_, kSweepIntervalMs);
     }
-    const int n = ::epoll_wait(epollFd_, events, kMaxEvents, timeoutMs);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
+    const auto ready = loop_.Wait(timeoutMs);
+    if (loop_.Failed()) {
       Fail("epoll_wait");
       break;
     }
-    for (int i = 0; i < n && !failed_; ++i) {
-      const quint64 tag = events[i].data.u64;
-      if (tag == kListenTag) {
-        if (!Accept(listenFd)) {
+    if (loop_.Woken()) {
+      ProcessInbox();  // new session calls, or the stop request
+    }
+    for (const EpollLoop::Ready& r : ready) {
+      if (failed_) {
+        break;
+      }
+      if (r.tag == kListenTag) {
+        if (!Accept(listener)) {
           Fail("accept");
         }
-      } else if (tag == kInboxTag) {
-        ProcessInbox();
-      } else if (tag == kStopTag) {
-        stopRequested_.store(true, std::memory_order_release);
       } else {
-        OnClientEvent(tag, events[i].events);
+        OnClientEvent(r.tag, r.events);
       }
     }
     if (flushPending_ && Clock::now() >= nextFlush_) {
@@ -203,12 +150,8 @@ void StreamServerWorker::Run(int listenFd, int maxListeners) {
 
   CloseAll();
   BuryDead();
-  ::close(epollFd_);
-  epollFd_ = -1;
-  if (spareFd_ >= 0) {
-    ::close(spareFd_);
-    spareFd_ = -1;
-  }
+  loop_.Remove(listener.Descriptor());
+  running_ = false;
   if (slowDropped_ > 0) {
     qCInfo(lcStreamServer) << "listeners dropped as too slow in this run:" << slowDropped_;
     slowDropped_ = 0;
@@ -225,10 +168,7 @@ void StreamServerWorker::Fail(const char* what) {
 
 // ---- the session, fed by the encoder through the inbox --------------------------------------
 
-void StreamServerWorker::ProcessInbox(bool drainWake) {
-  if (drainWake) {
-    inbox_.DrainWake();
-  }
+void StreamServerWorker::ProcessInbox() {
   StreamServerInbox::Item item;
   bool packets = false;
   while (inbox_.Pop(item)) {
@@ -246,9 +186,9 @@ void StreamServerWorker::ProcessInbox(bool drainWake) {
         break;
     }
   }
-  if (packets && epollFd_ >= 0) {
+  if (packets && running_) {
     DropLaggards();
-    TrimRing();
+    asf_.Trim();
     flushPending_ = true;  // written out by the loop, at most every kFlushInterval
   }
 }
@@ -260,13 +200,11 @@ void StreamServerWorker::OnSessionStart(const QByteArray& header, int packetSize
   }
   // Clients still finishing the previous session would now read another session's packets.
   for (auto& [id, c] : clients_) {
-    if (c->streams && !c->dead) {
+    if (c->ring && !c->dead) {
       Close(*c, "new session");
     }
   }
-  baseSeq_ += quint64(ring_.size());
-  ring_.clear();
-  appendedBytes_ = 0;
+  asf_.Reset(0);
   nextLocationId_ = 0;
   if (header.size() < 30 || header.size() > MmshFraming::kMaxPayloadBytes || packetSize <= 0 ||
       packetSize > MmshFraming::kMaxPayloadBytes) {
@@ -282,7 +220,7 @@ void StreamServerWorker::OnSessionStart(const QByteArray& header, int packetSize
   header_ = header;
   headerChunk_ = MmshFraming::HeaderChunk(header);
   packetSize_ = packetSize;
-  lagCapBytes_ = std::max(kMinLagBytes, kBurstBytes + qint64(bitsPerSecond) / 8 * kMaxLagSeconds);
+  asf_.Reset(std::max(kMinLagBytes, kBurstBytes + qint64(bitsPerSecond) / 8 * kMaxLagSeconds));
   qCDebug(lcStreamServer) << "session: header" << header.size() << "bytes, packets of" << packetSize
                           << "bytes," << bitsPerSecond << "bit/s";
 }
@@ -302,9 +240,7 @@ void StreamServerWorker::OnPacket(const QByteArray& packet) {
     // way themselves.
     fixed.append(packetSize_ - fixed.size(), '\0');
   }
-  Chunk chunk;
-  chunk.framed = MmshFraming::DataChunk(fixed, nextLocationId_++);
-  Append(std::move(chunk));
+  asf_.Append(MmshFraming::DataChunk(fixed, nextLocationId_++));
 }
 
 void StreamServerWorker::OnSessionEnd() {
@@ -312,132 +248,64 @@ void StreamServerWorker::OnSessionEnd() {
     return;
   }
   sessionOpen_ = false;
-  Chunk chunk;
-  chunk.framed = MmshFraming::EndChunk();
-  chunk.end = true;
-  Append(std::move(chunk));
-}
-
-void StreamServerWorker::Append(Chunk chunk) {
-  chunk.startByte = appendedBytes_;
-  appendedBytes_ += chunk.framed.size();
-  ring_.push_back(std::move(chunk));
+  asf_.Append(MmshFraming::EndChunk(), true);
 }
 
 void StreamServerWorker::DropLaggards() {
-  const quint64 end = EndSeq();
   for (auto& [id, cp] : clients_) {
     Client& c = *cp;
-    if (c.dead || !c.streams) {
-      continue;
-    }
-    bool tooFar = c.nextSeq < baseSeq_;
-    if (!tooFar && c.nextSeq < end) {
-      tooFar = appendedBytes_ - (ChunkAt(c.nextSeq).startByte + c.chunkSent) > lagCapBytes_;
-    }
-    if (tooFar) {
+    if (!c.dead && c.ring && c.ring->IsLagging(c.at)) {
       ++slowDropped_;
-      qCWarning(lcStreamServer) << "listener" << c.address << "dropped: more than" << lagCapBytes_
-                                << "bytes behind";
+      qCWarning(lcStreamServer) << "listener" << c.address << "dropped: more than"
+                                << c.ring->LagCapBytes() << "bytes behind";
       Close(c, "too slow");
     }
-  }
-}
-
-void StreamServerWorker::TrimRing() {
-  // Every client still placed in the front chunk is more than the cap behind and already gone.
-  while (!ring_.empty() &&
-         appendedBytes_ - (ring_.front().startByte + ring_.front().framed.size()) > lagCapBytes_) {
-    ring_.pop_front();
-    ++baseSeq_;
   }
 }
 
 void StreamServerWorker::FlushAll() {
   for (auto& [id, cp] : clients_) {
     Client& c = *cp;
-    if (!c.dead && c.streams && c.state == State::Sending && c.writable && !c.queued) {
+    if (!c.dead && c.ring && c.state == State::Sending && c.writable && !c.queued) {
       Flush(c);
     }
   }
 }
 
-quint64 StreamServerWorker::BurstStart() const {
-  quint64 seq = EndSeq();
-  qint64 bytes = 0;
-  while (seq > baseSeq_) {
-    const Chunk& previous = ChunkAt(seq - 1);
-    if (previous.end || bytes + previous.framed.size() > kBurstBytes) {
-      break;
-    }
-    bytes += previous.framed.size();
-    --seq;
-  }
-  return seq;
-}
-
 // ---- clients --------------------------------------------------------------------------------
 
-bool StreamServerWorker::Accept(int listenFd) {
+bool StreamServerWorker::Accept(TcpListener& listener) {
+  using Accepted = TcpListener::Accepted;
   for (int i = 0; i < kAcceptPerPass; ++i) {
-    sockaddr_storage addr{};
-    socklen_t len = sizeof addr;
-    const int fd =
-        ::accept4(listenFd, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
-      switch (errno) {
-        case EAGAIN:
-#if EAGAIN != EWOULDBLOCK
-        case EWOULDBLOCK:
-#endif
-          return true;
-        case EINTR:
-        case ECONNABORTED:
-        case EPROTO:
-        case ENETDOWN:
-        case ENOPROTOOPT:
-        case EHOSTDOWN:
-        case ENONET:
-        case EHOSTUNREACH:
-        case EOPNOTSUPP:
-        case ENETUNREACH:
-        case EPERM:
-          continue;  // this one connection failed; the socket is fine
-        case EMFILE:
-        case ENFILE:
-        case ENOBUFS:
-        case ENOMEM:
-          qCWarning(lcStreamServer) << "out of descriptors or memory: a connection is refused";
-          if (spareFd_ >= 0) {
-            ::close(spareFd_);
-            const int shed = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (shed >= 0) {
-              ::close(shed);
-            }
-            spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-          }
-          return true;
-        default:
-          return false;
-      }
+    Accepted a = listener.Accept();
+    switch (a.status) {
+      case Accepted::Status::None:
+        return true;
+      case Accepted::Status::Lost:
+        continue;
+      case Accepted::Status::Shed:
+        qCWarning(lcStreamServer) << "out of descriptors or memory: a connection is refused";
+        return true;
+      case Accepted::Status::Failed:
+        return false;
+      case Accepted::Status::Connection:
+        break;
     }
     if (int(clients_.size()) >= maxListeners_ + kExtraConnections) {
-      ::close(fd);
+      SocketIo::Close(a.fd);
       continue;
     }
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSocketSendBufferBytes, sizeof kSocketSendBufferBytes);
+    SocketIo::SetNoDelay(a.fd);
+    SocketIo::SetSendBuffer(a.fd, kSocketSendBufferBytes);
     auto c = std::make_unique<Client>();
     c->id = nextClientId_++;
-    c->fd = fd;
-    c->address = DottedAddress(addr);
+    c->fd = a.fd;
+    c->address = std::move(a.address);
     c->deadline = Clock::now() + kRequestTimeout;
-    epoll_event ev{};
-    ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
-    ev.data.u64 = c->id;
-    if (::epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev) < 0) {
-      ::close(fd);
+    if (!loop_.Add(a.fd, c->id,
+                   EpollLoop::kReadable | EpollLoop::kWritable | EpollLoop::kPeerShutdown |
+                       EpollLoop::kEdge)) {
+      SocketIo::Close(a.fd);
       continue;
     }
     clients_.emplace(c->id, std::move(c));
@@ -451,11 +319,11 @@ void StreamServerWorker::OnClientEvent(quint64 id, quint32 events) {
     return;
   }
   Client& c = *it->second;
-  if (events & EPOLLERR) {
+  if (events & EpollLoop::kError) {
     Close(c, "socket error");
     return;
   }
-  if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP)) {
+  if (events & (EpollLoop::kReadable | EpollLoop::kHangUp)) {
     if (c.state == State::Reading) {
       ReadRequest(c);
     } else {
@@ -465,7 +333,7 @@ void StreamServerWorker::OnClientEvent(quint64 id, quint32 events) {
       return;
     }
   }
-  if (events & EPOLLOUT) {
+  if (events & EpollLoop::kWritable) {
     c.writable = true;
     if (c.state == State::Sending && !c.queued) {
       Flush(c);
@@ -478,9 +346,9 @@ void StreamServerWorker::ReadRequest(Client& c) {
   while (c.head.size() < MmshRequest::kMaxHeadBytes) {
     const qsizetype room =
         std::min<qsizetype>(sizeof buffer, MmshRequest::kMaxHeadBytes - c.head.size());
-    const ssize_t got = ::recv(c.fd, buffer, std::size_t(room), 0);
-    if (got > 0) {
-      c.head.append(buffer, got);
+    const SocketIo::Outcome got = SocketIo::Receive(c.fd, buffer, room);
+    if (got.Moved()) {
+      c.head.append(buffer, got.bytes);
       // A first byte that cannot start an HTTP request (the MMS-over-TCP probe starts with
       // 0x01) is answered by closing at once, so the player moves on to HTTP.
       if (MmshRequest::Classify(c.head) == MmshRequest::Kind::Reject) {
@@ -488,17 +356,10 @@ void StreamServerWorker::ReadRequest(Client& c) {
       }
       continue;
     }
-    if (got == 0) {
-      Close(c, "closed before its request");
-      return;
-    }
-    if (errno == EINTR) {
-      continue;
-    }
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+    if (got.status == Status::WouldBlock) {
       break;
     }
-    Close(c, "read error");
+    Close(c, got.status == Status::PeerClosed ? "closed before its request" : "read error");
     return;
   }
   const MmshRequest::Kind kind = MmshRequest::Classify(c.head);
@@ -517,30 +378,36 @@ void StreamServerWorker::DiscardInput(Client& c) {
   char buffer[4096];
   // Bounded per event: a client that keeps sending gets a new edge with its next bytes.
   for (int i = 0; i < 16; ++i) {
-    const ssize_t got = ::recv(c.fd, buffer, sizeof buffer, 0);
-    if (got > 0) {
+    const SocketIo::Outcome got = SocketIo::Receive(c.fd, buffer, sizeof buffer);
+    if (got.Moved()) {
       continue;
     }
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    if (got.status == Status::WouldBlock) {
       return;
     }
-    Close(c, got == 0 ? "closed by the client" : "read error");
+    Close(c, got.status == Status::PeerClosed ? "closed by the client" : "read error");
     return;
   }
+}
+
+StreamServerWorker::Route StreamServerWorker::RouteOf(MmshRequest::Kind kind) {
+  Route route;
+  route.open = sessionOpen_;
+  if (kind == MmshRequest::Kind::Play || kind == MmshRequest::Kind::PlainAsf) {
+    route.ring = &asf_;
+  }
+  return route;
 }
 
 void StreamServerWorker::Admit(Client& c, MmshRequest::Kind kind) {
   // A session the encoder has just started (or ended) counts already: its wake-up may be later
   // in this same batch of events.
-  ProcessInbox(false);
+  ProcessInbox();
   c.head = QByteArray();
   c.kind = kind;
   c.state = State::Sending;
-  const bool wantsStream = kind == MmshRequest::Kind::Play || kind == MmshRequest::Kind::PlainAsf;
-  if (!sessionOpen_ || (wantsStream && listeners_ >= maxListeners_)) {
+  const Route route = RouteOf(kind);
+  if (!route.open || (route.ring && listeners_ >= maxListeners_)) {
     c.preamble = MmshFraming::UnavailableResponse();
   } else if (kind == MmshRequest::Kind::Describe) {
     c.preamble =
@@ -549,9 +416,8 @@ void StreamServerWorker::Admit(Client& c, MmshRequest::Kind kind) {
     c.preamble = kind == MmshRequest::Kind::Play
                      ? MmshFraming::PlayResponse(quint32(c.id)) + headerChunk_
                      : MmshFraming::PlainAsfResponse() + header_;
-    c.streams = true;
-    c.nextSeq = BurstStart();
-    c.chunkSent = 0;
+    c.ring = route.ring;
+    c.at = {c.ring->BurstStart(kBurstBytes), 0};
     c.listener = true;
     ++listeners_;
     if (callbacks_.listenerConnected) {
@@ -562,32 +428,29 @@ void StreamServerWorker::Admit(Client& c, MmshRequest::Kind kind) {
 }
 
 bool StreamServerWorker::HasMoreToWrite(const Client& c) const {
-  return c.preambleSent < c.preamble.size() || (c.streams && c.nextSeq < EndSeq());
+  return c.preambleSent < c.preamble.size() || (c.ring && c.at.seq < c.ring->EndSeq());
 }
 
 void StreamServerWorker::Flush(Client& c) {
   if (c.dead || c.state != State::Sending || !c.writable) {
     return;
   }
-  iovec iov[kMaxIov];
+  QByteArrayView pieces[kMaxIov];
   int count = 0;
   qint64 total = 0;
   if (c.preambleSent < c.preamble.size()) {
-    iov[count].iov_base = const_cast<char*>(c.preamble.constData() + c.preambleSent);
-    iov[count].iov_len = std::size_t(c.preamble.size() - c.preambleSent);
-    total += qint64(iov[count].iov_len);
+    pieces[count] = QByteArrayView(c.preamble).sliced(c.preambleSent);
+    total += pieces[count].size();
     ++count;
   }
-  if (c.streams) {
-    const bool plain = c.kind == MmshRequest::Kind::PlainAsf;
-    qsizetype offset = c.chunkSent;
-    for (quint64 seq = c.nextSeq;
-         seq < EndSeq() && count < kMaxIov && total < kMaxWriteBytesPerPass; ++seq) {
-      const QByteArrayView view = ChunkAt(seq).View(plain);
+  if (c.ring) {
+    qsizetype offset = c.at.written;
+    for (quint64 seq = c.at.seq;
+         seq < c.ring->EndSeq() && count < kMaxIov && total < kMaxWriteBytesPerPass; ++seq) {
+      const QByteArrayView view = ChunkView(c, c.ring->At(seq));
       if (view.size() > offset) {
-        iov[count].iov_base = const_cast<char*>(view.data() + offset);
-        iov[count].iov_len = std::size_t(view.size() - offset);
-        total += qint64(iov[count].iov_len);
+        pieces[count] = view.sliced(offset);
+        total += pieces[count].size();
         ++count;
       }
       offset = 0;
@@ -596,31 +459,26 @@ void StreamServerWorker::Flush(Client& c) {
 
   bool sawEnd = false;
   if (count > 0) {
-    msghdr msg{};
-    msg.msg_iov = iov;
-    msg.msg_iovlen = std::size_t(count);
-    ssize_t written;
-    do {
-      written = ::sendmsg(c.fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
-    } while (written < 0 && errno == EINTR);
-    if (written < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        c.writable = false;
-        return;
-      }
+    const SocketIo::Outcome out =
+        SocketIo::SendGathered(c.fd, std::span<const QByteArrayView>(pieces, std::size_t(count)));
+    if (out.status == Status::WouldBlock) {
+      c.writable = false;
+      return;
+    }
+    if (!out.Moved()) {
       Close(c, "write error");
       return;
     }
-    Advance(c, written, sawEnd);
-    if (written < total) {
-      c.writable = false;  // the kernel buffer is full: wait for the next EPOLLOUT edge
+    Advance(c, qsizetype(out.bytes), sawEnd);
+    if (out.bytes < total) {
+      c.writable = false;  // the kernel buffer is full: wait for the next readiness edge
       return;
     }
   } else {
     Advance(c, 0, sawEnd);  // steps over an end marker that bare ASF clients get nothing of
   }
 
-  if (sawEnd || (!c.streams && c.preambleSent >= c.preamble.size())) {
+  if (sawEnd || (!c.ring && c.preambleSent >= c.preamble.size())) {
     Linger(c);  // the response is complete
   } else if (HasMoreToWrite(c) && !c.queued) {
     c.queued = true;
@@ -636,20 +494,19 @@ void StreamServerWorker::Advance(Client& c, qsizetype written, bool& sawEnd) {
     c.preamble = QByteArray();
     c.preambleSent = 0;
   }
-  if (!c.streams) {
+  if (!c.ring) {
     return;
   }
-  const bool plain = c.kind == MmshRequest::Kind::PlainAsf;
-  while (c.nextSeq < EndSeq()) {
-    const Chunk& chunk = ChunkAt(c.nextSeq);
-    const qsizetype left = chunk.View(plain).size() - c.chunkSent;
+  while (c.at.seq < c.ring->EndSeq()) {
+    const PacketRing::Chunk& chunk = c.ring->At(c.at.seq);
+    const qsizetype left = ChunkView(c, chunk).size() - c.at.written;
     if (written < left) {
-      c.chunkSent += written;
+      c.at.written += written;
       return;
     }
     written -= left;
-    c.chunkSent = 0;
-    ++c.nextSeq;
+    c.at.written = 0;
+    ++c.at.seq;
     if (chunk.end) {
       sawEnd = true;
       return;
@@ -660,9 +517,9 @@ void StreamServerWorker::Advance(Client& c, qsizetype written, bool& sawEnd) {
 void StreamServerWorker::Linger(Client& c) {
   ReleaseListener(c);
   c.state = State::Lingering;
-  c.streams = false;
+  c.ring = nullptr;
   c.deadline = Clock::now() + kLingerTimeout;
-  ::shutdown(c.fd, SHUT_WR);
+  SocketIo::ShutDownSending(c.fd);
   DiscardInput(c);  // the client may have closed already
 }
 
@@ -683,7 +540,7 @@ void StreamServerWorker::Close(Client& c, const char* why) {
   }
   qCDebug(lcStreamServer) << "client" << c.address << "closed:" << why;
   ReleaseListener(c);
-  ::close(c.fd);  // also takes it out of the epoll set
+  SocketIo::Close(c.fd);  // also takes it out of the loop
   c.fd = -1;
   c.dead = true;
   dead_.push_back(c.id);

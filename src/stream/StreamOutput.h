@@ -6,6 +6,7 @@
 
 #include "platform/Result.h"
 #include "platform/audio/AsfStreamSink.h"
+#include "stream/ListenerChange.h"
 
 namespace tw {
 
@@ -37,6 +38,10 @@ class StreamOutput : public QObject {
   virtual QStringList ClientAddresses() const = 0;
 
  signals:
+  // The listeners that came and went since the last change, in order (one change per batch
+  // of the server's).
+  void ListenersChanged(const tw::ListenerChange& change);
+  // The same one listener at a time.
   void ListenerConnected(const QString& address);
   void ListenerDisconnected(const QString& address);
   // Writing to the listeners failed for good ("Windows Media output error.").

@@ -1,4 +1,4 @@
-#include "platform/audio/MmshFraming.h"
+#include "stream/MmshFraming.h"
 
 #include <QtEndian>
 

@@ -9,10 +9,15 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/Result.h"
 #include "platform/audio/AsfStreamSink.h"
-#include "platform/audio/StreamServerInbox.h"
+#include "platform/net/EpollLoop.h"
+#include "platform/net/MainThreadWake.h"
+#include "platform/net/TcpListener.h"
+#include "stream/ListenerChange.h"
+#include "stream/StreamServerInbox.h"
 
 namespace tw {
 
@@ -28,13 +33,16 @@ class StreamServerWorker;
 //   Start binds synchronously and returns at once; Stop joins the server thread, which closes
 //   every client first (a few milliseconds) and reports each closed listener as disconnected
 //   (those signals arrive after Stop returns).
-// - StartSession, Packet, EndSession (AsfStreamSink): the audio engine thread, one thread only.
-//   They never block: each hands its bytes to a lock-free inbox and wakes the server thread.
+// - StartSession, Packet, EndSession (AsfStreamSink): the audio engine thread, and the end of a
+//   session also from the main thread. They never wait for the server: each hands its bytes
+//   to the inbox (a short mutex between the callers only) and wakes the server thread.
 //   Packets arriving while the server is stopped are dropped; a session started before Start
 //   is kept and served once the server runs.
 // - ClientCount, ClientAddresses: any thread (a short mutex shared with the server thread,
 //   never held across I/O).
-// - The signals are emitted on the server object's own thread (queued from the server thread).
+// - The signals are emitted on the server object's own thread: the server thread gathers the
+//   listeners that came and went under the mutex and wakes this thread whenever the gathered
+//   list was empty, so a storm of connections reaches the main thread as a few changes.
 class StreamServer : public QObject, public AsfStreamSink {
   Q_OBJECT
  public:
@@ -70,6 +78,9 @@ class StreamServer : public QObject, public AsfStreamSink {
   quint64 DroppedSinkCalls() const { return inbox_.Dropped(); }
 
  signals:
+  // Every listener that came or went since the last change, in order.
+  void ListenersChanged(const tw::ListenerChange& change);
+  // The same, one listener at a time, right after ListenersChanged.
   void ListenerConnected(const QString& address);
   void ListenerDisconnected(const QString& address);
   // The output failed while serving: "Windows Media output error.". The server thread has
@@ -78,17 +89,22 @@ class StreamServer : public QObject, public AsfStreamSink {
 
  private:
   void OnListener(quint64 id, const QString& address, bool connected);
+  void DeliverListenerChanges();
   void OnFailed(const QString& text);
 
+  EpollLoop loop_;  // the server thread's; the inbox sets its wake-up
   StreamServerInbox inbox_;
+  MainThreadWake deliver_;  // the server thread's wake-up of this one for listener changes
   std::unique_ptr<StreamServerWorker> worker_;
   std::thread thread_;
-  int listenFd_ = -1;
+  TcpListener listener_;
   quint16 port_ = 0;
   std::atomic<bool> acceptingPackets_{false};
 
   mutable std::mutex listenersMutex_;
-  std::map<quint64, QString> listeners_;  // by client id, so in order of connection
+  std::map<quint64, QString> listeners_;            // by client id, so in order of connection
+  std::vector<ListenerChange::Entry> undelivered_;  // under the mutex: not yet delivered
+  std::vector<QString> failures_;                   // under the mutex: not yet delivered
 };
 
 }  // namespace tw

@@ -1,16 +1,11 @@
-#include "platform/audio/StreamServer.h"
+#include "stream/StreamServer.h"
 
-#include <netinet/in.h>
-#include <pthread.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <QMetaObject>
 #include <cerrno>
 #include <cstring>
 
-#include "platform/audio/StreamServerWorker.h"
 #include "platform/system/DescriptorLimit.h"
+#include "platform/system/ThreadName.h"
+#include "stream/StreamServerWorker.h"
 
 namespace tw {
 
@@ -23,9 +18,6 @@ constexpr char kCannotCreate[] = "Cannot create file";
 // encoder makes 5 packets a second, so this covers minutes of a stalled server thread; at the
 // highest rates still tens of seconds.
 constexpr int kInboxCapacity = 1024;
-// Pending connections the kernel may queue while the server thread is busy: thousands of
-// players can reconnect at once after a network hiccup. The kernel caps it at somaxconn.
-constexpr int kListenBacklog = 4096;
 // Descriptors besides the listeners: header requests, requests being read, the process's own
 // files.
 constexpr int kExtraDescriptors = 2048;
@@ -42,64 +34,12 @@ void RaiseOpenFileLimit(int maxClients) {
   }
 }
 
-// A listening socket on every interface: IPv6 with IPv4 mapped in where the system has IPv6,
-// plain IPv4 otherwise. Returns the descriptor, or -1 with errno set.
-int OpenListeningSocket(quint16 port) {
-  const int one = 1;
-  int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd >= 0) {
-    const int zero = 0;
-    ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in6 addr{};
-    addr.sin6_family = AF_INET6;
-    addr.sin6_addr = in6addr_any;
-    addr.sin6_port = htons(port);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::listen(fd, kListenBacklog) == 0) {
-      return fd;
-    }
-    const int error = errno;
-    ::close(fd);
-    if (error == EADDRINUSE || error == EACCES) {
-      errno = error;
-      return -1;  // the port itself is the problem, IPv4 would fail the same way
-    }
-  }
-  fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    return -1;
-  }
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_ANY);
-  addr.sin_port = htons(port);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-      ::listen(fd, kListenBacklog) == 0) {
-    return fd;
-  }
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return -1;
-}
-
-quint16 BoundPort(int fd) {
-  sockaddr_storage addr{};
-  socklen_t len = sizeof addr;
-  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    return 0;
-  }
-  if (addr.ss_family == AF_INET6) {
-    return ntohs(reinterpret_cast<const sockaddr_in6&>(addr).sin6_port);
-  }
-  return ntohs(reinterpret_cast<const sockaddr_in&>(addr).sin_port);
-}
-
 }  // namespace
 
-StreamServer::StreamServer(QObject* parent) : QObject(parent), inbox_(kInboxCapacity) {
+StreamServer::StreamServer(QObject* parent)
+    : QObject(parent),
+      inbox_(kInboxCapacity, loop_),
+      deliver_([this] { DeliverListenerChanges(); }) {
   StreamServerWorker::Callbacks callbacks;
   callbacks.listenerConnected = [this](quint64 id, const QString& address) {
     OnListener(id, address, true);
@@ -108,7 +48,7 @@ StreamServer::StreamServer(QObject* parent) : QObject(parent), inbox_(kInboxCapa
     OnListener(id, address, false);
   };
   callbacks.failed = [this](const QString& text) { OnFailed(text); };
-  worker_ = std::make_unique<StreamServerWorker>(inbox_, std::move(callbacks));
+  worker_ = std::make_unique<StreamServerWorker>(loop_, inbox_, std::move(callbacks));
 }
 
 StreamServer::~StreamServer() {
@@ -119,17 +59,16 @@ Result StreamServer::Start(quint16 port, int maxClients) {
   Stop();
   const int limit = maxClients > 0 ? std::min(maxClients, kMaxClients) : kMaxClients;
   RaiseOpenFileLimit(limit);
-  listenFd_ = OpenListeningSocket(port);
-  if (listenFd_ < 0) {
+  if (!listener_.Open(port)) {
     qCWarning(lcStreamServer) << "cannot open port" << port << ":" << std::strerror(errno);
     return Result::Fail(QString::fromLatin1(kCannotCreate));
   }
-  port_ = BoundPort(listenFd_);
+  port_ = listener_.Port();
   acceptingPackets_.store(true, std::memory_order_release);
   worker_->PrepareRun();
   thread_ = std::thread([this, limit] {
-    ::pthread_setname_np(::pthread_self(), "tw-stream");
-    worker_->Run(listenFd_, limit);
+    ThreadName::SetCurrent("tw-stream");
+    worker_->Run(listener_, limit);
   });
   return Result::Ok();
 }
@@ -140,10 +79,7 @@ void StreamServer::Stop() {
     worker_->RequestStop();
     thread_.join();
   }
-  if (listenFd_ >= 0) {
-    ::close(listenFd_);
-    listenFd_ = -1;
-  }
+  listener_.Close();
   port_ = 0;
   const std::lock_guard lock(listenersMutex_);
   listeners_.clear();
@@ -191,6 +127,7 @@ void StreamServer::EndSession() {
 }
 
 void StreamServer::OnListener(quint64 id, const QString& address, bool connected) {
+  bool post;
   {
     const std::lock_guard lock(listenersMutex_);
     if (connected) {
@@ -198,22 +135,49 @@ void StreamServer::OnListener(quint64 id, const QString& address, bool connected
     } else {
       listeners_.erase(id);
     }
+    post = undelivered_.empty() && failures_.empty();
+    undelivered_.push_back({id, address, connected});
   }
-  QMetaObject::invokeMethod(
-      this,
-      [this, address, connected] {
-        if (connected) {
-          emit ListenerConnected(address);
-        } else {
-          emit ListenerDisconnected(address);
-        }
-      },
-      Qt::QueuedConnection);
+  if (post) {
+    deliver_.Wake();
+  }
+}
+
+void StreamServer::DeliverListenerChanges() {
+  ListenerChange change;
+  std::vector<QString> failures;
+  {
+    // The addresses are handed over under the mutex, so the server thread's strings are seen
+    // whole here.
+    const std::lock_guard lock(listenersMutex_);
+    change.entries.swap(undelivered_);
+    failures.swap(failures_);
+  }
+  if (!change.IsEmpty()) {
+    emit ListenersChanged(change);
+  }
+  for (const ListenerChange::Entry& e : change.entries) {
+    if (e.connected) {
+      emit ListenerConnected(e.address);
+    } else {
+      emit ListenerDisconnected(e.address);
+    }
+  }
+  for (const QString& text : failures) {
+    emit Failed(text);
+  }
 }
 
 void StreamServer::OnFailed(const QString& text) {
-  QMetaObject::invokeMethod(
-      this, [this, text] { emit Failed(text); }, Qt::QueuedConnection);
+  bool post;
+  {
+    const std::lock_guard lock(listenersMutex_);
+    post = undelivered_.empty() && failures_.empty();
+    failures_.push_back(text);
+  }
+  if (post) {
+    deliver_.Wake();
+  }
 }
 
 }  // namespace tw
