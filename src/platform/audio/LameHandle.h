@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Result.h"
+
 // LAME's encoder state, kept out of this header (lame.h stays in the .cpp files).
 struct lame_global_struct;
 
@@ -14,6 +16,11 @@ struct LameCloser {
   void operator()(lame_global_struct* lame) const;
 };
 using LamePtr = std::unique_ptr<lame_global_struct, LameCloser>;
+
+// A new encoder at a constant bitrate: the rate given in and out (never LAME's own choice of
+// a lower one), mono or joint stereo, strict ISO mode off (a frame may be a little larger than
+// ISO allows). Fails with "Unsupported MP3 format" for what an MP3 at kbps cannot carry.
+Result LameOpenCbr(int sampleRate, int channels, int kbps, LamePtr* lame);
 
 // Encodes `frames` frames of interleaved float samples (1 or 2 channels) into buffer, which
 // is made large enough first; the number of bytes made, or LAME's negative error code.

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/audio/LameHandle.h"
-#include "platform/audio/Mp3FileWriter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,23 +21,11 @@ Mp3Encoder::~Mp3Encoder() = default;
 
 Result Mp3Encoder::Open(int sampleRate, int channels, int kbps) {
   state_.reset();
-  if (channels < 1 || channels > 2 || kbps < 32 || kbps > 320 ||
-      Mp3FileWriter::SampleRateFor(sampleRate, kbps) != sampleRate) {
-    return Result::Fail(u"Unsupported MP3 format"_s);
-  }
   auto state = std::make_unique<State>();
-  state->lame.reset(lame_init());
-  if (!state->lame) {
-    return Result::Fail(u"The MP3 encoder cannot start"_s);
+  if (Result r = LameOpenCbr(sampleRate, channels, kbps, &state->lame); !r) {
+    return r;
   }
   lame_t l = state->lame.get();
-  lame_set_in_samplerate(l, sampleRate);
-  lame_set_out_samplerate(l, sampleRate);
-  lame_set_num_channels(l, channels);
-  lame_set_mode(l, channels == 1 ? MONO : JOINT_STEREO);
-  lame_set_brate(l, kbps);
-  lame_set_VBR(l, vbr_off);
-  lame_set_strict_ISO(l, 0);
   lame_set_write_id3tag_automatic(l, 0);
   lame_set_bWriteVbrTag(l, 0);  // a stream has no start to put an Info frame at
   // LAME's quality 5 (the speed of its "fast" presets) keeps a second encoder of a live mix

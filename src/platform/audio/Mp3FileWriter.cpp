@@ -94,23 +94,11 @@ Mp3FileWriter::~Mp3FileWriter() {
 
 Result Mp3FileWriter::Open(const QString& path, int sampleRate, int channels, int kbps,
                            const Tags& tags, const Options& options) {
-  if (channels < 1 || channels > 2 || kbps < 32 || kbps > 320 || sampleRate <= 0 ||
-      SampleRateFor(sampleRate, kbps) != sampleRate) {
-    return Result::Fail(u"Unsupported MP3 format"_s);
-  }
   auto state = std::make_unique<State>();
-  state->lame.reset(lame_init());
-  if (!state->lame) {
-    return Result::Fail(u"The MP3 encoder cannot start"_s);
+  if (Result r = LameOpenCbr(sampleRate, channels, kbps, &state->lame); !r) {
+    return r;
   }
   lame_t l = state->lame.get();
-  lame_set_in_samplerate(l, sampleRate);
-  lame_set_out_samplerate(l, sampleRate);  // never LAME's own choice of a lower rate
-  lame_set_num_channels(l, channels);
-  lame_set_mode(l, channels == 1 ? MONO : JOINT_STEREO);
-  lame_set_brate(l, kbps);
-  lame_set_VBR(l, vbr_off);
-  lame_set_strict_ISO(l, 0);
   lame_set_disable_reservoir(l, options.bitReservoir ? 0 : 1);
   if (options.quality >= 0) {
     lame_set_quality(l, options.quality);
