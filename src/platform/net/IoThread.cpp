@@ -16,7 +16,7 @@ constexpr int kFinishPollMs = 5;
 // What a command holds until it is carried out: its bytes once per connection they go to
 // (each send is a system call's worth of work) and the ids.
 qint64 Weight(const IoCommand& c) {
-  const qint64 targets = c.kind == IoCommand::Kind::SendMany ? qint64(c.ids.size()) : 1;
+  const qint64 targets = c.kind == IoCommand::Kind::SendMany && c.ids ? qint64(c.ids->size()) : 1;
   return qint64(sizeof(IoCommand)) + targets * (c.bytes.size() + qint64(sizeof(quint64)));
 }
 
@@ -185,7 +185,13 @@ void IoThread::Carry(IoCommand& c) {
     return;
   }
   if (c.kind == Kind::SendMany) {
-    for (quint64 id : c.ids) {
+    if (!c.ids) {
+      return;
+    }
+    for (quint64 id : *c.ids) {
+      if (id == c.except) {
+        continue;
+      }
       if (auto it = sockets_.find(id); it != sockets_.end() && !it->second->closing) {
         Write(*it->second, c.bytes);
       }

@@ -34,11 +34,12 @@ struct IoCommand {
   Kind kind = Kind::Send;
   quint64 id = 0;
   int fd = -1;
-  int ms = 0;                        // Close: grace time; Finish: the wait for delivery
-  qint64 backlogLimit = 0;           // Add
-  QByteArray bytes;                  // Send, SendMany: shared with the writer, never copied
-  std::vector<quint64> ids;          // SendMany
-  std::shared_ptr<IoReadGate> gate;  // Add
+  int ms = 0;               // Close: grace time; Finish: the wait for delivery
+  qint64 backlogLimit = 0;  // Add
+  QByteArray bytes;         // Send, SendMany: shared with the writer, never copied
+  std::shared_ptr<const std::vector<quint64>> ids;  // SendMany: shared, never changed
+  quint64 except = 0;                               // SendMany: the one left out (0: none)
+  std::shared_ptr<IoReadGate> gate;                 // Add
 };
 
 // What an I/O thread reports to the main thread, in the order it happened per connection.

@@ -102,19 +102,41 @@ void IoThreadPool::SendToAll(const QByteArray& bytes,
   if (bytes.isEmpty() || finished_) {
     return;
   }
-  std::vector<IoCommand> perThread(threads_.size());
+  std::vector<std::vector<quint64>> perThread(threads_.size());
   for (IoConnection* c : connections) {
     if (c->IsOpen() && c->pool_ == this) {
-      perThread[c->Thread()].ids.push_back(c->Id());
+      perThread[static_cast<std::size_t>(c->Thread())].push_back(c->Id());
     }
   }
   for (size_t i = 0; i < perThread.size(); ++i) {
-    if (!perThread[i].ids.empty()) {
-      perThread[i].kind = IoCommand::Kind::SendMany;
-      perThread[i].bytes = bytes;
-      threads_[i]->Post(std::move(perThread[i]));
+    if (!perThread[i].empty()) {
+      PostMany(static_cast<int>(i), bytes,
+               std::make_shared<const std::vector<quint64>>(std::move(perThread[i])), 0);
     }
   }
+}
+
+void IoThreadPool::SendToGroup(const QByteArray& bytes, const IoSendGroup& group,
+                               const IoConnection* except) {
+  if (bytes.isEmpty() || finished_) {
+    return;
+  }
+  const quint64 left = except && except->pool_ == this ? except->Id() : 0;
+  for (int i = 0; i < ThreadCount(); ++i) {
+    if (IoSendGroup::Ids ids = group.On(i)) {
+      PostMany(i, bytes, std::move(ids), left);
+    }
+  }
+}
+
+void IoThreadPool::PostMany(int thread, const QByteArray& bytes,
+                            std::shared_ptr<const std::vector<quint64>> ids, quint64 except) {
+  IoCommand many;
+  many.kind = IoCommand::Kind::SendMany;
+  many.bytes = bytes;
+  many.ids = std::move(ids);
+  many.except = except;
+  threads_[static_cast<std::size_t>(thread)]->Post(std::move(many));
 }
 
 void IoThreadPool::CloseSocket(IoConnection& c, int graceMs) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/net/IoConnection.h"
+#include "platform/net/IoSendGroup.h"
 
 namespace tw {
 
@@ -60,6 +61,10 @@ class IoThreadPool : public QObject {
                       qint64 sendBacklogLimit = IoConnection::kSendBacklogLimit);
   // Write on every open connection of the list, the bytes handed once to each thread.
   void SendToAll(const QByteArray& bytes, const std::vector<IoConnection*>& connections);
+  // Write on every connection of the group but `except`: one hand-over per thread, whatever
+  // the group's size. A connection closed since it joined is skipped by its thread.
+  void SendToGroup(const QByteArray& bytes, const IoSendGroup& group,
+                   const IoConnection* except = nullptr);
   // Delivers what every connection has queued, for waitMs in all at most, closes every
   // socket and ends the threads. Blocks; the pool takes nothing more afterwards.
   void Finish(int waitMs);
@@ -71,6 +76,8 @@ class IoThreadPool : public QObject {
  private:
   friend class IoConnection;
   void Send(IoConnection& connection, const QByteArray& bytes);
+  void PostMany(int thread, const QByteArray& bytes,
+                std::shared_ptr<const std::vector<quint64>> ids, quint64 except);
   void CloseSocket(IoConnection& connection, int graceMs);
   void AbortSocket(IoConnection& connection);
   void Forget(IoConnection& connection);
