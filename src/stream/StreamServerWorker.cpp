@@ -181,6 +181,12 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners) {
   running_ = false;
   // The next run's MP3 listeners hear that run's encoder, not what is left of this one; the
   // title on air stays until the encoder tells another.
+  Mp3Inbox::Item left;
+  while (mp3Feed_.Inbox().Pop(left)) {
+    if (left.kind == Mp3Inbox::Item::Kind::Title) {
+      OnMp3Title(left.title);
+    }
+  }
   mp3Pending_.clear();
   mp3_.Reset(mp3_.LagCapBytes());
   mp3Fresh_ = mp3_.EndSeq();
