@@ -16,6 +16,8 @@ ROOT=$(cd "$HERE/.." && pwd)
 N=${1:-5000}
 BUILD=${BUILD:-$ROOT/build/bench}
 LOADGEN=${LOADGEN:-$ROOT/../shared/tools/loadgen}
+# A worktree sits one folder deeper than the main checkout.
+[ -d "$LOADGEN" ] || LOADGEN=$ROOT/../../shared/tools/loadgen
 WORK=${WORK:-$ROOT/build/players}
 export WORK
 mkdir -p "$WORK"
@@ -27,7 +29,9 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF 
 cmake --build "$BUILD" --target bench_listeners_load >/dev/null || exit 1
 
 echo "players $N, load $(cut -d' ' -f1-3 /proc/loadavg)"
-"${PINNED[@]}" "$BUILD/bench/bench_listeners_load" "$N" | tee "$WORK/ours.txt"
+# Its players_kib line comes last, with the peer's figure beside it.
+"${PINNED[@]}" "$BUILD/bench/bench_listeners_load" "$N" | tee "$WORK/ours.txt" |
+  grep -v '^RESULT players_kib '
 ours=$(awk '/^RESULT players_kib / { sub(/^ours=/, "", $3); print $3 }' "$WORK/ours.txt")
 
 peer=""
@@ -44,7 +48,6 @@ if [ "${SKIP_NGIRCD:-0}" != 1 ] && command -v ngircd >/dev/null; then
     "$WORK/ngircd.txt")
 fi
 
-grep '^RESULT' "$WORK/ours.txt" | grep -v '^RESULT players_kib '
 if [ -n "$ours" ] && [ -n "$peer" ]; then
   awk -v o="$ours" -v p="$peer" 'BEGIN {
     printf "RESULT players_kib ours=%s peer=%s ratio=%s\n", o, p, (p + 0 > 0) ? sprintf("%.3f", o / p) : "-" }'

@@ -18,11 +18,13 @@
 #   stream_<N/1000>k_admitted        listeners streaming at the end of the connect phase
 #   stream_<N/1000>k_admit_s         length of the connect phase, s
 #   stream_<N/1000>k_rss_mb          resident memory, MB: station / Icecast
+#   stream_<N/1000>k_main_cpu_s      main-thread CPU s over the round: station / bare server
 #   stream_main_cpu_s_per_1k_listeners
 #                                    the station's main-thread CPU seconds per 1,000 listeners
 #                                    over a whole round (connect, warm-up, window, departure;
-#                                    the idle rate measured before the rounds taken off), at the
-#                                    largest N (ours=) against the smallest N (peer=); a ratio
+#                                    the idle rate measured before the rounds taken off), at
+#                                    15,000 (else the largest N; ours=) against the smallest N
+#                                    (peer=); a ratio
 #                                    at or below 1 means the main thread's work grows no faster
 #                                    than the listeners
 # (N/1000 rounds down: 1000 -> 1k, 15000 -> 15k.)
@@ -46,6 +48,8 @@ NS=${1:-"1000 5000 10000 15000"}
 WIN=${2:-20}
 BUILD=${BUILD:-$ROOT/build/bench}
 LOADGEN=${LOADGEN:-$ROOT/../shared/tools/loadgen}
+# A worktree sits one folder deeper than the main checkout.
+[ -d "$LOADGEN" ] || LOADGEN=$ROOT/../../shared/tools/loadgen
 PORT=${PORT:-18620}
 STATION_PORT=${STATION_PORT:-18621}
 THREADS=${THREADS:-4}
@@ -274,11 +278,19 @@ per1k() {  # label N -> main-thread CPU s per 1,000 listeners
   [ "$m" = - ] && { echo -; return; }
   awk -v m="$m" -v n="$2" 'BEGIN { printf "%.3f", m / (n / 1000) }'
 }
+# The headline at 15,000 where that round ran, else at the largest.
+headline=$largest
+[[ " $NS " == *" 15000 "* ]] && headline=15000
 if has_mode station; then
-  result stream_main_cpu_s_per_1k_listeners "$(per1k station "$largest")" \
+  for N in $NS; do
+    k=$((N / 1000))k
+    [ "$N" -lt 1000 ] && k=$N
+    result "stream_${k}_main_cpu_s" "$(main_s station "$N")" "$(main_s bare "$N")"
+  done
+  result stream_main_cpu_s_per_1k_listeners "$(per1k station "$headline")" \
     "$(per1k station "$smallest")"
 fi
 if has_mode bare; then
-  result stream_main_cpu_s_per_1k_listeners_bare "$(per1k bare "$largest")" \
+  result stream_main_cpu_s_per_1k_listeners_bare "$(per1k bare "$headline")" \
     "$(per1k bare "$smallest")"
 fi
