@@ -218,9 +218,10 @@ int RunStation(int players) {
   child.waitForFinished(5000);
 
   const int admitted = players - refused;
-  std::printf("players:                         %d (chat + service connection each), %d admitted, "
-              "%d refused\n",
-              players, admitted, refused);
+  std::printf(
+      "players:                         %d (chat + service connection each), %d admitted, "
+      "%d refused\n",
+      players, admitted, refused);
   std::printf("descriptor limit:                %ld (soft, raised to the hard limit)\n",
               DescriptorLimit::Soft());
   std::printf("rows in the listener list:       %d\n", rowsReady);

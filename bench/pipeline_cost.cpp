@@ -88,8 +88,7 @@ int RunPipeline(const QString& mp3) {
     std::fprintf(stderr, "engine: %s\n", m.toUtf8().constData());
     failed = true;
   });
-  if (const tw::Result started =
-          engine.Start(settings, sink, std::make_unique<tw::NullCapture>());
+  if (const tw::Result started = engine.Start(settings, sink, std::make_unique<tw::NullCapture>());
       !started) {
     std::fprintf(stderr, "engine: %s\n", started.error().toUtf8().constData());
     return 1;
@@ -136,9 +135,9 @@ int main(int argc, char** argv) {
   }
   const QString self = QCoreApplication::applicationFilePath();
   const auto peerArgs = [](const QString& file) {
-    return QStringList{u"-nostdin"_s, u"-v"_s, u"error"_s, u"-i"_s,    file,
-                       u"-c:a"_s,     u"wmav2"_s, u"-b:a"_s,  u"128k"_s, u"-f"_s,
-                       u"asf_stream"_s, u"-y"_s,  u"/dev/null"_s};
+    return QStringList{u"-nostdin"_s,   u"-v"_s,    u"error"_s,    u"-i"_s,   file,
+                       u"-c:a"_s,       u"wmav2"_s, u"-b:a"_s,     u"128k"_s, u"-f"_s,
+                       u"asf_stream"_s, u"-y"_s,    u"/dev/null"_s};
   };
 
   // Each side runs five times, alternating; the least CPU time of each counts, so a busy
@@ -173,16 +172,18 @@ int main(int argc, char** argv) {
       "pipeline_cost: %d s of MP3 (44.1 kHz stereo) -> wmav2 128k ASF, unpaced, each side a "
       "child process, least of %d runs\n",
       seconds, kRounds);
-  std::printf("  station: %.3f CPU s (%.3f s wall), %.5f CPU s per audio s; start-up (%d s file) "
-              "%.3f CPU s\n",
-              ours.longCpu, ours.longWall, oursPer, kShortSeconds, ours.shortCpu);
-  std::printf("  ffmpeg : %.3f CPU s (%.3f s wall), %.5f CPU s per audio s; start-up (%d s file) "
-              "%.3f CPU s\n",
-              peer.longCpu, peer.longWall, peerPer, kShortSeconds, peer.shortCpu);
+  std::printf(
+      "  station: %.3f CPU s (%.3f s wall), %.5f CPU s per audio s; start-up (%d s file) "
+      "%.3f CPU s\n",
+      ours.longCpu, ours.longWall, oursPer, kShortSeconds, ours.shortCpu);
+  std::printf(
+      "  ffmpeg : %.3f CPU s (%.3f s wall), %.5f CPU s per audio s; start-up (%d s file) "
+      "%.3f CPU s\n",
+      peer.longCpu, peer.longWall, peerPer, kShortSeconds, peer.shortCpu);
   std::printf("  without start-up: station %.5f, ffmpeg %.5f CPU s per audio s\n", oursBare,
               peerBare);
-  std::printf("RESULT pipeline_cpu_per_audio_s ours=%.5f peer=%.5f ratio=%.3f\n", oursPer,
-              peerPer, peerPer > 0 ? oursPer / peerPer : 0.0);
+  std::printf("RESULT pipeline_cpu_per_audio_s ours=%.5f peer=%.5f ratio=%.3f\n", oursPer, peerPer,
+              peerPer > 0 ? oursPer / peerPer : 0.0);
   std::printf("RESULT pipeline_cpu_per_audio_s_no_startup ours=%.5f peer=%.5f ratio=%.3f\n",
               oursBare, peerBare, peerBare > 0 ? oursBare / peerBare : 0.0);
   return 0;
