@@ -2,7 +2,8 @@
 # Players' memory beside the peer's, in one run: bench_listeners_load with N players (a chat and
 # a service connection each), then ngIRCd with N IRC clients in one channel under the shared
 # set-up (loadgen/ngircd_relay.sh, a trickle of one message a second), its resident memory at
-# 10 clients and at N; the difference over the clients is its memory per client.
+# 10 clients and at N; the difference over the clients that got into the channel is its memory
+# per client.
 #
 # Ends with "RESULT players_kib ours=<KiB per player> peer=<ngIRCd KiB per client> ratio=<n>",
 # and the station's "RESULT players_admitted" and "RESULT players_ready_ms".
@@ -40,12 +41,16 @@ if [ "${SKIP_NGIRCD:-0}" != 1 ] && command -v ngircd >/dev/null; then
   ln -sf "$ROOT/build/loadgen/chatload" "$WORK/chatload"   # where ngircd_relay.sh looks
   echo "ngIRCd: load $(cut -d' ' -f1-3 /proc/loadavg)"
   "${PINNED[@]}" "$LOADGEN/ngircd_relay.sh" "10 $N" 5 1 1 | tee "$WORK/ngircd.txt"
-  # The window's largest resident set, per round: at 10 clients and at N.
+  # The window's largest resident set, per round: at 10 clients and at N, over the clients
+  # that got into the channel (under a join storm not all of N do within the set-up's bound;
+  # the others hold a connection too, so the figure errs on ngIRCd's high side).
   peer=$(awk -v n="$N" '
     /^=== N=/ { split($2, kv, "="); at = kv[2] }
+    /^mode=/ { for (i = 1; i <= NF; i++) { split($i, kv, "="); if (kv[1] == "ready") ready[at] = kv[2] } }
     /^pid0=/ { for (i = 1; i <= NF; i++) { split($i, kv, "="); if (kv[1] == "rss_max_kB") r[at] = kv[2] } }
-    END { if ((10 in r) && (n in r) && n > 10) printf "%.1f", (r[n] - r[10]) / (n - 10) }' \
-    "$WORK/ngircd.txt")
+    END { if ((10 in r) && (n in r) && ready[n] > ready[10])
+            printf "%.1f", (r[n] - r[10]) / (ready[n] - ready[10]) }' "$WORK/ngircd.txt")
+  echo "ngIRCd: $(awk '/^mode=/ { print $3 }' "$WORK/ngircd.txt" | tail -1) of $N clients in the channel"
 fi
 
 if [ -n "$ours" ] && [ -n "$peer" ]; then
