@@ -11,8 +11,8 @@
 
 #include "broadcast/Broadcast.h"
 #include "platform/audio/LockedPlayerList.h"
-#include "platform/audio/RadioPortOutput.h"
 #include "platform/system/SignalWatcher.h"
+#include "stream/RadioPortOutput.h"
 
 using namespace Qt::StringLiterals;
 

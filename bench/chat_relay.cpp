@@ -4,9 +4,11 @@
 // Prints "ready PORT" once the port listens, and at the end the messages it relayed and the
 // length of the chat view. Ends on SIGINT or SIGTERM.
 //
-// Usage: bench_chat_relay [--port N]   (default 17621; the service port is N + 1)
+// Usage: bench_chat_relay [--port N] [--io-threads N]
+//   (port default 17621, the service port is N + 1; I/O threads default: the station's own)
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -26,12 +28,21 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   int port = 17621;
+  int ioThreads = 0;
   for (int i = 0; i + 1 < args.size(); ++i) {
     if (args[i] == u"--port"_s) {
       port = args[i + 1].toInt();
+    } else if (args[i] == u"--io-threads"_s) {
+      ioThreads = args[i + 1].toInt();
     }
   }
   QTemporaryDir dir;
+  if (ioThreads > 0) {  // as an operator sets it, in the station folder's installation.ini
+    QFile ini(dir.path() + u"/installation.ini"_s);
+    if (ini.open(QIODevice::WriteOnly)) {
+      ini.write("[Station]\r\nIoThreads=" + QByteArray::number(ioThreads) + "\r\n");
+    }
+  }
   tw::StationOptions options;
   options.folder = dir.path();
   options.keyFolder = dir.path() + u"/keys"_s;

@@ -16,8 +16,9 @@
 #
 # Usage: bench/chat_relay.sh [window_s] ["100 1000"] ["2000 4000 6000"]
 # Env: BUILD (release build folder, default build/bench), LOADGEN (../shared/tools/loadgen),
-#      PORT (our chat port, 17621), N (players, 1000), SENDERS (10), SKIP_NGIRCD=1 to measure
-#      only ours.
+#      PORT (our chat port, 17621), N (players, 1000), SENDERS (10), IO_THREADS (the station's
+#      I/O threads, 0: its default), CLIENT_THREADS (chatload's threads, 4), SKIP_NGIRCD=1 to
+#      measure only ours.
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/.." && pwd)
@@ -29,6 +30,8 @@ LOADGEN=${LOADGEN:-$ROOT/../shared/tools/loadgen}
 PORT=${PORT:-17621}
 N=${N:-1000}
 SENDERS=${SENDERS:-10}
+IO_THREADS=${IO_THREADS:-0}
+CLIENT_THREADS=${CLIENT_THREADS:-4}
 WORK=${WORK:-$ROOT/build/chatbench}
 export WORK
 mkdir -p "$WORK"
@@ -48,13 +51,13 @@ CHATLOAD=$WORK/chatload
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF >/dev/null || exit 1
 cmake --build "$BUILD" --target bench_chat_relay >/dev/null || exit 1
 
-# Same load options for both servers: warm-up 3 s, drain 3 s, 4 client threads, 200 new
+# Same load options for both servers: warm-up 3 s, drain 3 s, the client threads, 200 new
 # connections a second with 32 in their handshake.
-LOADOPTS="-n $N -s $SENDERS -w $WIN -W 3 -d 3 -c 120 -t 4 -r 200 -i 32"
+LOADOPTS="-n $N -s $SENDERS -w $WIN -W 3 -d 3 -c 120 -t $CLIENT_THREADS -r 200 -i 32"
 
 run_ours() {  # rate -> $WORK/ours_<rate>.txt
   local rate=$1 out=$WORK/ours_$1.txt
-  "$BUILD/bench/bench_chat_relay" --port "$PORT" > "$WORK/server.out" 2> "$WORK/server.err" &
+  "$BUILD/bench/bench_chat_relay" --port "$PORT" --io-threads "$IO_THREADS" > "$WORK/server.out" 2> "$WORK/server.err" &
   local server=$!
   for _ in $(seq 1 100); do
     grep -q '^ready' "$WORK/server.out" 2>/dev/null && break

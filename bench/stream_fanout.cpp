@@ -16,9 +16,9 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/audio/AsfFileFraming.h"
-#include "platform/audio/StreamServer.h"
 #include "platform/system/SignalWatcher.h"
+#include "stream/AsfFileFraming.h"
+#include "stream/StreamServer.h"
 
 using namespace Qt::StringLiterals;
 

@@ -37,3 +37,6 @@ target_link_libraries(tw_platform PRIVATE PkgConfig::CURL)
 # The embedded media player of the page "Плеер" (libmpv's client API, kept inside platform/audio).
 pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
 target_link_libraries(tw_platform PRIVATE PkgConfig::MPV)
+# The Icecast source connection (libshout, kept inside platform/net).
+pkg_check_modules(SHOUT REQUIRED IMPORTED_TARGET shout)
+target_link_libraries(tw_platform PRIVATE PkgConfig::SHOUT)

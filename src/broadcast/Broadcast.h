@@ -11,7 +11,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/CaptureSource.h"
 #include "platform/audio/PlayerList.h"
-#include "platform/audio/StreamOutput.h"
+#include "stream/StreamOutput.h"
 
 namespace tw {
 
@@ -63,6 +63,8 @@ class Broadcast : public QObject {
   int MicrophoneVolume() const { return engine_.Mixer().Volume1(); }
   int MusicVolume() const { return engine_.Mixer().Volume2(); }
   void SetChannels(OutputChannels choice) { engine_.SetChannels(choice); }
+  // The MP3 encoding of the same mix, where MP3 consumers attach (see Mp3Stream).
+  Mp3Stream& Mp3() { return engine_.Mp3(); }
   // The file now playing (the last announced item).
   const QString& CurrentPath() const { return engine_.CurrentPath(); }
   // The file the last ThreadError is about (the one that failed, else the one on air).
@@ -80,6 +82,8 @@ class Broadcast : public QObject {
   void ThreadError(const QString& message);
   // A file that cannot be played was skipped; the stream goes on.
   void TrackFailed(const QString& path, const QString& message);
+  // The stream's listeners that came and went, as one change per batch of the server's.
+  void ListenersChanged(const tw::ListenerChange& change);
   void ListenerConnected(const QString& address);
   void ListenerDisconnected(const QString& address);
   void PlayItemChanged(int index);

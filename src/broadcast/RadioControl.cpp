@@ -4,6 +4,7 @@
 
 #include "audience/News.h"
 #include "broadcast/Broadcast.h"
+#include "broadcast/IcecastRelay.h"
 #include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/Monitor.h"
@@ -12,13 +13,13 @@
 #include "broadcast/TrackSequencer.h"
 #include "broadcast/Watchdog.h"
 #include "chat/ListenerServers.h"
-#include "platform/audio/RadioPortOutput.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/text/TextToInt.h"
 #include "publication/BareRecord.h"
 #include "publication/Publication.h"
 #include "report/ReportText.h"
 #include "station/Station.h"
+#include "stream/RadioPortOutput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +33,8 @@ RadioControl::RadioControl(Station& station, QObject* parent)
       broadcast_(std::make_unique<Broadcast>(*list_, *output_)),
       microphone_(std::make_unique<tw::Microphone>(station, *broadcast_)),
       sequencer_(
-          std::make_unique<TrackSequencer>(station, *broadcast_, *microphone_, Shown, Options)) {
+          std::make_unique<TrackSequencer>(station, *broadcast_, *microphone_, Shown, Options)),
+      icecast_(std::make_unique<IcecastRelay>(station, broadcast_->Mp3())) {
   watchdog_ = std::make_unique<tw::Watchdog>(
       station, [this] { StartRadio(); },
       [this] {
@@ -47,6 +49,9 @@ RadioControl::RadioControl(Station& station, QObject* parent)
     }
   });
   connect(broadcast_.get(), &Broadcast::Done, this, &RadioControl::Done);
+  // After the sequencer's own handler (connected first), so the label holds the new track.
+  connect(broadcast_.get(), &Broadcast::PlayItemChanged, this,
+          [this] { broadcast_->Mp3().SetTitle(station_.Playlist().NowPlayingLabel.Get()); });
   connect(broadcast_.get(), &Broadcast::ThreadError, this, [this](const QString& message) {
     station_.ReportStreamFailure(message, broadcast_->FailedPath());
   });
@@ -60,9 +65,7 @@ RadioControl::RadioControl(Station& station, QObject* parent)
               station_.Report().Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
             }
           });
-  connect(broadcast_.get(), &Broadcast::ListenerConnected, this, &RadioControl::ListenersChanged);
-  connect(broadcast_.get(), &Broadcast::ListenerDisconnected, this,
-          &RadioControl::ListenersChanged);
+  connect(broadcast_.get(), &Broadcast::ListenersChanged, this, &RadioControl::ListenersChanged);
   station_.Listeners().SetTrackSource(
       [this] { return Playing() ? sequencer_->CurrentTrack() : NowPlayingTrack{}; });
   station_.SetTrackCommands(this);
@@ -133,6 +136,10 @@ void RadioControl::StartRadio() {
     stopping_ = false;
     sequencer_->RunStarting();
   }
+  // The MP3 encoding's bitrate, for every MP3 consumer alike; taken when it next starts.
+  Mp3Stream::Settings mp3 = broadcast_->Mp3().CurrentSettings();
+  mp3.kbps = IcecastRelay::BitrateOf(settings.Icecast.Bitrate.Get());
+  broadcast_->Mp3().SetSettings(mp3);
   const Result run = broadcast_->Run();
   if (!run) {
     // "Component is Busy": the stream already runs, and nothing after the run happens again.
@@ -156,9 +163,10 @@ void RadioControl::StartRadio() {
   station_.StationAddress.Set(LocalAddress::LocalIPAddress());                      // 13
   station_.UpdateStationData();                                                     // 14
   station_.Report().Add(ReportCategory::RadioStarted, ReportText::RadioStarted());  // 15
-  Shown.Status.Set(QString::fromUtf16(NowPlaying::kStarting));                      // 16
-  playlist.Refresh();                                                               // 17
-  if (settings.Radio.PlayOnStart.Get()) {                                           // 18
+  icecast_->RadioStarted();
+  Shown.Status.Set(QString::fromUtf16(NowPlaying::kStarting));  // 16
+  playlist.Refresh();                                           // 17
+  if (settings.Radio.PlayOnStart.Get()) {                       // 18
     players.Monitor().Listen();
   }
 }
@@ -175,7 +183,8 @@ void RadioControl::StopRadio() {
   players.Monitor().StopListening();  // 6
   stopping_ = true;
   sequencer_->RunStopping();
-  broadcast_->Stop();                // 7: Done follows
+  broadcast_->Stop();  // 7: Done follows
+  icecast_->RadioStopped();
   station_.CloseListenerServers();   // 8, 9
   if (players.TrackPreview.Get()) {  // 10
     players.Preview().StopBuiltIn();
@@ -193,6 +202,7 @@ void RadioControl::StopRadio() {
 
 void RadioControl::Done() {
   stopping_ = false;
+  icecast_->RadioStopped();  // the stream ended by itself (the list's end, a failure)
   Shown.Position.Set(0);
   Shown.Status.Set(QString::fromUtf16(NowPlaying::kStopped));
   tw::Playlist& playlist = station_.Playlist();
@@ -202,8 +212,8 @@ void RadioControl::Done() {
   watchdog_->StreamDone();
 }
 
-void RadioControl::ListenersChanged() {
-  station_.StreamListenersChanged(output_->ClientAddresses());
+void RadioControl::ListenersChanged(const ListenerChange& change) {
+  station_.ApplyStreamListenerChange(change);
 }
 
 void RadioControl::ShowInstalledCodecs() {

@@ -10,6 +10,8 @@
 namespace tw {
 
 class Broadcast;
+class IcecastRelay;
+struct ListenerChange;
 class Microphone;
 class PlaylistPlayerList;
 class Station;
@@ -53,10 +55,12 @@ class RadioControl : public QObject, public TrackCommands {
   TrackSequencer& Tracks() { return *sequencer_; }
   tw::Microphone& Sound() { return *microphone_; }
   tw::Watchdog& Watchdog() { return *watchdog_; }
+  // The feed of an Icecast server from the broadcast's MP3 encoding.
+  IcecastRelay& Icecast() { return *icecast_; }
 
  private:
   void Done();
-  void ListenersChanged();
+  void ListenersChanged(const ListenerChange& change);
   // The publication's calls: the address record at the start, the failure notice after a
   // forced restart.
   void PublishAtStart();
@@ -69,7 +73,8 @@ class RadioControl : public QObject, public TrackCommands {
   std::unique_ptr<tw::Microphone> microphone_;
   std::unique_ptr<TrackSequencer> sequencer_;
   std::unique_ptr<tw::Watchdog> watchdog_;
-  bool stopping_ = false;  // from the operator's stop to the done event
+  std::unique_ptr<IcecastRelay> icecast_;  // after the broadcast whose MP3 encoding it feeds on
+  bool stopping_ = false;                  // from the operator's stop to the done event
   int limitObserver_ = 0;
 };
 

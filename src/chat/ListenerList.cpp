@@ -92,9 +92,9 @@ bool ListenerList::Remove(quint64 id) {
   return true;
 }
 
-int ListenerList::RemoveAddressesNotIn(const QStringList& addresses) {
-  const auto gone = std::erase_if(
-      rows_, [&](const ListenerConnection& r) { return !addresses.contains(r.Address); });
+int ListenerList::RemoveAddresses(const std::function<bool(const QString& address)>& drop) {
+  const auto gone =
+      std::erase_if(rows_, [&](const ListenerConnection& r) { return drop(r.Address); });
   if (gone > 0) {
     emit Changed();
   }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "chat/ListenerConnection.h"
@@ -29,8 +30,8 @@ class ListenerList : public QObject {
   void SetPingCounter(quint64 id, const QString& counter);
   void SetNick(quint64 id, const QString& nick);
   bool Remove(quint64 id);
-  // Removes every row whose address is not among addresses; returns how many went.
-  int RemoveAddressesNotIn(const QStringList& addresses);
+  // Removes every row whose address drop says goes (one call per row); returns how many went.
+  int RemoveAddresses(const std::function<bool(const QString& address)>& drop);
   void Clear();
 
   // The nick of every row, in list order.

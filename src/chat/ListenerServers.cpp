@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "chat/ServiceTable.h"
+#include "chat/UserListCheck.h"
 #include "platform/system/DescriptorLimit.h"
 #include "platform/text/TextToInt.h"
 #include "report/ReportText.h"
@@ -178,26 +179,64 @@ void ListenerServers::CloseListenerServers() {
 }
 
 void ListenerServers::StreamListenersChanged(const QStringList& clients) {
-  const int n = static_cast<int>(clients.size());
-  StreamClientList.Set(clients);
-  station_.StreamListeners.Set(n);
-  station_.Report().Add(ReportCategory::ListenersChanged, ReportText::ListenersChanged());
-  if (n > station_.Stats().PeakListeners) {
-    station_.Stats().PeakListeners = n;
-    emit station_.StatisticsChanged();
+  StreamClientList.Replace(clients);
+  int peak = 0;
+  StreamStep(StreamClientList.Count(), peak);
+  if (Options.CheckUserList.Get() && StreamClientList.Count() >= 1) {
+    // No message; their connections stay open.
+    list_.RemoveAddresses(
+        [this](const QString& address) { return !StreamClientList.Contains(address); });
   }
-  PageCaption.Set(u"Слушатели ("_s + QString::number(n) + u')');
+  StreamChangeDone(peak);
+}
+
+void ListenerServers::ApplyStreamListenerChange(const ListenerChange& change) {
+  ListenerChange applied;
+  applied.entries.reserve(change.entries.size());
+  UserListCheck check;
+  int peak = 0;
+  for (const ListenerChange::Entry& entry : change.entries) {
+    const bool had = StreamClientList.Contains(entry.address);
+    if (!StreamClientList.Apply(entry)) {
+      continue;
+    }
+    applied.entries.push_back(entry);
+    const int n = StreamClientList.Count();
+    check.Step(entry.address, had, StreamClientList.Contains(entry.address), n);
+    StreamStep(n, peak);
+  }
+  if (applied.IsEmpty()) {
+    return;
+  }
+  emit StreamClientList.Changed(applied);
+  if (Options.CheckUserList.Get() && check.Checks()) {
+    list_.RemoveAddresses(
+        [&](const QString& address) { return check.Drops(address, StreamClientList); });
+  }
+  StreamChangeDone(peak);
+}
+
+void ListenerServers::StreamStep(int n, int& peak) {
+  station_.Report().Add(ReportCategory::ListenersChanged, ReportText::ListenersChanged());
+  peak = std::max(peak, n);
   if (station_.Settings().General.SendCountUsers.Get()) {
     AnnounceCount();
   }
-  if (Options.CheckUserList.Get() && n >= 1) {
-    list_.RemoveAddressesNotIn(clients);  // no message; their connections stay open
+}
+
+void ListenerServers::StreamChangeDone(int peak) {
+  const int n = StreamClientList.Count();
+  station_.StreamListeners.Set(n);
+  if (peak > station_.Stats().PeakListeners) {
+    station_.Stats().PeakListeners = peak;
+    emit station_.StatisticsChanged();
   }
+  PageCaption.Set(u"Слушатели ("_s + QString::number(n) + u')');
 }
 
 QString ListenerServers::CountMessage() {
   const int count = Options.CountFrom.Get() == CountSource::RadioListeners
-                        ? static_cast<int>(StreamClientList.Get().size())
+                        ? StreamClientList.Count()
                         : chat_.ConnectionCount();
   station_.State().ListenerCount = count;
   return Arcp::Count(TextToInt(Options.CountBoost.Get()) + count);

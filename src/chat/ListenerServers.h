@@ -14,6 +14,7 @@
 #include "chat/ListenerOptions.h"
 #include "chat/NowPlayingTrack.h"
 #include "chat/RefusalReporter.h"
+#include "chat/StreamClients.h"
 #include "platform/Result.h"
 #include "service/ServiceServer.h"
 #include "station/Observable.h"
@@ -39,7 +40,7 @@ class ListenerServers : public QObject {
   ListenerOptions Options;
 
   // Shown state.
-  Observable<QStringList> StreamClientList;  // Memo1
+  StreamClients StreamClientList;  // Memo1
   Observable<QString> LastListener{QStringLiteral("Последний: -")};
   Observable<QString> PageCaption{QStringLiteral("Слушатели (0)")};
 
@@ -56,7 +57,11 @@ class ListenerServers : public QObject {
   // the ping supervision off.
   void CloseListenerServers();
 
-  // The stream engine's client list changed (a client came or went).
+  // The stream's listeners that came and went since the last change, in order. Each listener
+  // counts as a change of its own (the report line, the record, the count announcement, the
+  // user-list check), as if each had been reported alone; the shown state is set once.
+  void ApplyStreamListenerChange(const ListenerChange& change);
+  // The stream's listeners as a whole list, as one change.
   void StreamListenersChanged(const QStringList& clients);
   // The count is taken anew and, when it changed, "@COUNT" with the count and the boost goes
   // to every service connection: at once, or when kCountIntervalMs have passed since the last
@@ -95,6 +100,11 @@ class ListenerServers : public QObject {
   // the process may hold.
   void ApplyAdmissionLimits();
   void SendCountToAll(const PeerConnection* heardIt = nullptr);
+  // The rules of one change of the stream's listeners, whose count is now n; peak: the
+  // highest count of the change so far.
+  void StreamStep(int n, int& peak);
+  // The shown state after a change of the stream's listeners.
+  void StreamChangeDone(int peak);
   // A port or service name may change only while its server is closed.
   template <typename T>
   void GuardWhileOpen(Observable<T>& setting, PeerServer& server);

@@ -70,6 +70,13 @@ void PeerServer::Adopt(PeerConnection* connection) {
     return;
   }
   connections_.push_back(connection);
+  auto* peer = qobject_cast<TcpPeer*>(connection);
+  if (IoConnection* io = peer ? peer->Connection() : nullptr) {
+    group_.Add(*io);
+    grouped_.emplace(connection, io);
+  } else {
+    ungrouped_.push_back(connection);
+  }
   ++perAddress_[address];
   connect(connection, &PeerConnection::Received, this,
           [this, connection](const QByteArray& bytes) { OnReceived(*connection, bytes); });
@@ -91,20 +98,13 @@ bool PeerServer::SendTo(PeerConnection& connection, const QString& text) {
 void PeerServer::SendToAll(const QString& text, const PeerConnection* except) {
   const QByteArray bytes = Arcp::Wire(text);
   // A send may drop a slow peer later, never now, so the list holds still during the walk.
-  std::vector<IoConnection*> threaded;
-  threaded.reserve(connections_.size());
-  for (PeerConnection* c : connections_) {
-    if (c == except) {
-      continue;
-    }
-    auto* peer = qobject_cast<TcpPeer*>(c);
-    if (IoConnection* io = peer ? peer->Connection() : nullptr) {
-      threaded.push_back(io);
-    } else {
+  for (PeerConnection* c : std::vector<PeerConnection*>(ungrouped_)) {
+    if (c != except) {
       c->Send(bytes);
     }
   }
-  server_.Pool().SendToAll(bytes, threaded);
+  const auto left = except ? grouped_.find(except) : grouped_.end();
+  server_.Pool().SendToGroup(bytes, group_, left != grouped_.end() ? left->second : nullptr);
 }
 
 void PeerServer::CloseConnection(PeerConnection& connection) {
@@ -117,6 +117,12 @@ void PeerServer::CloseConnection(PeerConnection& connection) {
 
 void PeerServer::Release(PeerConnection& connection) {
   std::erase(connections_, &connection);
+  if (auto it = grouped_.find(&connection); it != grouped_.end()) {
+    group_.Remove(*it->second);
+    grouped_.erase(it);
+  } else {
+    std::erase(ungrouped_, &connection);
+  }
   if (auto it = perAddress_.find(connection.Address()); it != perAddress_.end() && --*it <= 0) {
     perAddress_.erase(it);
   }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <unordered_map>
 #include <vector>
 
 #include <QHash>
@@ -10,6 +11,7 @@
 #include "chat/AdmissionLimits.h"
 #include "chat/PeerConnection.h"
 #include "platform/Result.h"
+#include "platform/net/IoSendGroup.h"
 #include "platform/net/IoTcpServer.h"
 
 namespace tw {
@@ -42,8 +44,8 @@ class PeerServer : public QObject {
 
   // One send of the text, in Windows-1251. False only when the write failed.
   bool SendTo(PeerConnection& connection, const QString& text);
-  // SendTo on every open connection but except, in accept order; the bytes are handed once
-  // to each I/O thread.
+  // SendTo on every open connection but except; the bytes are handed once to each I/O
+  // thread, with that thread's share of the connections as it stands.
   void SendToAll(const QString& text, const PeerConnection* except = nullptr);
   // Closes a connection from the station's side and runs its close handling at once.
   void CloseConnection(PeerConnection& connection);
@@ -71,6 +73,11 @@ class PeerServer : public QObject {
 
   IoTcpServer server_;
   std::vector<PeerConnection*> connections_;
+  // The same connections for a message to all: those on I/O threads by thread, the others
+  // (connections of other kinds) in accept order.
+  IoSendGroup group_;
+  std::unordered_map<const PeerConnection*, IoConnection*> grouped_;
+  std::vector<PeerConnection*> ungrouped_;
   AdmissionLimits limits_;
   QHash<QString, int> perAddress_;  // open connections by address
 };

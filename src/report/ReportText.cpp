@@ -157,6 +157,26 @@ QString ReportText::IcqConnectFailed() {
   return u"ICQ: Ошибка подключения"_s;
 }
 
+QString ReportText::IcecastConnected(const QString& where) {
+  return u"Icecast: подключено к "_s + OneLine(where);
+}
+
+QString ReportText::IcecastLost(const QString& reason) {
+  return u"Icecast: соединение потеряно ("_s + OneLine(reason) + u")"_s;
+}
+
+QString ReportText::IcecastRefused(const QString& reason) {
+  return u"Icecast: сервер отказал: "_s + OneLine(reason);
+}
+
+QString ReportText::IcecastUnreachable(const QString& where, const QString& reason) {
+  return u"Icecast: нет соединения с "_s + OneLine(where) + u" ("_s + OneLine(reason) + u")"_s;
+}
+
+QString ReportText::IcecastDisconnected() {
+  return u"Icecast: отключено"_s;
+}
+
 // Texts from outside (nicks, chat, error messages) may hold line breaks; the report keeps one
 // entry per line, in the view and in the saved file alike, so each break becomes one blank.
 QString ReportText::OneLine(const QString& text) {

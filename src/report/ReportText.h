@@ -49,6 +49,13 @@ class ReportText {
   static QString IcqDisconnected();
   static QString IcqError(const QString& message);
   static QString IcqConnectFailed();
+  // The Icecast source connection; where is "host:port/mount", reason the server's or the
+  // connection's own short text (never holding the password).
+  static QString IcecastConnected(const QString& where);
+  static QString IcecastLost(const QString& reason);
+  static QString IcecastRefused(const QString& reason);
+  static QString IcecastUnreachable(const QString& where, const QString& reason);
+  static QString IcecastDisconnected();
   // A command that ends the station or moves the playlist, from an address not on the
   // installation's admin list.
   static QString AdminCommandRefused(const QString& tag, const QString& address);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/ini/IniFile.h"
+#include "platform/net/IoThreadPool.h"
 
 namespace tw {
 namespace {
@@ -56,7 +57,8 @@ InstallationSettings InstallationSettings::LoadFrom(const QStringList& candidate
     s.PlayerProductPath = ini.ReadString(section, u"PlayerProductPath", s.PlayerProductPath);
     s.ConnectionsPerAddress =
         std::max(0, ini.ReadInteger(section, u"ConnectionsPerAddress", s.ConnectionsPerAddress));
-    s.IoThreads = std::clamp(ini.ReadInteger(section, u"IoThreads", s.IoThreads), 0, 4);
+    s.IoThreads = std::clamp(ini.ReadInteger(section, u"IoThreads", s.IoThreads), 0,
+                             IoThreadPool::kMaxThreads);
     const QString admins = ini.ReadString(section, u"AdminAddresses", s.AdminAddresses.join(u','));
     s.AdminAddresses =
         admins.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);

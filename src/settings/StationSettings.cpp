@@ -17,9 +17,11 @@ constexpr const char16_t* kContent = u"Content";
 constexpr const char16_t* kSearch = u"Search";
 constexpr const char16_t* kPlaylist = u"Playlist";
 constexpr const char16_t* kIcq = u"ICQ";
+constexpr const char16_t* kIcecast = u"Icecast";
 
 bool IsPasswordKey(const StationSettings::Key& key) {
-  return QStringView(key.section) == QStringView(kIcq) &&
+  const QStringView section(key.section);
+  return (section == QStringView(kIcq) || section == QStringView(kIcecast)) &&
          QStringView(key.name) == QStringView(u"Password");
 }
 
@@ -120,6 +122,16 @@ void StationSettings::BuildKeys(const QString& defaultRadioLink) {
   text(kIcq, u"Cplaylist", ICQ.Cplaylist);
   text(kIcq, u"CAdd", ICQ.CAdd);
   keys_.back().writeName = u"Cadd";
+  flag(kIcecast, u"Enabled", Icecast.Enabled);
+  text(kIcecast, u"Host", Icecast.Host);
+  number(kIcecast, u"Port", Icecast.Port);
+  keys_.back().min = 1;  // the port box's range
+  keys_.back().max = 65535;
+  text(kIcecast, u"Mount", Icecast.Mount);
+  text(kIcecast, u"User", Icecast.User);
+  text(kIcecast, u"Password", Icecast.Password);
+  flag(kIcecast, u"Public", Icecast.Public);
+  text(kIcecast, u"Bitrate", Icecast.Bitrate);
 }
 
 void StationSettings::Load(const IniFile& ini, const SecretStore& secrets) {

@@ -42,14 +42,14 @@ class StationSettings {
   StationSettings(const StationSettings&) = delete;
   StationSettings& operator=(const StationSettings&) = delete;
 
-  // Every key in reading order (68 of them).
+  // Every key in reading order (76 of them).
   const std::vector<Key>& Keys() const { return keys_; }
 
-  // Reads every key in order; a missing key gives its default. The ICQ password may be
-  // protected or plain in the file.
+  // Reads every key in order; a missing key gives its default. The ICQ and Icecast passwords
+  // may be protected or plain in the file.
   void Load(const IniFile& ini, const SecretStore& secrets);
-  // Writes every key in order into ini (keys of others stay); the password protected.
-  // Fails only when the password cannot be protected; it is then left out, never written
+  // Writes every key in order into ini (keys of others stay); the passwords protected.
+  // Fails only when a password cannot be protected; it is then left out, never written
   // in the clear.
   Result Save(IniFile& ini, const SecretStore& secrets) const;
 
@@ -150,6 +150,19 @@ class StationSettings {
     Observable<QString> Cplaylist{QStringLiteral("playlist")};
     Observable<QString> CAdd{QStringLiteral("add")};
   } ICQ;
+
+  // The source connection to an Icecast 2 server. The password, as the ICQ one, is plain in
+  // memory only.
+  struct IcecastSection {
+    Observable<bool> Enabled{false};
+    Observable<QString> Host{QStringLiteral("127.0.0.1")};
+    Observable<int> Port{8000};
+    Observable<QString> Mount{QStringLiteral("/tonwell.mp3")};
+    Observable<QString> User{QStringLiteral("source")};
+    Observable<QString> Password;
+    Observable<bool> Public{false};
+    Observable<QString> Bitrate{QStringLiteral("128")};  // kbit/s, as [Radio] Bitrate
+  } Icecast;
 
  private:
   void BuildKeys(const QString& defaultRadioLink);

@@ -47,8 +47,11 @@ ListenersPage::ListenersPage(Station& station, QWidget* parent)
   bindings_.Show(station.RadioTabCaption, [this](const QString& caption) {
     ui_->PageControlListeners->setTabText(1, caption);
   });
-  bindings_.Show(listeners.StreamClientList,
-                 [this](const QStringList& clients) { ShowStreamClients(clients); });
+  // Line by line as listeners come and go, so a storm of them costs the page its changes.
+  StreamClients& streamClients = listeners.StreamClientList;
+  connect(&streamClients, &StreamClients::Changed, this, &ListenersPage::ShowStreamChange);
+  connect(&streamClients, &StreamClients::Reset, this, &ListenersPage::RefillStreamClients);
+  RefillStreamClients();
   // Row by row, so thousands of listeners and their ping ticks never rebuild the view.
   ListenerList& list = listeners.List();
   connect(&list, &ListenerList::RowAppended, this, [this](int index) {
@@ -95,28 +98,28 @@ void ListenersPage::ShowRow(int index) {
   }
 }
 
-void ListenersPage::ShowStreamClients(const QStringList& clients) {
-  // A client comes or goes at a time: add or take that one line, refill otherwise.
+void ListenersPage::ShowStreamChange(const ListenerChange& change) {
   QListWidget* memo = ui_->Memo1;
-  const qsizetype had = streamClients_.size();
-  if (clients.size() == had + 1 && clients.mid(0, had) == streamClients_) {
-    memo->addItem(clients.back());
-  } else if (clients.size() == had - 1) {
-    qsizetype gone = 0;
-    while (gone < clients.size() && clients[gone] == streamClients_[gone]) {
-      ++gone;
+  for (const ListenerChange::Entry& e : change.entries) {
+    if (e.connected) {
+      auto* line = new QListWidgetItem(e.address);
+      memo->addItem(line);
+      streamLines_.insert(e.id, line);
+    } else if (QListWidgetItem* line = streamLines_.take(e.id)) {
+      delete line;  // leaves the list
     }
-    if (clients.mid(gone) == streamClients_.mid(gone + 1)) {
-      delete memo->takeItem(static_cast<int>(gone));
-    } else {
-      memo->clear();
-      memo->addItems(clients);
-    }
-  } else {
-    memo->clear();
-    memo->addItems(clients);
   }
-  streamClients_ = clients;
+}
+
+void ListenersPage::RefillStreamClients() {
+  QListWidget* memo = ui_->Memo1;
+  memo->clear();
+  streamLines_.clear();
+  for (const auto& [id, address] : station_.Listeners().StreamClientList.Entries()) {
+    auto* line = new QListWidgetItem(address);
+    memo->addItem(line);
+    streamLines_.insert(id, line);
+  }
 }
 
 void ListenersPage::RefreshRecord() {

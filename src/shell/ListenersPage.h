@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QWidget>
 #include <memory>
 
 #include "shell/PageBindings.h"
 
+class QListWidgetItem;
 class QTreeWidget;
 
 namespace Ui {
@@ -14,6 +16,7 @@ class ListenersPage;
 namespace tw {
 
 class Station;
+struct ListenerChange;
 
 // The content of the page "Слушатели (0)": the "Последний:" panel, the record panel, and the
 // tabs "Чат (0)" (ClientList with its column toggles) and "Радио (0)" (Memo1). The page's own
@@ -35,13 +38,14 @@ class ListenersPage : public QWidget {
  private:
   void RefreshClientList();
   void ShowRow(int index);
-  void ShowStreamClients(const QStringList& clients);
+  void ShowStreamChange(const ListenerChange& change);
+  void RefillStreamClients();
   void RefreshRecord();
 
   Station& station_;
   std::unique_ptr<Ui::ListenersPage> ui_;
   PageBindings bindings_;
-  QStringList streamClients_;  // what Memo1 shows
+  QHash<quint64, QListWidgetItem*> streamLines_;  // Memo1's line of each stream listener
 };
 
 }  // namespace tw

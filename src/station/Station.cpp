@@ -259,6 +259,9 @@ void Station::UpdateStationData() {
 void Station::StreamListenersChanged(const QStringList& clients) {
   listeners_->StreamListenersChanged(clients);
 }
+void Station::ApplyStreamListenerChange(const ListenerChange& change) {
+  listeners_->ApplyStreamListenerChange(change);
+}
 
 void Station::WriteSettings() {
   const QString path = FilePath(QStringLiteral("options.ini"));

@@ -28,6 +28,7 @@ class FileSearch;
 class ListenerRequests;
 class Mp3Converter;
 class ListenerServers;
+struct ListenerChange;
 class LocalPlayers;
 class News;
 class NowPlayingAnnouncer;
@@ -122,6 +123,8 @@ class Station : public QObject {
   void UpdateStationData();
   // The stream engine's event: a stream client came or went; clients are their addresses.
   void StreamListenersChanged(const QStringList& clients);
+  // The stream's listeners that came and went (see ListenerServers).
+  void ApplyStreamListenerChange(const ListenerChange& change);
 
   // "Обновить IP" (and start-up step 15): StationAddress from this machine's address, and the
   // report line when its category is on.

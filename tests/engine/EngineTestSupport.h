@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/audio/AsfStreamSink.h"
-#include "platform/audio/StreamOutput.h"
+#include "stream/StreamOutput.h"
 
 namespace tw::test {
 

@@ -7,7 +7,7 @@
 #include "engine/EngineTestSupport.h"
 #include "platform/audio/LockedPlayerList.h"
 #include "platform/audio/NullCapture.h"
-#include "platform/audio/RadioPortOutput.h"
+#include "stream/RadioPortOutput.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;

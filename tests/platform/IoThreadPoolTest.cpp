@@ -96,54 +96,73 @@ TEST_F(IoThreadPoolTest, EachMessageLeavesInASendOfItsOwnAlsoWhenItHadToWait) {
 }
 
 TEST_F(IoThreadPoolTest, AMessageToAllReachesEveryConnectionOnceAndInOrderWhileTheyComeAndGo) {
-  IoThreadPool pool(3);
-  std::vector<std::unique_ptr<Peer>> peers;
-  for (int i = 0; i < 24; ++i) {
-    peers.push_back(Connect(pool));
-  }
-  size_t firstOpen = 0;  // peers before it are closed
-  for (int step = 0; step < 400; ++step) {
-    const QByteArray toAll = "#00ST" + QByteArray::number(step) + '|';
-    std::vector<IoConnection*> open;
-    for (size_t i = firstOpen; i < peers.size(); ++i) {
-      open.push_back(peers[i]->connection);
-      peers[i]->expected << toAll;
-    }
-    pool.SendToAll(toAll, open);
-    // One message to a single connection between those to all.
-    Peer& one = *peers[firstOpen + size_t(step) % (peers.size() - firstOpen)];
-    Write(one, "#W" + QByteArray::number(step) + '|');
-    if (step % 20 == 19) {
+  // By a list of handles per message, and by a group kept as connections come and go, with
+  // now and then one connection left out (a newcomer announced to the others).
+  for (const bool byGroup : {false, true}) {
+    SCOPED_TRACE(byGroup ? "group" : "list");
+    IoThreadPool pool(3);
+    IoSendGroup group;
+    std::vector<std::unique_ptr<Peer>> peers;
+    auto join = [&] {
       peers.push_back(Connect(pool));
-      // The oldest leaves; what it was sent is still delivered. Its handle goes at once.
-      delete peers[firstOpen]->connection.data();
-      ++firstOpen;
+      group.Add(*peers.back()->connection);
+    };
+    for (int i = 0; i < 24; ++i) {
+      join();
     }
-    if (step % 50 == 0) {
-      test::WaitUntil([] { return false; }, 1);
+    size_t firstOpen = 0;  // peers before it are closed
+    for (int step = 0; step < 400; ++step) {
+      const QByteArray toAll = "#00ST" + QByteArray::number(step) + '|';
+      const Peer* except = byGroup && step % 7 == 3 ? peers[peers.size() - 1].get() : nullptr;
+      std::vector<IoConnection*> open;
+      for (size_t i = firstOpen; i < peers.size(); ++i) {
+        open.push_back(peers[i]->connection);
+        if (peers[i].get() != except) {
+          peers[i]->expected << toAll;
+        }
+      }
+      if (byGroup) {
+        pool.SendToGroup(toAll, group, except ? except->connection.data() : nullptr);
+      } else {
+        pool.SendToAll(toAll, open);
+      }
+      // One message to a single connection between those to all.
+      Peer& one = *peers[firstOpen + size_t(step) % (peers.size() - firstOpen)];
+      Write(one, "#W" + QByteArray::number(step) + '|');
+      if (step % 20 == 19) {
+        join();
+        // The oldest leaves; what it was sent is still delivered. Its handle goes at once.
+        group.Remove(*peers[firstOpen]->connection);
+        delete peers[firstOpen]->connection.data();
+        ++firstOpen;
+      }
+      if (step % 50 == 0) {
+        test::WaitUntil([] { return false; }, 1);
+      }
+      for (auto& p : peers) {
+        p->Drain();
+      }
     }
-    for (auto& p : peers) {
-      p->Drain();
+    ASSERT_TRUE(test::WaitUntil([&] {
+      bool all = true;
+      for (auto& p : peers) {
+        p->Drain();
+        all = all && p->got.size() >= p->expected.size();
+      }
+      return all;
+    }));
+    for (size_t i = 0; i < peers.size(); ++i) {
+      EXPECT_EQ(peers[i]->got, peers[i]->expected) << "connection " << i;
+      EXPECT_TRUE(peers[i]->endings.isEmpty());
     }
-  }
-  ASSERT_TRUE(test::WaitUntil([&] {
-    bool all = true;
-    for (auto& p : peers) {
-      p->Drain();
-      all = all && p->got.size() >= p->expected.size();
+    for (size_t i = 0; i < firstOpen; ++i) {
+      EXPECT_TRUE(test::WaitUntil([&] {
+        peers[i]->Drain();
+        return peers[i]->eof;
+      })) << "closed connection "
+          << i;
     }
-    return all;
-  }));
-  for (size_t i = 0; i < peers.size(); ++i) {
-    EXPECT_EQ(peers[i]->got, peers[i]->expected) << "connection " << i;
-    EXPECT_TRUE(peers[i]->endings.isEmpty());
-  }
-  for (size_t i = 0; i < firstOpen; ++i) {
-    EXPECT_TRUE(test::WaitUntil([&] {
-      peers[i]->Drain();
-      return peers[i]->eof;
-    })) << "closed connection "
-        << i;
+    EXPECT_EQ(group.Size(), int(peers.size() - firstOpen));
   }
 }
 

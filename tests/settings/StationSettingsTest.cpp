@@ -112,6 +112,14 @@ TEST_F(StationSettingsTest, EveryKeyInOrderWithItsDefault) {
       {u"ICQ", u"Cftp", u"ftp"},
       {u"ICQ", u"Cplaylist", u"playlist"},
       {u"ICQ", u"Cadd", u"add"},
+      {u"Icecast", u"Enabled", u"0"},
+      {u"Icecast", u"Host", u"127.0.0.1"},
+      {u"Icecast", u"Port", u"8000"},
+      {u"Icecast", u"Mount", u"/tonwell.mp3"},
+      {u"Icecast", u"User", u"source"},
+      {u"Icecast", u"Password", u""},
+      {u"Icecast", u"Public", u"0"},
+      {u"Icecast", u"Bitrate", u"128"},
   };
   StationSettings settings(QStringLiteral("http://link.example/"));
   ASSERT_EQ(settings.Keys().size(), std::size(expected));
@@ -155,22 +163,35 @@ TEST_F(StationSettingsTest, ReadsValuesOfTheOperatorsFile) {
   EXPECT_EQ(ini.ReadInteger(u"Radio", u"Share", 0), 100);
 }
 
-TEST_F(StationSettingsTest, PasswordIsWrittenProtectedAndReadBack) {
-  StationSettings settings;
-  settings.ICQ.Password.Set(QStringLiteral("пароль"));
-  IniFile out(Path(QStringLiteral("options.ini")));
-  ASSERT_TRUE(settings.Save(out, secrets));
-  ASSERT_TRUE(out.Save());
-  const QByteArray bytes = test::ReadBytes(Path(QStringLiteral("options.ini")));
-  EXPECT_FALSE(bytes.contains(QStringLiteral("пароль").toUtf8()));
-  const QString stored = out.ReadString(u"ICQ", u"Password", {});
-  EXPECT_TRUE(SecretStore::IsProtected(stored)) << stored.toStdString();
+// Both passwords the station keeps (the ICQ account's and the Icecast source's) are stored
+// the same way.
+TEST_F(StationSettingsTest, PasswordsAreWrittenProtectedAndReadBack) {
+  struct Case {
+    const char16_t* section;
+    Observable<QString>& (*field)(StationSettings&);
+  } cases[] = {
+      {u"ICQ", [](StationSettings& s) -> Observable<QString>& { return s.ICQ.Password; }},
+      {u"Icecast", [](StationSettings& s) -> Observable<QString>& { return s.Icecast.Password; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString::fromUtf16(c.section).toStdString());
+    StationSettings settings;
+    c.field(settings).Set(QStringLiteral("пароль"));
+    IniFile out(Path(QStringLiteral("options.ini")));
+    ASSERT_TRUE(settings.Save(out, secrets));
+    ASSERT_TRUE(out.Save());
+    const QByteArray bytes = test::ReadBytes(Path(QStringLiteral("options.ini")));
+    EXPECT_FALSE(bytes.contains(QStringLiteral("пароль").toUtf8()));
+    EXPECT_FALSE(bytes.contains(Cp1251::Encode(u"пароль")));
+    const QString stored = out.ReadString(c.section, u"Password", {});
+    EXPECT_TRUE(SecretStore::IsProtected(stored)) << stored.toStdString();
 
-  IniFile in(Path(QStringLiteral("options.ini")));
-  ASSERT_TRUE(in.Load());
-  StationSettings again;
-  again.Load(in, secrets);
-  EXPECT_EQ(again.ICQ.Password.Get(), QStringLiteral("пароль"));
+    IniFile in(Path(QStringLiteral("options.ini")));
+    ASSERT_TRUE(in.Load());
+    StationSettings again;
+    again.Load(in, secrets);
+    EXPECT_EQ(c.field(again).Get(), QStringLiteral("пароль"));
+  }
 }
 
 TEST_F(StationSettingsTest, APasswordThatCannotBeProtectedIsLeftOutOfTheFile) {

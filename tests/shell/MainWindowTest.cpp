@@ -50,7 +50,7 @@ TEST_F(ShellTest, SettingsControlsAreTheSettings) {
   EXPECT_FALSE(settings.Connection.FTPDefault.Get());
 }
 
-TEST_F(ShellTest, NavigationTreeHasTwelveExpandedNodesAndStartsAtSystem) {
+TEST_F(ShellTest, NavigationTreeHasThirteenExpandedNodesAndStartsAtSystem) {
   auto* tree = Find<QTreeWidget>("SettingsTree");
   ASSERT_NE(tree, nullptr);
   QStringList captions;
@@ -60,13 +60,14 @@ TEST_F(ShellTest, NavigationTreeHasTwelveExpandedNodesAndStartsAtSystem) {
       EXPECT_TRUE((*it)->isExpanded()) << (*it)->text(0).toStdString();
     }
   }
-  EXPECT_EQ(captions,
-            (QStringList{QStringLiteral("Радио"), QStringLiteral("Данные радиостанции"),
-                         QStringLiteral("Параметры звука"), QStringLiteral("Соединение"),
-                         QStringLiteral("FTP"), QStringLiteral("Вид"), QStringLiteral("Чат"),
-                         QStringLiteral("Система"), QStringLiteral("Удаленное управление"),
-                         QStringLiteral("Текст уведомлений"), QStringLiteral("Бан-лист"),
-                         QStringLiteral("Отчет")}));
+  EXPECT_EQ(
+      captions,
+      (QStringList{QStringLiteral("Радио"), QStringLiteral("Данные радиостанции"),
+                   QStringLiteral("Параметры звука"), QStringLiteral("Соединение"),
+                   QStringLiteral("FTP"), QStringLiteral("Icecast"), QStringLiteral("Вид"),
+                   QStringLiteral("Чат"), QStringLiteral("Система"),
+                   QStringLiteral("Удаленное управление"), QStringLiteral("Текст уведомлений"),
+                   QStringLiteral("Бан-лист"), QStringLiteral("Отчет")}));
   EXPECT_EQ(tree->topLevelItem(0)->child(0)->parent()->text(0), QStringLiteral("Радио"));
   EXPECT_EQ(ShownSettingsPage(*window), QStringLiteral("Система"));
 }

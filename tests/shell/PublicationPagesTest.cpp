@@ -125,6 +125,24 @@ TEST_F(ShellTest, PublicationSettingsShowTheCoreState) {
   EXPECT_EQ(station->TimerCheckIP.interval(), Connectivity::kChangeCheckMs);
 }
 
+// The Icecast page edits the [Icecast] settings and never shows the password.
+TEST_F(ShellTest, IcecastPageEditsItsSettingsWithThePasswordHidden) {
+  StationSettings::IcecastSection& icecast = station->Settings().Icecast;
+  icecast.Password.Set(u"secret"_s);
+  auto* password = Find<QLineEdit>("IcecastPassword");
+  ASSERT_NE(password, nullptr);
+  EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(password->text(), u"secret"_s);
+  EXPECT_EQ(Find<QSpinBox>("IcecastPort")->value(), 8000);
+  EXPECT_EQ(Find<QComboBox>("IcecastBitrate")->currentText(), u"128"_s);
+  Find<QCheckBox>("IcecastEnabled")->click();
+  EXPECT_TRUE(icecast.Enabled.Get());
+  Find<QLineEdit>("IcecastMount")->setText(u"/air.mp3"_s);
+  EXPECT_EQ(icecast.Mount.Get(), u"/air.mp3"_s);
+  Find<QSpinBox>("IcecastPort")->setValue(8010);
+  EXPECT_EQ(icecast.Port.Get(), 8010);
+}
+
 // A click copies a panel's caption; a double click on the address panel leaves the URL.
 TEST_F(ShellTest, PanelClicksCopyTheirText) {
   station->StationAddress.Set(u"10.1.2.3"_s);

@@ -65,8 +65,9 @@ TEST_F(StationTest, FreshStartHasTheDefaultsAndExitWritesEveryKey) {
   for (const QString& line : lines) {
     keys += line.contains(u'=') ? 1 : 0;
   }
-  EXPECT_EQ(keys, 68);
+  EXPECT_EQ(keys, 76);
   EXPECT_TRUE(lines.contains(QStringLiteral("Cadd=add")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("[Icecast]")));
   // Stored as Windows-1251, lines ended by CR LF.
   const QByteArray bytes = test::ReadBytes(Path(QStringLiteral("options.ini")));
   EXPECT_TRUE(bytes.contains(QByteArray("RadioName=\xD2\xF0\xE5\xEB\xE8\xED\xEA\xE0\r\n")));

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/audio/MmshRequest.h"
+#include "stream/MmshRequest.h"
 
 namespace tw {
 namespace {

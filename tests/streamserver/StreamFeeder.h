@@ -3,8 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/audio/AsfFileFraming.h"
 #include "platform/audio/AsfStreamSink.h"
+#include "stream/AsfFileFraming.h"
 
 namespace tw::test {
 

@@ -12,8 +12,8 @@
 #include <QtEndian>
 #include <memory>
 
-#include "platform/audio/AsfFileFraming.h"
-#include "platform/audio/StreamServer.h"
+#include "stream/AsfFileFraming.h"
+#include "stream/StreamServer.h"
 #include "streamserver/StreamFeeder.h"
 #include "support/TestSupport.h"
 

@@ -14,6 +14,7 @@
 #include "platform/audio/AsfStreamSink.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/CaptureSource.h"
+#include "platform/audio/Mp3Stream.h"
 #include "platform/audio/PlaylistSource.h"
 #include "platform/audio/RealTimeMixer.h"
 #include "platform/audio/StreamAttributes.h"
@@ -34,8 +35,8 @@ struct EngineSettings {
 
 // The broadcast graph on its own thread: playlist source -> level meter -> mixer (with the
 // microphone capture and its level meter) -> Windows Media Audio encoder -> ASF packets to
-// the sink. It works in blocks of 100 ms of audio, one level report per block, and paces its
-// output by a monotonic clock.
+// the sink; the same mix goes to the MP3 encoding (Mp3()) while anything wants it. It works in
+// blocks of 100 ms of audio, one level report per block, and paces its output by a monotonic clock.
 //
 // Thread contract: construct, Start, Stop, SetCurrentIndex and the getters on the main thread
 // (the thread the engine object lives in); none of them blocks, except the destructor, which
@@ -72,6 +73,8 @@ class AudioEngine : public QObject {
   void SetChannels(OutputChannels choice) { source_.SetChannels(choice); }
   RealTimeMixer& Mixer() { return mixer_; }
   const RealTimeMixer& Mixer() const { return mixer_; }
+  // The second encoding of the mix: consumers attach their MP3 sinks here (see Mp3Stream).
+  Mp3Stream& Mp3() { return mp3_; }
   // The stream format of the current run (invalid before the first file is open).
   AudioFormat StreamFormat() const;
   // The file the engine plays (main thread: the path of the last announced item).
@@ -101,6 +104,7 @@ class AudioEngine : public QObject {
 
   PlaylistSource source_;
   RealTimeMixer mixer_;
+  Mp3Stream mp3_;
   std::thread thread_;
   std::atomic<bool> running_{false};
   std::atomic<bool> stop_{false};

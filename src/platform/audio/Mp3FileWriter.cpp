@@ -9,22 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/audio/LameHandle.h"
 #include "platform/text/WriteAll.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 namespace {
-
-struct LameDeleter {
-  void operator()(lame_t lame) const { lame_close(lame); }
-};
-using LamePtr = std::unique_ptr<lame_global_flags, LameDeleter>;
-
-// LAME's own worst case for the output of one call: 1.25 * samples + 7200 bytes.
-size_t OutputBound(int frames) {
-  return size_t(frames) * 5 / 4 + 7200;
-}
 
 // The highest bitrate each MPEG version takes: MPEG-1 (32, 44.1, 48 kHz) up to 320 kbit/s,
 // MPEG-2 (16, 22.05, 24 kHz) up to 160, MPEG-2.5 (8, 11.025, 12 kHz) up to 64. The lowest
@@ -103,23 +94,11 @@ Mp3FileWriter::~Mp3FileWriter() {
 
 Result Mp3FileWriter::Open(const QString& path, int sampleRate, int channels, int kbps,
                            const Tags& tags, const Options& options) {
-  if (channels < 1 || channels > 2 || kbps < 32 || kbps > 320 || sampleRate <= 0 ||
-      SampleRateFor(sampleRate, kbps) != sampleRate) {
-    return Result::Fail(u"Unsupported MP3 format"_s);
-  }
   auto state = std::make_unique<State>();
-  state->lame.reset(lame_init());
-  if (!state->lame) {
-    return Result::Fail(u"The MP3 encoder cannot start"_s);
+  if (Result r = LameOpenCbr(sampleRate, channels, kbps, &state->lame); !r) {
+    return r;
   }
   lame_t l = state->lame.get();
-  lame_set_in_samplerate(l, sampleRate);
-  lame_set_out_samplerate(l, sampleRate);  // never LAME's own choice of a lower rate
-  lame_set_num_channels(l, channels);
-  lame_set_mode(l, channels == 1 ? MONO : JOINT_STEREO);
-  lame_set_brate(l, kbps);
-  lame_set_VBR(l, vbr_off);
-  lame_set_strict_ISO(l, 0);
   lame_set_disable_reservoir(l, options.bitReservoir ? 0 : 1);
   if (options.quality >= 0) {
     lame_set_quality(l, options.quality);
@@ -171,15 +150,8 @@ Result Mp3FileWriter::Write(const float* interleaved, int frames) {
   if (!state_) {
     return Result::Fail(u"The MP3 file is not open"_s);
   }
-  state_->buffer.resize(OutputBound(frames));
-  int n = 0;
-  if (state_->channels == 2) {
-    n = lame_encode_buffer_interleaved_ieee_float(
-        state_->lame.get(), interleaved, frames, state_->buffer.data(), int(state_->buffer.size()));
-  } else {
-    n = lame_encode_buffer_ieee_float(state_->lame.get(), interleaved, nullptr, frames,
-                                      state_->buffer.data(), int(state_->buffer.size()));
-  }
+  const int n =
+      LameEncodeFloat(state_->lame.get(), state_->channels, interleaved, frames, state_->buffer);
   if (n < 0) {
     return Result::Fail(u"MP3 encoding failed (%1)"_s.arg(n));
   }

@@ -1,19 +1,12 @@
 #include "platform/net/IoThread.h"
 
-#include <linux/sockios.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <deque>
+
+#include "platform/net/SocketIo.h"
 
 namespace tw {
 namespace {
 
-constexpr quint64 kWakeId = 0;  // connection ids start at 1
 constexpr int kReadyPerWait = 256;
 constexpr size_t kCommandsBetweenPolls = 8;
 // While finishing, how often a socket whose data is handed over is asked whether the peer
@@ -23,22 +16,16 @@ constexpr int kFinishPollMs = 5;
 // What a command holds until it is carried out: its bytes once per connection they go to
 // (each send is a system call's worth of work) and the ids.
 qint64 Weight(const IoCommand& c) {
-  const qint64 targets = c.kind == IoCommand::Kind::SendMany ? qint64(c.ids.size()) : 1;
+  const qint64 targets = c.kind == IoCommand::Kind::SendMany && c.ids ? qint64(c.ids->size()) : 1;
   return qint64(sizeof(IoCommand)) + targets * (c.bytes.size() + qint64(sizeof(quint64)));
 }
 
-bool IsPeerClose(int error) {
-  return error == ECONNRESET || error == EPIPE || error == ECONNABORTED;
-}
+using Status = SocketIo::Outcome::Status;
 
-bool IsWouldBlock(int error) {
-  return error == EAGAIN || error == EWOULDBLOCK;
-}
-
-// The bytes the kernel still holds for the peer (sent but not acknowledged, or not sent).
-int KernelUnsent(int fd) {
-  int pending = 0;
-  return ::ioctl(fd, SIOCOUTQ, &pending) < 0 ? 0 : pending;
+// How a failed send or read ends the connection.
+IoConnection::Ending EndingOf(const SocketIo::Outcome& o) {
+  return o.status == Status::PeerClosed ? IoConnection::Ending::PeerClosed
+                                        : IoConnection::Ending::Error;
 }
 
 }  // namespace
@@ -63,13 +50,10 @@ struct IoThread::Socket {
 
 IoThread::IoThread(std::atomic<qint64>& unsentTotal, qint64 unsentTotalLimit,
                    std::function<void()> wake)
-    : unsentTotal_(unsentTotal), unsentTotalLimit_(unsentTotalLimit), wake_(std::move(wake)) {
-  epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
-  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  epoll_event ev{};
-  ev.events = EPOLLIN;
-  ev.data.u64 = kWakeId;
-  ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wakeFd_, &ev);
+    : unsentTotal_(unsentTotal),
+      unsentTotalLimit_(unsentTotalLimit),
+      wake_(std::move(wake)),
+      loop_(kReadyPerWait) {
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -80,8 +64,6 @@ IoThread::~IoThread() {
     Post(std::move(finish));
     thread_.join();
   }
-  ::close(wakeFd_);
-  ::close(epoll_);
 }
 
 void IoThread::Post(IoCommand command) {
@@ -98,8 +80,7 @@ void IoThread::Post(IoCommand command) {
     commands_.push_back(std::move(command));
   }
   if (wasEmpty) {
-    const quint64 one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    loop_.Wake();
   }
 }
 
@@ -167,17 +148,8 @@ void IoThread::RunCommands() {
 }
 
 void IoThread::PollReady(int waitMs, bool takeWake) {
-  epoll_event ready[kReadyPerWait];
-  const int n = ::epoll_wait(epoll_, ready, kReadyPerWait, waitMs);
-  for (int i = 0; i < n; ++i) {
-    if (ready[i].data.u64 == kWakeId) {
-      if (takeWake) {
-        quint64 count;
-        [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &count, sizeof count);
-      }
-    } else {
-      OnReady(ready[i].data.u64, ready[i].events);
-    }
+  for (const EpollLoop::Ready& ready : loop_.Wait(waitMs, takeWake)) {
+    OnReady(ready.tag, ready.events);
   }
 }
 
@@ -213,7 +185,13 @@ void IoThread::Carry(IoCommand& c) {
     return;
   }
   if (c.kind == Kind::SendMany) {
-    for (quint64 id : c.ids) {
+    if (!c.ids) {
+      return;
+    }
+    for (quint64 id : *c.ids) {
+      if (id == c.except) {
+        continue;
+      }
       if (auto it = sockets_.find(id); it != sockets_.end() && !it->second->closing) {
         Write(*it->second, c.bytes);
       }
@@ -253,15 +231,13 @@ void IoThread::OnReady(quint64 id, quint32 events) {
     return;
   }
   Socket& s = *it->second;
-  if (events & EPOLLOUT) {
-    const bool ok = Flush(s);
-    const int error = ok ? 0 : errno;
-    if (!ok) {
+  if (events & EpollLoop::kWritable) {
+    const SocketIo::Outcome flushed = Flush(s);
+    if (!flushed.Moved()) {
       if (s.closing) {
         Remove(id);
       } else {
-        End(s, IsPeerClose(error) ? IoConnection::Ending::PeerClosed : IoConnection::Ending::Error,
-            IsPeerClose(error) ? 0 : error);
+        End(s, EndingOf(flushed), flushed.code);
       }
       return;
     }
@@ -273,7 +249,7 @@ void IoThread::OnReady(quint64 id, quint32 events) {
     }
     Watch(s);
   }
-  if (events & (EPOLLIN | EPOLLHUP | EPOLLERR)) {
+  if (events & (EpollLoop::kReadable | EpollLoop::kHangUp | EpollLoop::kError)) {
     if (s.paused) {
       Watch(s);  // a hang-up while held back waits for the main thread too
       return;
@@ -285,22 +261,19 @@ void IoThread::OnReady(quint64 id, quint32 events) {
 void IoThread::Read(Socket& s) {
   // One buffer for every connection of the thread: a read is copied out at its own size.
   thread_local char buffer[IoConnection::kReceiveLimit];
-  ssize_t n;
-  do {
-    n = ::recv(s.fd, buffer, sizeof buffer, 0);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0 && IsWouldBlock(errno)) {
+  const SocketIo::Outcome got = SocketIo::Receive(s.fd, buffer, sizeof buffer);
+  if (got.status == Status::WouldBlock) {
     return;
   }
-  const int error = n < 0 ? errno : 0;
   if (s.closing) {
     // What the peer still sends is read and dropped; its close ends ours.
-    if (n <= 0) {
+    if (!got.Moved()) {
       Remove(s.id);
     }
     return;
   }
-  if (n > 0) {
+  const qint64 n = got.bytes;
+  if (got.Moved()) {
     IoEvent e;
     e.kind = IoEvent::Kind::Received;
     e.id = s.id;
@@ -317,10 +290,8 @@ void IoThread::Read(Socket& s) {
       Watch(s);
     }
     Emit(std::move(e));
-  } else if (n == 0 || IsPeerClose(error)) {
-    End(s, IoConnection::Ending::PeerClosed, 0);
   } else {
-    End(s, IoConnection::Ending::Error, error);
+    End(s, EndingOf(got), got.code);
   }
 }
 
@@ -330,17 +301,12 @@ void IoThread::Write(Socket& s, const QByteArray& bytes) {
   }
   qsizetype sent = 0;
   if (s.queue.empty()) {
-    ssize_t n;
-    do {
-      n = ::send(s.fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0 && !IsWouldBlock(errno)) {
-      const int error = errno;
-      End(s, IsPeerClose(error) ? IoConnection::Ending::PeerClosed : IoConnection::Ending::Error,
-          IsPeerClose(error) ? 0 : error);
+    const SocketIo::Outcome out = SocketIo::Send(s.fd, bytes);
+    if (out.status == Status::PeerClosed || out.status == Status::Error) {
+      End(s, EndingOf(out), out.code);
       return;
     }
-    sent = n < 0 ? 0 : n;
+    sent = out.bytes;
     if (sent == bytes.size()) {
       return;
     }
@@ -364,17 +330,17 @@ void IoThread::Write(Socket& s, const QByteArray& bytes) {
   Watch(s);
 }
 
-bool IoThread::Flush(Socket& s) {
+SocketIo::Outcome IoThread::Flush(Socket& s) {
   while (!s.queue.empty()) {
     const QByteArray& front = s.queue.front();
-    ssize_t n;
-    do {
-      n = ::send(s.fd, front.constData() + s.head, static_cast<size_t>(front.size() - s.head),
-                 MSG_NOSIGNAL);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-      return IsWouldBlock(errno);
+    const SocketIo::Outcome out = SocketIo::Send(s.fd, QByteArrayView(front).sliced(s.head));
+    if (out.status == Status::WouldBlock) {
+      return {};  // the rest waits for the next readiness
     }
+    if (!out.Moved()) {
+      return out;
+    }
+    const qint64 n = out.bytes;
     s.head += n;
     unsentTotal_ -= n;
     if (s.head < front.size()) {
@@ -385,7 +351,7 @@ bool IoThread::Flush(Socket& s) {
     s.queue.pop_front();
   }
   DropQueue(s);  // gives the memory back
-  return true;
+  return {};
 }
 
 void IoThread::DropQueue(Socket& s) {
@@ -417,7 +383,7 @@ void IoThread::ShutDownWhenFlushed(Socket& s) {
   }
   s.shutDown = true;
   // The peer sees the end of our data and closes its side; its close ends ours.
-  if (::shutdown(s.fd, SHUT_WR) < 0) {
+  if (!SocketIo::ShutDownSending(s.fd)) {
     Remove(s.id);
   }
 }
@@ -425,22 +391,21 @@ void IoThread::ShutDownWhenFlushed(Socket& s) {
 void IoThread::Watch(Socket& s) {
   quint32 want = 0;
   if (!s.paused) {
-    want |= EPOLLIN;
+    want |= EpollLoop::kReadable;
   }
   if (!s.queue.empty()) {
-    want |= EPOLLOUT;
+    want |= EpollLoop::kWritable;
   }
   if (want == s.watched) {
     return;
   }
-  epoll_event ev{};
-  ev.events = want;
-  ev.data.u64 = s.id;
   if (want == 0) {
     // Not even a hang-up may wake the thread while reads are held back.
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, s.fd, &ev);
+    loop_.Remove(s.fd);
+  } else if (s.watched == 0) {
+    loop_.Add(s.fd, s.id, want);
   } else {
-    ::epoll_ctl(epoll_, s.watched == 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, s.fd, &ev);
+    loop_.Modify(s.fd, s.id, want);
   }
   s.watched = want;
 }
@@ -462,7 +427,7 @@ void IoThread::Remove(quint64 id) {
   }
   Socket& s = *it->second;
   DropQueue(s);
-  ::close(s.fd);  // also leaves the epoll set
+  SocketIo::Close(s.fd);  // also leaves the epoll set
   closing_.erase(id);
   sockets_.erase(it);
 }
@@ -483,8 +448,7 @@ int IoThread::WaitMs() const {
   if (!any) {
     return -1;
   }
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
-  return static_cast<int>(std::max<qint64>(0, left));
+  return EpollLoop::MsUntil(next);
 }
 
 void IoThread::CheckDeadlines() {
@@ -494,7 +458,7 @@ void IoThread::CheckDeadlines() {
     const Socket* s = sockets_.at(id).get();
     // At the end, a socket is done once the peer has acknowledged all of it: closing it
     // then loses nothing, whether or not the peer closes its side.
-    const bool delivered = finishing_ && s->shutDown && KernelUnsent(s->fd) == 0;
+    const bool delivered = finishing_ && s->shutDown && SocketIo::KernelUnsent(s->fd) == 0;
     if (now >= s->deadline || delivered) {
       done.push_back(id);
     }

@@ -13,7 +13,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/net/EpollLoop.h"
 #include "platform/net/IoConnection.h"
+#include "platform/net/SocketIo.h"
 
 namespace tw {
 
@@ -32,11 +34,12 @@ struct IoCommand {
   Kind kind = Kind::Send;
   quint64 id = 0;
   int fd = -1;
-  int ms = 0;                        // Close: grace time; Finish: the wait for delivery
-  qint64 backlogLimit = 0;           // Add
-  QByteArray bytes;                  // Send, SendMany: shared with the writer, never copied
-  std::vector<quint64> ids;          // SendMany
-  std::shared_ptr<IoReadGate> gate;  // Add
+  int ms = 0;               // Close: grace time; Finish: the wait for delivery
+  qint64 backlogLimit = 0;  // Add
+  QByteArray bytes;         // Send, SendMany: shared with the writer, never copied
+  std::shared_ptr<const std::vector<quint64>> ids;  // SendMany: shared, never changed
+  quint64 except = 0;                               // SendMany: the one left out (0: none)
+  std::shared_ptr<IoReadGate> gate;                 // Add
 };
 
 // What an I/O thread reports to the main thread, in the order it happened per connection.
@@ -83,7 +86,7 @@ class IoThread {
 
  private:
   struct Socket;
-  using Clock = std::chrono::steady_clock;
+  using Clock = EpollLoop::Clock;
 
   void Run();
   void RunCommands();
@@ -94,8 +97,9 @@ class IoThread {
   void OnReady(quint64 id, quint32 events);
   void Read(Socket& s);
   void Write(Socket& s, const QByteArray& bytes);
-  // Hands the queue to the kernel, one send per message; false on a hard error (errno).
-  bool Flush(Socket& s);
+  // Hands the queue to the kernel, one send per message; Moved() unless the peer closed or a
+  // system error came.
+  SocketIo::Outcome Flush(Socket& s);
   void BeginClose(Socket& s, Clock::time_point deadline);
   // A closing socket whose queue is out shuts its sending side and awaits the peer's close.
   void ShutDownWhenFlushed(Socket& s);
@@ -111,8 +115,7 @@ class IoThread {
   std::atomic<qint64>& unsentTotal_;
   const qint64 unsentTotalLimit_;
   std::function<void()> wake_;
-  int epoll_ = -1;
-  int wakeFd_ = -1;
+  EpollLoop loop_;
   std::mutex mutex_;
   std::condition_variable caughtUp_;  // under mutex_: pending_ fell below half the limit
   std::atomic<qint64> pending_{0};

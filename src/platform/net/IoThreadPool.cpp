@@ -1,12 +1,5 @@
 #include "platform/net/IoThreadPool.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <algorithm>
@@ -14,6 +7,8 @@
 #include <thread>
 
 #include "platform/net/IoThread.h"
+#include "platform/net/MainThreadWake.h"
+#include "platform/net/SocketIo.h"
 
 namespace tw {
 namespace {
@@ -27,7 +22,7 @@ int gSharedThreads = 0;
 
 int IoThreadPool::DefaultThreadCount() {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores, 1, kMaxThreads);
+  return std::clamp(cores, 1, kDefaultThreads);
 }
 
 IoThreadPool& IoThreadPool::Shared() {
@@ -51,10 +46,10 @@ IoThreadPool::IoThreadPool(int threads, qint64 unsentTotalLimit, QObject* parent
     : QObject(parent) {
   threads = std::clamp(threads, 1, kMaxThreads);
   for (int i = 0; i < threads; ++i) {
-    threads_.push_back(std::make_unique<IoThread>(unsent_, unsentTotalLimit, [this, i] {
-      QMetaObject::invokeMethod(
-          this, [this, i] { Dispatch(i); }, Qt::QueuedConnection);
-    }));
+    wakes_.push_back(std::make_unique<MainThreadWake>([this, i] { Dispatch(i); }));
+    MainThreadWake* wake = wakes_.back().get();
+    threads_.push_back(
+        std::make_unique<IoThread>(unsent_, unsentTotalLimit, [wake] { wake->Wake(); }));
     load_.push_back(0);
   }
 }
@@ -67,41 +62,21 @@ IoThreadPool::~IoThreadPool() {
   }
 }
 
-QString IoThreadPool::AddressText(const void* sockaddr) {
-  char text[INET6_ADDRSTRLEN] = {};
-  const auto* any = static_cast<const struct sockaddr*>(sockaddr);
-  if (any->sa_family == AF_INET) {
-    const auto* v4 = static_cast<const sockaddr_in*>(sockaddr);
-    ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
-  } else if (any->sa_family == AF_INET6) {
-    const auto* v6 = static_cast<const sockaddr_in6*>(sockaddr);
-    if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) {
-      ::inet_ntop(AF_INET, &v6->sin6_addr.s6_addr[12], text, sizeof text);
-    } else {
-      ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
-    }
-  }
-  return QString::fromLatin1(text);
-}
-
 IoConnection* IoThreadPool::Adopt(qintptr descriptor, QObject* parent, qint64 sendBacklogLimit) {
   const int fd = static_cast<int>(descriptor);
-  sockaddr_storage peer{};
-  socklen_t length = sizeof peer;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (finished_ || flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0 ||
-      ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) < 0) {
+  const std::optional<QString> peer =
+      finished_ || !SocketIo::MakeNonBlocking(fd) ? std::nullopt : SocketIo::PeerAddress(fd);
+  if (!peer) {
     qCDebug(lcIo) << "accepted connection not taken:" << std::strerror(errno);
-    ::close(fd);
+    SocketIo::Close(fd);
     return nullptr;
   }
   // Every message leaves in a segment of its own rather than waiting for the acknowledgement
   // of the one before. Not a stream socket of TCP (a test's local socket): nothing to set.
-  const int on = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  SocketIo::SetNoDelay(fd);
   const int thread = static_cast<int>(std::min_element(load_.begin(), load_.end()) - load_.begin());
   const quint64 id = nextId_++;
-  auto* handle = new IoConnection(*this, id, thread, AddressText(&peer), parent);
+  auto* handle = new IoConnection(*this, id, thread, *peer, parent);
   handles_.emplace(id, handle);
   ++load_[thread];
   IoCommand add;
@@ -127,19 +102,41 @@ void IoThreadPool::SendToAll(const QByteArray& bytes,
   if (bytes.isEmpty() || finished_) {
     return;
   }
-  std::vector<IoCommand> perThread(threads_.size());
+  std::vector<std::vector<quint64>> perThread(threads_.size());
   for (IoConnection* c : connections) {
     if (c->IsOpen() && c->pool_ == this) {
-      perThread[c->Thread()].ids.push_back(c->Id());
+      perThread[static_cast<std::size_t>(c->Thread())].push_back(c->Id());
     }
   }
   for (size_t i = 0; i < perThread.size(); ++i) {
-    if (!perThread[i].ids.empty()) {
-      perThread[i].kind = IoCommand::Kind::SendMany;
-      perThread[i].bytes = bytes;
-      threads_[i]->Post(std::move(perThread[i]));
+    if (!perThread[i].empty()) {
+      PostMany(static_cast<int>(i), bytes,
+               std::make_shared<const std::vector<quint64>>(std::move(perThread[i])), 0);
     }
   }
+}
+
+void IoThreadPool::SendToGroup(const QByteArray& bytes, const IoSendGroup& group,
+                               const IoConnection* except) {
+  if (bytes.isEmpty() || finished_) {
+    return;
+  }
+  const quint64 left = except && except->pool_ == this ? except->Id() : 0;
+  for (int i = 0; i < ThreadCount(); ++i) {
+    if (IoSendGroup::Ids ids = group.On(i)) {
+      PostMany(i, bytes, std::move(ids), left);
+    }
+  }
+}
+
+void IoThreadPool::PostMany(int thread, const QByteArray& bytes,
+                            std::shared_ptr<const std::vector<quint64>> ids, quint64 except) {
+  IoCommand many;
+  many.kind = IoCommand::Kind::SendMany;
+  many.bytes = bytes;
+  many.ids = std::move(ids);
+  many.except = except;
+  threads_[static_cast<std::size_t>(thread)]->Post(std::move(many));
 }
 
 void IoThreadPool::CloseSocket(IoConnection& c, int graceMs) {

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "platform/net/IoConnection.h"
+#include "platform/net/IoSendGroup.h"
 
 namespace tw {
 
 class IoThread;
+class MainThreadWake;
 struct IoEvent;
 
 // A small pool of I/O threads that serve the sockets of the station's TCP servers, so the
@@ -25,7 +27,11 @@ struct IoEvent;
 class IoThreadPool : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kMaxThreads = 4;
+  // The default takes one thread per core up to kDefaultThreads; a station on a large
+  // machine that relays to thousands of players may set more (each send of a message is a
+  // send of its own, so the kernel's send path is what the threads share out).
+  static constexpr int kDefaultThreads = 4;
+  static constexpr int kMaxThreads = 16;
   // Unsent bytes of all connections together (beyond what the kernels hold) past which the
   // connection whose backlog grows is dropped: a crowd of peers that do not read, each below
   // its own limit, cannot grow the station's memory without bound.
@@ -34,7 +40,7 @@ class IoThreadPool : public QObject {
   // reach their peers, in all.
   static constexpr int kExitDeliveryMs = 2000;
 
-  // One thread per core, at most kMaxThreads.
+  // One thread per core, at most kDefaultThreads.
   static int DefaultThreadCount();
   // The station's pool, made on first use with SetSharedThreadCount's number of threads (0:
   // the default). It lives until the application object ends, then gives every connection up
@@ -55,6 +61,10 @@ class IoThreadPool : public QObject {
                       qint64 sendBacklogLimit = IoConnection::kSendBacklogLimit);
   // Write on every open connection of the list, the bytes handed once to each thread.
   void SendToAll(const QByteArray& bytes, const std::vector<IoConnection*>& connections);
+  // Write on every connection of the group but `except`: one hand-over per thread, whatever
+  // the group's size. A connection closed since it joined is skipped by its thread.
+  void SendToGroup(const QByteArray& bytes, const IoSendGroup& group,
+                   const IoConnection* except = nullptr);
   // Delivers what every connection has queued, for waitMs in all at most, closes every
   // socket and ends the threads. Blocks; the pool takes nothing more afterwards.
   void Finish(int waitMs);
@@ -63,13 +73,11 @@ class IoThreadPool : public QObject {
   // Bytes written on all connections and not yet taken by the kernels.
   qint64 UnsentBytes() const { return unsent_.load(); }
 
-  // The dotted IPv4 text of a socket address (sockaddr_in or sockaddr_in6, IPv4-mapped
-  // shown dotted); "" for other families.
-  static QString AddressText(const void* sockaddr);
-
  private:
   friend class IoConnection;
   void Send(IoConnection& connection, const QByteArray& bytes);
+  void PostMany(int thread, const QByteArray& bytes,
+                std::shared_ptr<const std::vector<quint64>> ids, quint64 except);
   void CloseSocket(IoConnection& connection, int graceMs);
   void AbortSocket(IoConnection& connection);
   void Forget(IoConnection& connection);
@@ -77,6 +85,8 @@ class IoThreadPool : public QObject {
   void Deliver(IoEvent& event);
 
   std::atomic<qint64> unsent_{0};
+  // Each thread's wake-up of this one when its events turn non-empty; outlives the threads.
+  std::vector<std::unique_ptr<MainThreadWake>> wakes_;
   std::vector<std::unique_ptr<IoThread>> threads_;
   std::vector<int> load_;  // open handles per thread
   // Events taken from the threads and not yet dispatched, so a nested event loop inside a

@@ -1,0 +1,121 @@
+#include "broadcast/IcecastRelay.h"
+
+#include <QMetaObject>
+#include <cstdlib>
+
+#include "broadcast/IcecastSource.h"
+#include "platform/audio/Mp3Stream.h"
+#include "platform/text/TextToInt.h"
+#include "report/ReportText.h"
+#include "station/Station.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+
+IcecastRelay::IcecastRelay(Station& station, Mp3Stream& mp3, QObject* parent)
+    : QObject(parent), station_(station), mp3_(mp3) {
+  source_ = std::make_unique<IcecastSource>(
+      [this](int run, IcecastSource::Event event, const QString& reason) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, run, event, reason] {
+              if (run != run_ || !source_->Running()) {
+                return;  // an event of a run already stopped
+              }
+              switch (event) {
+                case IcecastSource::Event::Connected:
+                  connected_ = true;
+                  Tell(ReportText::IcecastConnected(where_));
+                  break;
+                case IcecastSource::Event::Refused:
+                  Tell(ReportText::IcecastRefused(reason));
+                  break;
+                case IcecastSource::Event::Unreachable:
+                  Tell(ReportText::IcecastUnreachable(where_, reason));
+                  break;
+                case IcecastSource::Event::Lost:
+                  connected_ = false;
+                  Tell(ReportText::IcecastLost(reason));
+                  break;
+              }
+            },
+            Qt::QueuedConnection);
+      });
+}
+
+IcecastRelay::~IcecastRelay() {
+  mp3_.Detach(*source_);
+  source_->Stop();
+}
+
+int IcecastRelay::BitrateOf(const QString& text) {
+  const int asked = TextToInt(text);
+  int best = kDefaultBitrate;
+  for (const int b : kBitrates) {
+    if (std::abs(b - asked) < std::abs(best - asked)) {
+      best = b;
+    }
+  }
+  return best;
+}
+
+ShoutTarget IcecastRelay::Target() const {
+  const StationSettings& s = station_.Settings();
+  ShoutTarget t;
+  t.host = s.Icecast.Host.Get().trimmed();
+  t.port = s.Icecast.Port.Get();
+  t.mount = s.Icecast.Mount.Get().trimmed();
+  if (!t.mount.startsWith(u'/')) {
+    t.mount.prepend(u'/');
+  }
+  t.user = s.Icecast.User.Get().trimmed();
+  t.password = s.Icecast.Password.Get();
+  t.isPublic = s.Icecast.Public.Get();
+  t.name = s.Radio.RadioName.Get();
+  t.description = s.Radio.RadioDisc.Get();
+  t.genre = s.Radio.Genre.Get();
+  t.url = s.Radio.RadioLink.Get();
+  const Mp3Stream::Settings mp3 = mp3_.CurrentSettings();
+  t.kbps = mp3.kbps;
+  t.sampleRate = mp3.sampleRate;
+  t.channels = mp3.channels;
+  return t;
+}
+
+QString IcecastRelay::Where() const {
+  const ShoutTarget t = Target();
+  return t.host + u':' + QString::number(t.port) + t.mount;
+}
+
+bool IcecastRelay::Running() const {
+  return source_->Running();
+}
+
+void IcecastRelay::RadioStarted() {
+  if (!station_.Settings().Icecast.Enabled.Get()) {
+    return;
+  }
+  const ShoutTarget target = Target();
+  where_ = Where();
+  connected_ = false;
+  run_ = source_->Start(target);
+  mp3_.Attach(*source_);
+}
+
+void IcecastRelay::RadioStopped() {
+  if (!source_->Running()) {
+    return;
+  }
+  mp3_.Detach(*source_);
+  source_->Stop();
+  connected_ = false;
+  Tell(ReportText::IcecastDisconnected());
+}
+
+void IcecastRelay::Tell(const QString& line) {
+  station_.Report().AddAlways(line);
+  station_.StatusMessage.Set(line);
+}
+
+}  // namespace tw

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "platform/net/ShoutConnection.h"
+
+namespace tw {
+
+class IcecastSource;
+class Mp3Stream;
+class Station;
+
+// The station's feed of an Icecast 2 server, on the station's side: at the broadcast's start
+// (when [Icecast] Enabled is on) it builds the source's target from the [Icecast] settings and
+// the station data (name, description, genre, link), attaches the source to the MP3 encoding
+// and starts it; at the stop it leaves. Each connect, loss and refusal becomes a report line
+// ("Icecast: ...") and the status bar's text.
+//
+// Thread contract: main thread only; the source's events arrive here queued.
+class IcecastRelay : public QObject {
+  Q_OBJECT
+ public:
+  // The MP3 bitrates offered, kbit/s; another value is taken as the nearest of them.
+  static constexpr int kBitrates[] = {64, 96, 112, 128, 160, 192, 256, 320};
+  static constexpr int kDefaultBitrate = 128;
+
+  IcecastRelay(Station& station, Mp3Stream& mp3, QObject* parent = nullptr);
+  ~IcecastRelay() override;
+
+  // The broadcast started: connects when so set. The settings are read now.
+  void RadioStarted();
+  // The broadcast stops: leaves the server.
+  void RadioStopped();
+  bool Running() const;
+  bool Connected() const { return connected_; }
+  // The target the settings give (for the page and the tests); the password included.
+  ShoutTarget Target() const;
+  // "host:port/mount" as the report names the server.
+  QString Where() const;
+  // The bitrate of the settings' text, held to the offered ones.
+  static int BitrateOf(const QString& text);
+
+ private:
+  void Tell(const QString& line);
+
+  Station& station_;
+  Mp3Stream& mp3_;
+  std::unique_ptr<IcecastSource> source_;
+  QString where_;
+  int run_ = 0;  // the source's run whose events count
+  bool connected_ = false;
+};
+
+}  // namespace tw

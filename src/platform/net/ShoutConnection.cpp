@@ -1,0 +1,205 @@
+#include "platform/net/ShoutConnection.h"
+
+#include <shout/shout.h>
+#include <signal.h>
+#include <sodium.h>
+
+#include <QElapsedTimer>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+namespace {
+
+// libshout's set-up for the process, made on first use and undone at exit.
+class ShoutLibrary {
+ public:
+  static void Ensure() { static ShoutLibrary library; }
+
+ private:
+  ShoutLibrary() { shout_init(); }
+  ~ShoutLibrary() { shout_shutdown(); }
+};
+
+struct ShoutFreer {
+  // libshout frees nothing of a handle whose connection object still exists, and a log-in
+  // refused in non-blocking mode leaves one: it is always closed first.
+  void operator()(shout_t* s) const {
+    shout_close(s);
+    shout_free(s);
+  }
+};
+struct MetadataFreer {
+  void operator()(shout_metadata_t* m) const { shout_metadata_free(m); }
+};
+
+// A header value must not end the header it is in: line breaks become blanks.
+QByteArray HeaderValue(const QString& text) {
+  QByteArray out = text.toUtf8();
+  for (char& c : out) {
+    if (c == '\r' || c == '\n') {
+      c = ' ';
+    }
+  }
+  return out;
+}
+
+// Host, mount and user go into the request line and its headers as they are: only the
+// characters of a plain name pass.
+bool PlainName(const QByteArray& text, bool slash) {
+  for (const char c : text) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '-' || c == '_' || c == '~' || (slash && c == '/');
+    if (!ok) {
+      return false;
+    }
+  }
+  return !text.isEmpty();
+}
+
+QString ErrorOf(shout_t* s) {
+  return QString::fromUtf8(shout_get_error(s));
+}
+
+}  // namespace
+
+// One handle for the connection's whole life, opened again after each loss: libshout 2.4.6's
+// shout_free gives back nothing of a handle whose connection is closed, so a handle per
+// attempt would leak one per retry.
+struct ShoutConnection::State {
+  std::unique_ptr<shout_t, ShoutFreer> shout;
+  bool open = false;
+};
+
+ShoutConnection::ShoutConnection() = default;
+ShoutConnection::~ShoutConnection() = default;
+
+bool ShoutConnection::IsOpen() const {
+  return state_ && state_->open;
+}
+
+Result ShoutConnection::Open(const ShoutTarget& t, const std::function<bool()>& cancelled,
+                             Failure* failure) {
+  *failure = Failure::Unreachable;
+  Close();
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+  ShoutLibrary::Ensure();
+  if (!state_) {
+    auto state = std::make_unique<State>();
+    state->shout.reset(shout_new());
+    if (!state->shout) {
+      return Result::Fail(u"libshout cannot start"_s);
+    }
+    state_ = std::move(state);
+  }
+  shout_t* s = state_->shout.get();
+  const QByteArray host = t.host.toUtf8();
+  QByteArray mount = t.mount.toUtf8();
+  if (!mount.startsWith('/')) {
+    mount.prepend('/');
+  }
+  const QByteArray user = t.user.toUtf8();
+  if (!PlainName(host, false) || !PlainName(mount, true) || !PlainName(user, false)) {
+    *failure = Failure::Refused;
+    return Result::Fail(u"Invalid host, mount or user"_s);
+  }
+  QByteArray password = t.password.toUtf8();
+  const int setPassword = shout_set_password(s, password.constData());
+  sodium_memzero(password.data(), size_t(password.size()));
+  const QByteArray kbps = QByteArray::number(t.kbps);
+  const QByteArray rate = QByteArray::number(t.sampleRate);
+  const QByteArray channels = QByteArray::number(t.channels);
+  if (t.port < 1 || t.port > 65535 || setPassword != SHOUTERR_SUCCESS ||
+      shout_set_host(s, host.constData()) != SHOUTERR_SUCCESS ||
+      shout_set_port(s, static_cast<unsigned short>(t.port)) != SHOUTERR_SUCCESS ||
+      shout_set_mount(s, mount.constData()) != SHOUTERR_SUCCESS ||
+      shout_set_user(s, user.constData()) != SHOUTERR_SUCCESS ||
+      shout_set_protocol(s, SHOUT_PROTOCOL_HTTP) != SHOUTERR_SUCCESS ||
+      shout_set_content_format(s, SHOUT_FORMAT_MP3, SHOUT_USAGE_AUDIO, nullptr) !=
+          SHOUTERR_SUCCESS ||
+      shout_set_tls(s, SHOUT_TLS_DISABLED) != SHOUTERR_SUCCESS ||
+      shout_set_public(s, t.isPublic ? 1 : 0) != SHOUTERR_SUCCESS ||
+      shout_set_meta(s, SHOUT_META_NAME, HeaderValue(t.name).constData()) != SHOUTERR_SUCCESS ||
+      shout_set_meta(s, SHOUT_META_DESCRIPTION, HeaderValue(t.description).constData()) !=
+          SHOUTERR_SUCCESS ||
+      shout_set_meta(s, SHOUT_META_GENRE, HeaderValue(t.genre).constData()) != SHOUTERR_SUCCESS ||
+      shout_set_meta(s, SHOUT_META_URL, HeaderValue(t.url).constData()) != SHOUTERR_SUCCESS ||
+      shout_set_audio_info(s, SHOUT_AI_BITRATE, kbps.constData()) != SHOUTERR_SUCCESS ||
+      shout_set_audio_info(s, SHOUT_AI_SAMPLERATE, rate.constData()) != SHOUTERR_SUCCESS ||
+      shout_set_audio_info(s, SHOUT_AI_CHANNELS, channels.constData()) != SHOUTERR_SUCCESS ||
+      shout_set_agent(s, "Tonwell Station/" TW_VERSION) != SHOUTERR_SUCCESS ||
+      shout_set_nonblocking(s, 1) != SHOUTERR_SUCCESS) {
+    *failure = Failure::Refused;
+    return Result::Fail(u"Invalid settings ("_s + ErrorOf(s) + u")"_s);
+  }
+  int rc = shout_open(s);
+  QElapsedTimer clock;
+  clock.start();
+  while (rc == SHOUTERR_BUSY || rc == SHOUTERR_RETRY) {
+    if (cancelled && cancelled()) {
+      return Result::Fail(u"Cancelled"_s);
+    }
+    if (clock.elapsed() > kOpenTimeoutMs) {
+      return Result::Fail(u"Connection timed out"_s);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    rc = shout_get_connected(s);
+  }
+  if (rc != SHOUTERR_SUCCESS && rc != SHOUTERR_CONNECTED) {
+    // The server answered, but no: libshout reports its refusals as failed log-ins.
+    *failure = rc == SHOUTERR_NOLOGIN ? Failure::Refused : Failure::Unreachable;
+    return Result::Fail(ErrorOf(s));
+  }
+  *failure = Failure::None;
+  state_->open = true;
+  return Result::Ok();
+}
+
+Result ShoutConnection::Send(const QByteArray& bytes) {
+  if (!IsOpen()) {
+    return Result::Fail(u"Not connected"_s);
+  }
+  shout_t* s = state_->shout.get();
+  const int rc = shout_send(s, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                            size_t(bytes.size()));
+  if (rc != SHOUTERR_SUCCESS && rc != SHOUTERR_BUSY) {
+    return Result::Fail(ErrorOf(s));
+  }
+  if (shout_queuelen(s) > kMaxBacklogBytes) {
+    return Result::Fail(u"The server does not read the stream"_s);
+  }
+  return Result::Ok();
+}
+
+Result ShoutConnection::SetSong(const QString& song) {
+  if (!IsOpen()) {
+    return Result::Fail(u"Not connected"_s);
+  }
+  std::unique_ptr<shout_metadata_t, MetadataFreer> meta(shout_metadata_new());
+  if (!meta ||
+      shout_metadata_add(meta.get(), "song", HeaderValue(song).constData()) != SHOUTERR_SUCCESS) {
+    return Result::Fail(u"Out of memory"_s);
+  }
+  // A request of its own, made blocking by libshout, which does not always keep its error.
+  const int rc = shout_set_metadata_utf8(state_->shout.get(), meta.get());
+  if (rc != SHOUTERR_SUCCESS) {
+    return Result::Fail(u"The title was not taken (libshout %1)"_s.arg(rc));
+  }
+  return Result::Ok();
+}
+
+void ShoutConnection::Close() {
+  if (state_) {
+    // Also ends an attempt under way, so the handle can be set up and opened again.
+    shout_close(state_->shout.get());
+    state_->open = false;
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QStringList>
+
+#include "platform/Result.h"
+#include "stream/StreamOutput.h"
+#include "stream/StreamServer.h"
+
+namespace tw {
+
+// The stream output of the radio port: the MMSH stream server behind the interface the
+// broadcast drives.
+//
+// Thread contract: as StreamOutput's. Start and the getters return at once; Stop waits for
+// the server thread to close its clients (a few milliseconds); Sink() is the server itself,
+// which the engine thread feeds without ever blocking.
+class RadioPortOutput : public StreamOutput {
+  Q_OBJECT
+ public:
+  explicit RadioPortOutput(QObject* parent = nullptr);
+
+  Result Start(int port, int maxClients) override;
+  void Stop() override { server_.Stop(); }
+  AsfStreamSink& Sink() override { return server_; }
+  int ClientCount() const override { return server_.ClientCount(); }
+  QStringList ClientAddresses() const override { return server_.ClientAddresses(); }
+
+  // The port bound by the last Start (the one chosen by the system for port 0).
+  int Port() const { return server_.Port(); }
+
+ private:
+  StreamServer server_;
+};
+
+}  // namespace tw

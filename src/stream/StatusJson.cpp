@@ -1,0 +1,34 @@
+#include "stream/StatusJson.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "stream/HttpResponseHead.h"
+
+namespace tw {
+
+QByteArray StatusJson::Body(const StationStatus& status) {
+  const QJsonObject nowPlaying{{QStringLiteral("artist"), status.artist},
+                               {QStringLiteral("title"), status.title}};
+  const QJsonObject root{{QStringLiteral("name"), status.name},
+                         {QStringLiteral("description"), status.description},
+                         {QStringLiteral("link"), status.link},
+                         {QStringLiteral("genre"), status.genre},
+                         {QStringLiteral("nowPlaying"), nowPlaying},
+                         {QStringLiteral("listeners"), status.listeners},
+                         {QStringLiteral("onAir"), status.onAir}};
+  return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+QByteArray StatusJson::Response(const StationStatus& status) {
+  const QByteArray body = Body(status);
+  HttpResponseHead head("HTTP/1.0 200 OK");
+  head.Add("Content-Type", "application/json")
+      .Add("Content-Length", QByteArray::number(body.size()))
+      .Add("Cache-Control", "no-cache")
+      .Add("X-Content-Type-Options", "nosniff")
+      .Add("Connection", "close");
+  return head.Bytes() + body;
+}
+
+}  // namespace tw

@@ -1,0 +1,183 @@
+#include "stream/StreamServer.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/system/DescriptorLimit.h"
+#include "platform/system/ThreadName.h"
+#include "stream/StreamServerWorker.h"
+
+namespace tw {
+
+namespace {
+
+// The text the station shows when the radio port cannot be opened.
+constexpr char kCannotCreate[] = "Cannot create file";
+
+// Session calls in flight between the audio engine and the server thread. At 128 kbit/s the
+// encoder makes 5 packets a second, so this covers minutes of a stalled server thread; at the
+// highest rates still tens of seconds.
+constexpr int kInboxCapacity = 1024;
+// Descriptors besides the listeners: header requests, requests being read, the process's own
+// files.
+constexpr int kExtraDescriptors = 2048;
+
+// Lets the process hold as many sockets as the listener limit asks for: the soft limit goes
+// to the hard limit the system grants (Debian's default soft limit of 1024 would cap the
+// station far lower), as the station's start-up does too.
+void RaiseOpenFileLimit(int maxClients) {
+  const long soft = DescriptorLimit::RaiseToHard();
+  const long wanted = long(maxClients) + long(kExtraDescriptors);
+  if (maxClients < StreamServer::kMaxClients && soft < wanted) {
+    qCWarning(lcStreamServer) << "open-file limit" << soft << "is below the" << wanted
+                              << "descriptors the listener limit needs";
+  }
+}
+
+}  // namespace
+
+StreamServer::StreamServer(QObject* parent)
+    : QObject(parent),
+      inbox_(kInboxCapacity, loop_),
+      deliver_([this] { DeliverListenerChanges(); }) {
+  StreamServerWorker::Callbacks callbacks;
+  callbacks.listenerConnected = [this](quint64 id, const QString& address) {
+    OnListener(id, address, true);
+  };
+  callbacks.listenerDisconnected = [this](quint64 id, const QString& address) {
+    OnListener(id, address, false);
+  };
+  callbacks.failed = [this](const QString& text) { OnFailed(text); };
+  worker_ = std::make_unique<StreamServerWorker>(loop_, inbox_, std::move(callbacks));
+}
+
+StreamServer::~StreamServer() {
+  Stop();
+}
+
+Result StreamServer::Start(quint16 port, int maxClients) {
+  Stop();
+  const int limit = maxClients > 0 ? std::min(maxClients, kMaxClients) : kMaxClients;
+  RaiseOpenFileLimit(limit);
+  if (!listener_.Open(port)) {
+    qCWarning(lcStreamServer) << "cannot open port" << port << ":" << std::strerror(errno);
+    return Result::Fail(QString::fromLatin1(kCannotCreate));
+  }
+  port_ = listener_.Port();
+  acceptingPackets_.store(true, std::memory_order_release);
+  worker_->PrepareRun();
+  thread_ = std::thread([this, limit] {
+    ThreadName::SetCurrent("tw-stream");
+    worker_->Run(listener_, limit);
+  });
+  return Result::Ok();
+}
+
+void StreamServer::Stop() {
+  acceptingPackets_.store(false, std::memory_order_release);
+  if (thread_.joinable()) {
+    worker_->RequestStop();
+    thread_.join();
+  }
+  listener_.Close();
+  port_ = 0;
+  const std::lock_guard lock(listenersMutex_);
+  listeners_.clear();
+}
+
+int StreamServer::ClientCount() const {
+  const std::lock_guard lock(listenersMutex_);
+  return int(listeners_.size());
+}
+
+QStringList StreamServer::ClientAddresses() const {
+  const std::lock_guard lock(listenersMutex_);
+  QStringList addresses;
+  addresses.reserve(qsizetype(listeners_.size()));
+  for (const auto& [id, address] : listeners_) {
+    addresses.append(address);
+  }
+  return addresses;
+}
+
+void StreamServer::StartSession(const QByteArray& header, int packetSize, int bitsPerSecond) {
+  StreamServerInbox::Item item;
+  item.kind = StreamServerInbox::Item::Kind::Start;
+  item.bytes = header;
+  item.packetSize = packetSize;
+  item.bitsPerSecond = bitsPerSecond;
+  inbox_.Push(std::move(item));
+}
+
+void StreamServer::Packet(const QByteArray& packet, qint64 sendTimeMs) {
+  if (!acceptingPackets_.load(std::memory_order_acquire)) {
+    return;  // nobody to serve; the header of the session is what a later start needs
+  }
+  StreamServerInbox::Item item;
+  item.kind = StreamServerInbox::Item::Kind::Packet;
+  item.bytes = packet;
+  item.sendTimeMs = sendTimeMs;
+  inbox_.Push(std::move(item));
+}
+
+void StreamServer::EndSession() {
+  StreamServerInbox::Item item;
+  item.kind = StreamServerInbox::Item::Kind::End;
+  inbox_.Push(std::move(item));
+}
+
+void StreamServer::OnListener(quint64 id, const QString& address, bool connected) {
+  bool post;
+  {
+    const std::lock_guard lock(listenersMutex_);
+    if (connected) {
+      listeners_.emplace(id, address);
+    } else {
+      listeners_.erase(id);
+    }
+    post = undelivered_.empty() && failures_.empty();
+    undelivered_.push_back({id, address, connected});
+  }
+  if (post) {
+    deliver_.Wake();
+  }
+}
+
+void StreamServer::DeliverListenerChanges() {
+  ListenerChange change;
+  std::vector<QString> failures;
+  {
+    // The addresses are handed over under the mutex, so the server thread's strings are seen
+    // whole here.
+    const std::lock_guard lock(listenersMutex_);
+    change.entries.swap(undelivered_);
+    failures.swap(failures_);
+  }
+  if (!change.IsEmpty()) {
+    emit ListenersChanged(change);
+  }
+  for (const ListenerChange::Entry& e : change.entries) {
+    if (e.connected) {
+      emit ListenerConnected(e.address);
+    } else {
+      emit ListenerDisconnected(e.address);
+    }
+  }
+  for (const QString& text : failures) {
+    emit Failed(text);
+  }
+}
+
+void StreamServer::OnFailed(const QString& text) {
+  bool post;
+  {
+    const std::lock_guard lock(listenersMutex_);
+    post = undelivered_.empty() && failures_.empty();
+    failures_.push_back(text);
+  }
+  if (post) {
+    deliver_.Wake();
+  }
+}
+
+}  // namespace tw

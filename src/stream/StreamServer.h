@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/Result.h"
+#include "platform/audio/AsfStreamSink.h"
+#include "platform/net/EpollLoop.h"
+#include "platform/net/MainThreadWake.h"
+#include "platform/net/TcpListener.h"
+#include "stream/ListenerChange.h"
+#include "stream/StreamServerInbox.h"
+
+namespace tw {
+
+class StreamServerWorker;
+
+// The radio port: serves the encoder's live ASF stream to listeners over the Windows Media HTTP
+// streaming protocol (mms:// in players that fall back to HTTP, mmsh:// in FFmpeg-based ones),
+// and as bare ASF to any other HTTP client. The fan-out runs on a thread of its own; see
+// StreamServerWorker for how clients are served and when a slow one is dropped.
+//
+// Thread contract:
+// - Start, Stop, the destructor and Port: the thread the server lives on (the main thread).
+//   Start binds synchronously and returns at once; Stop joins the server thread, which closes
+//   every client first (a few milliseconds) and reports each closed listener as disconnected
+//   (those signals arrive after Stop returns).
+// - StartSession, Packet, EndSession (AsfStreamSink): the audio engine thread, and the end of a
+//   session also from the main thread. They never wait for the server: each hands its bytes
+//   to the inbox (a short mutex between the callers only) and wakes the server thread.
+//   Packets arriving while the server is stopped are dropped; a session started before Start
+//   is kept and served once the server runs.
+// - ClientCount, ClientAddresses: any thread (a short mutex shared with the server thread,
+//   never held across I/O).
+// - The signals are emitted on the server object's own thread: the server thread gathers the
+//   listeners that came and went under the mutex and wakes this thread whenever the gathered
+//   list was empty, so a storm of connections reaches the main thread as a few changes.
+class StreamServer : public QObject, public AsfStreamSink {
+  Q_OBJECT
+ public:
+  // The listener limit 0 means no limit: the descriptors the process may hold bound it (a
+  // connection refused for them is shed, see the worker). A larger limit is held here: far
+  // more listeners than a process has descriptors for, and small enough that the server's
+  // counts beyond the limit never overflow.
+  static constexpr int kMaxClients = 1000000;
+
+  explicit StreamServer(QObject* parent = nullptr);
+  ~StreamServer() override;
+
+  // Opens the radio port on every interface (IPv6 and IPv4) and starts serving. maxClients 0
+  // means no limit. Fails with "Cannot create file" when the port cannot be opened.
+  // A running server is stopped first.
+  Result Start(quint16 port, int maxClients);
+  void Stop();
+  bool IsRunning() const { return thread_.joinable(); }
+  // The port actually bound (useful after Start(0, ...)); 0 while stopped.
+  quint16 Port() const { return port_; }
+
+  // Listeners: play and bare-ASF clients (a header request is not a listener).
+  int ClientCount() const;
+  // Their addresses in order of connection; an IPv4 listener is shown dotted, also when it came
+  // in on the IPv6 socket.
+  QStringList ClientAddresses() const;
+
+  void StartSession(const QByteArray& header, int packetSize, int bitsPerSecond) override;
+  void Packet(const QByteArray& packet, qint64 sendTimeMs) override;
+  void EndSession() override;
+
+  // Sink calls lost because the inbox was full (a stalled server thread).
+  quint64 DroppedSinkCalls() const { return inbox_.Dropped(); }
+
+ signals:
+  // Every listener that came or went since the last change, in order.
+  void ListenersChanged(const tw::ListenerChange& change);
+  // The same, one listener at a time, right after ListenersChanged.
+  void ListenerConnected(const QString& address);
+  void ListenerDisconnected(const QString& address);
+  // The output failed while serving: "Windows Media output error.". The server thread has
+  // ended; call Stop().
+  void Failed(const QString& text);
+
+ private:
+  void OnListener(quint64 id, const QString& address, bool connected);
+  void DeliverListenerChanges();
+  void OnFailed(const QString& text);
+
+  EpollLoop loop_;  // the server thread's; the inbox sets its wake-up
+  StreamServerInbox inbox_;
+  MainThreadWake deliver_;  // the server thread's wake-up of this one for listener changes
+  std::unique_ptr<StreamServerWorker> worker_;
+  std::thread thread_;
+  TcpListener listener_;
+  quint16 port_ = 0;
+  std::atomic<bool> acceptingPackets_{false};
+
+  mutable std::mutex listenersMutex_;
+  std::map<quint64, QString> listeners_;            // by client id, so in order of connection
+  std::vector<ListenerChange::Entry> undelivered_;  // under the mutex: not yet delivered
+  std::vector<QString> failures_;                   // under the mutex: not yet delivered
+};
+
+}  // namespace tw

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace tw {
+
+class EpollLoop;
+
+// Carries the encoder's session calls to the stream server thread: a bounded ring, plus the
+// wake-up of the server thread's loop.
+//
+// Thread contract: Push from any thread (the audio engine's, and the main thread's end of a
+// session when the engine is stopped); pushes are ordered by a short mutex of their own that
+// is never held across anything but the slot's move. Pop from one consumer at a time (the
+// server thread while it runs; the owner's thread while no server thread runs, the hand-over
+// ordered by the thread's start and join). Push never waits for the consumer: when the ring is
+// full the item is dropped and counted.
+class StreamServerInbox {
+ public:
+  struct Item {
+    enum class Kind { Start, Packet, End };
+    Kind kind = Kind::Packet;
+    QByteArray bytes;  // the header (Start) or the packet (Packet)
+    int packetSize = 0;
+    int bitsPerSecond = 0;
+    qint64 sendTimeMs = 0;
+  };
+
+  StreamServerInbox(int capacity, EpollLoop& wake);
+  StreamServerInbox(const StreamServerInbox&) = delete;
+  StreamServerInbox& operator=(const StreamServerInbox&) = delete;
+
+  // Producer side. False (and counted) when the ring is full.
+  bool Push(Item item);
+  // Consumer side. False when the ring is empty.
+  bool Pop(Item& out);
+  quint64 Dropped() const { return dropped_.load(std::memory_order_relaxed); }
+
+ private:
+  EpollLoop& wake_;
+  std::mutex producers_;
+  std::vector<Item> slots_;
+  alignas(64) std::atomic<std::size_t> head_{0};  // next slot to fill, written by a producer
+  alignas(64) std::atomic<std::size_t> tail_{0};  // next slot to read, written by the consumer
+  std::atomic<quint64> dropped_{0};
+};
+
+}  // namespace tw

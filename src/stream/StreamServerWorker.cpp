@@ -1,0 +1,589 @@
+#include "stream/StreamServerWorker.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/net/EpollLoop.h"
+#include "platform/net/SocketIo.h"
+#include "platform/net/TcpListener.h"
+#include "stream/MmshFraming.h"
+#include "stream/StreamServerInbox.h"
+
+namespace tw {
+
+// Per-client debug lines are off unless asked for: at thousands of listeners they would cost
+// more than serving.
+Q_LOGGING_CATEGORY(lcStreamServer, "tw.audio.streamserver", QtInfoMsg)
+
+namespace {
+
+using namespace std::chrono_literals;
+using Status = SocketIo::Outcome::Status;
+
+// The text the station shows when the output fails while streaming.
+constexpr char kOutputError[] = "Windows Media output error.";
+
+// The loop's tag of the listening socket; client ids count up from 1 and never reach it.
+constexpr quint64 kListenTag = ~quint64(0) - 1;
+
+// A new listener first gets up to this much of the most recent packets, so a player fills its
+// buffer (3.1 s of preroll in the encoder's header) in a moment instead of waiting for it live:
+// about 4 s at 128 kbit/s, the same burst a common relay sends by default.
+constexpr qint64 kBurstBytes = 64 * 1024;
+// How far behind the newest byte a listener may fall (beyond the burst) before it is dropped:
+// 10 s of the stream's own rate. Long enough for a listener on a poor line to ride out a stall,
+// short enough that a dead or stopped reader is let go soon and that the shared ring stays
+// small (about 200 KiB at 128 kbit/s).
+constexpr qint64 kMaxLagSeconds = 10;
+// The floor of that cap, for very low bitrates.
+constexpr qint64 kMinLagBytes = 128 * 1024;
+// Kernel send buffer asked for each client (the kernel doubles it): 4 s of 128 kbit/s. A larger
+// buffer would only hide a slow client from the lag cap and cost kernel memory: 10,000
+// autotuned buffers could take gigabytes.
+constexpr int kSocketSendBufferBytes = 32 * 1024;
+// The most one client gets per pass of the loop, and in how many pieces; then the next client
+// is served. 64 KiB is a whole burst, so a new listener is usually done in one pass.
+constexpr qint64 kMaxWriteBytesPerPass = 64 * 1024;
+constexpr int kMaxIov = SocketIo::kMaxPieces;
+// New connections taken per readiness of the listening socket, so a flood of connects cannot
+// starve the listeners already playing.
+constexpr int kAcceptPerPass = 256;
+// Connections allowed beyond the listener limit: requests still being read, header requests,
+// refusals being sent. Keeps the descriptor count bounded under a connect flood.
+constexpr int kExtraConnections = 1024;
+// A client must finish its request within this time (players send it at once).
+constexpr auto kRequestTimeout = 10s;
+// After the last byte of a finished response, how long we wait for the client to close before
+// closing ourselves (closing with its bytes unread would reset the connection and could cut
+// the response short).
+constexpr auto kLingerTimeout = 3s;
+// How often request and linger time-outs are checked.
+constexpr int kSweepIntervalMs = 500;
+// New packets are written out to the listeners at most this often. Players buffer seconds
+// (3.1 s of preroll in the encoder's header), so holding half a second costs nothing audible,
+// and writing each listener two or three packets at once instead of one halves the system
+// calls, which are nearly all of a fan-out's CPU time.
+constexpr auto kFlushInterval = 500ms;
+constexpr int kMaxEvents = 512;
+
+}  // namespace
+
+QByteArrayView StreamServerWorker::ChunkView(const Client& c, const PacketRing::Chunk& chunk) {
+  if (c.kind != MmshRequest::Kind::PlainAsf) {
+    return QByteArrayView(chunk.bytes);
+  }
+  if (chunk.end) {
+    return {};
+  }
+  return QByteArrayView(chunk.bytes).sliced(MmshFraming::kPrefixBytes);
+}
+
+StreamServerWorker::StreamServerWorker(EpollLoop& loop, StreamServerInbox& inbox,
+                                       Callbacks callbacks)
+    : loop_(loop), inbox_(inbox), callbacks_(std::move(callbacks)) {}
+
+StreamServerWorker::~StreamServerWorker() = default;
+
+void StreamServerWorker::RequestStop() {
+  stopRequested_.store(true, std::memory_order_release);
+  loop_.Wake();
+}
+
+void StreamServerWorker::PrepareRun() {
+  stopRequested_.store(false, std::memory_order_release);
+}
+
+void StreamServerWorker::Run(TcpListener& listener, int maxListeners) {
+  maxListeners_ = maxListeners;
+  failed_ = false;
+  if (!loop_.IsValid()) {
+    Fail("epoll_create1/eventfd");
+    return;
+  }
+  if (!loop_.Add(listener.Descriptor(), kListenTag, EpollLoop::kReadable)) {
+    Fail("epoll_ctl");
+  }
+  running_ = true;
+
+  ProcessInbox();  // session calls that came while no thread ran
+  auto nextSweep = Clock::now() + std::chrono::milliseconds(kSweepIntervalMs);
+  while (!failed_ && !stopRequested_.load(std::memory_order_acquire)) {
+    int timeoutMs = kSweepIntervalMs;
+    if (!ready_.empty()) {
+      timeoutMs = 0;
+    } else if (flushPending_) {
+      timeoutMs = EpollLoop::MsUntil(nextFlush_, kSweepIntervalMs);
+    }
+    const auto ready = loop_.Wait(timeoutMs);
+    if (loop_.Failed()) {
+      Fail("epoll_wait");
+      break;
+    }
+    if (loop_.Woken()) {
+      ProcessInbox();  // new session calls, or the stop request
+    }
+    for (const EpollLoop::Ready& r : ready) {
+      if (failed_) {
+        break;
+      }
+      if (r.tag == kListenTag) {
+        if (!Accept(listener)) {
+          Fail("accept");
+        }
+      } else {
+        OnClientEvent(r.tag, r.events);
+      }
+    }
+    if (flushPending_ && Clock::now() >= nextFlush_) {
+      flushPending_ = false;
+      nextFlush_ = Clock::now() + kFlushInterval;
+      FlushAll();
+    }
+    ServeReady();
+    if (Clock::now() >= nextSweep) {
+      Sweep();
+      nextSweep = Clock::now() + std::chrono::milliseconds(kSweepIntervalMs);
+    }
+    BuryDead();
+  }
+
+  CloseAll();
+  BuryDead();
+  loop_.Remove(listener.Descriptor());
+  running_ = false;
+  if (slowDropped_ > 0) {
+    qCInfo(lcStreamServer) << "listeners dropped as too slow in this run:" << slowDropped_;
+    slowDropped_ = 0;
+  }
+}
+
+void StreamServerWorker::Fail(const char* what) {
+  qCWarning(lcStreamServer) << "stream server failed:" << what << std::strerror(errno);
+  failed_ = true;
+  if (callbacks_.failed) {
+    callbacks_.failed(QString::fromLatin1(kOutputError));
+  }
+}
+
+// ---- the session, fed by the encoder through the inbox --------------------------------------
+
+void StreamServerWorker::ProcessInbox() {
+  StreamServerInbox::Item item;
+  bool packets = false;
+  while (inbox_.Pop(item)) {
+    switch (item.kind) {
+      case StreamServerInbox::Item::Kind::Start:
+        OnSessionStart(item.bytes, item.packetSize, item.bitsPerSecond);
+        break;
+      case StreamServerInbox::Item::Kind::Packet:
+        OnPacket(item.bytes);
+        packets = true;
+        break;
+      case StreamServerInbox::Item::Kind::End:
+        OnSessionEnd();
+        packets = true;
+        break;
+    }
+  }
+  if (packets && running_) {
+    DropLaggards();
+    asf_.Trim();
+    flushPending_ = true;  // written out by the loop, at most every kFlushInterval
+  }
+}
+
+void StreamServerWorker::OnSessionStart(const QByteArray& header, int packetSize,
+                                        int bitsPerSecond) {
+  if (sessionOpen_) {
+    OnSessionEnd();
+  }
+  // Clients still finishing the previous session would now read another session's packets.
+  for (auto& [id, c] : clients_) {
+    if (c->ring && !c->dead) {
+      Close(*c, "new session");
+    }
+  }
+  asf_.Reset(0);
+  nextLocationId_ = 0;
+  if (header.size() < 30 || header.size() > MmshFraming::kMaxPayloadBytes || packetSize <= 0 ||
+      packetSize > MmshFraming::kMaxPayloadBytes) {
+    qCWarning(lcStreamServer) << "session refused: header of" << header.size()
+                              << "bytes, packet size" << packetSize;
+    sessionOpen_ = false;
+    if (callbacks_.failed) {
+      callbacks_.failed(QString::fromLatin1(kOutputError));
+    }
+    return;
+  }
+  sessionOpen_ = true;
+  header_ = header;
+  headerChunk_ = MmshFraming::HeaderChunk(header);
+  packetSize_ = packetSize;
+  asf_.Reset(std::max(kMinLagBytes, kBurstBytes + qint64(bitsPerSecond) / 8 * kMaxLagSeconds));
+  qCDebug(lcStreamServer) << "session: header" << header.size() << "bytes, packets of" << packetSize
+                          << "bytes," << bitsPerSecond << "bit/s";
+}
+
+void StreamServerWorker::OnPacket(const QByteArray& packet) {
+  if (!sessionOpen_) {
+    return;  // no header to go with it: no listener could use it
+  }
+  if (packet.size() > packetSize_) {
+    qCWarning(lcStreamServer) << "packet of" << packet.size() << "bytes dropped, the session's"
+                              << "packet size is" << packetSize_;
+    return;
+  }
+  QByteArray fixed = packet;
+  if (fixed.size() < packetSize_) {
+    // Bare ASF readers step by the fixed packet size; MMSH players pad short payloads the same
+    // way themselves.
+    fixed.append(packetSize_ - fixed.size(), '\0');
+  }
+  asf_.Append(MmshFraming::DataChunk(fixed, nextLocationId_++));
+}
+
+void StreamServerWorker::OnSessionEnd() {
+  if (!sessionOpen_) {
+    return;
+  }
+  sessionOpen_ = false;
+  asf_.Append(MmshFraming::EndChunk(), true);
+}
+
+void StreamServerWorker::DropLaggards() {
+  for (auto& [id, cp] : clients_) {
+    Client& c = *cp;
+    if (!c.dead && c.ring && c.ring->IsLagging(c.at)) {
+      ++slowDropped_;
+      qCWarning(lcStreamServer) << "listener" << c.address << "dropped: more than"
+                                << c.ring->LagCapBytes() << "bytes behind";
+      Close(c, "too slow");
+    }
+  }
+}
+
+void StreamServerWorker::FlushAll() {
+  for (auto& [id, cp] : clients_) {
+    Client& c = *cp;
+    if (!c.dead && c.ring && c.state == State::Sending && c.writable && !c.queued) {
+      Flush(c);
+    }
+  }
+}
+
+// ---- clients --------------------------------------------------------------------------------
+
+bool StreamServerWorker::Accept(TcpListener& listener) {
+  using Accepted = TcpListener::Accepted;
+  for (int i = 0; i < kAcceptPerPass; ++i) {
+    Accepted a = listener.Accept();
+    switch (a.status) {
+      case Accepted::Status::None:
+        return true;
+      case Accepted::Status::Lost:
+        continue;
+      case Accepted::Status::Shed:
+        qCWarning(lcStreamServer) << "out of descriptors or memory: a connection is refused";
+        return true;
+      case Accepted::Status::Failed:
+        return false;
+      case Accepted::Status::Connection:
+        break;
+    }
+    if (int(clients_.size()) >= maxListeners_ + kExtraConnections) {
+      SocketIo::Close(a.fd);
+      continue;
+    }
+    SocketIo::SetNoDelay(a.fd);
+    SocketIo::SetSendBuffer(a.fd, kSocketSendBufferBytes);
+    auto c = std::make_unique<Client>();
+    c->id = nextClientId_++;
+    c->fd = a.fd;
+    c->address = std::move(a.address);
+    c->deadline = Clock::now() + kRequestTimeout;
+    if (!loop_.Add(a.fd, c->id,
+                   EpollLoop::kReadable | EpollLoop::kWritable | EpollLoop::kPeerShutdown |
+                       EpollLoop::kEdge)) {
+      SocketIo::Close(a.fd);
+      continue;
+    }
+    clients_.emplace(c->id, std::move(c));
+  }
+  return true;
+}
+
+void StreamServerWorker::OnClientEvent(quint64 id, quint32 events) {
+  const auto it = clients_.find(id);
+  if (it == clients_.end() || it->second->dead) {
+    return;
+  }
+  Client& c = *it->second;
+  if (events & EpollLoop::kError) {
+    Close(c, "socket error");
+    return;
+  }
+  if (events & (EpollLoop::kReadable | EpollLoop::kHangUp)) {
+    if (c.state == State::Reading) {
+      ReadRequest(c);
+    } else {
+      DiscardInput(c);
+    }
+    if (c.dead) {
+      return;
+    }
+  }
+  if (events & EpollLoop::kWritable) {
+    c.writable = true;
+    if (c.state == State::Sending && !c.queued) {
+      Flush(c);
+    }
+  }
+}
+
+void StreamServerWorker::ReadRequest(Client& c) {
+  char buffer[4096];
+  while (c.head.size() < MmshRequest::kMaxHeadBytes) {
+    const qsizetype room =
+        std::min<qsizetype>(sizeof buffer, MmshRequest::kMaxHeadBytes - c.head.size());
+    const SocketIo::Outcome got = SocketIo::Receive(c.fd, buffer, room);
+    if (got.Moved()) {
+      c.head.append(buffer, got.bytes);
+      // A first byte that cannot start an HTTP request (the MMS-over-TCP probe starts with
+      // 0x01) is answered by closing at once, so the player moves on to HTTP.
+      if (MmshRequest::Classify(c.head) == MmshRequest::Kind::Reject) {
+        break;
+      }
+      continue;
+    }
+    if (got.status == Status::WouldBlock) {
+      break;
+    }
+    Close(c, got.status == Status::PeerClosed ? "closed before its request" : "read error");
+    return;
+  }
+  const MmshRequest::Kind kind = MmshRequest::Classify(c.head);
+  switch (kind) {
+    case MmshRequest::Kind::Incomplete:
+      return;
+    case MmshRequest::Kind::Reject:
+      Close(c, "not a stream request");
+      return;
+    default:
+      Admit(c, kind);
+  }
+}
+
+void StreamServerWorker::DiscardInput(Client& c) {
+  char buffer[4096];
+  // Bounded per event: a client that keeps sending gets a new edge with its next bytes.
+  for (int i = 0; i < 16; ++i) {
+    const SocketIo::Outcome got = SocketIo::Receive(c.fd, buffer, sizeof buffer);
+    if (got.Moved()) {
+      continue;
+    }
+    if (got.status == Status::WouldBlock) {
+      return;
+    }
+    Close(c, got.status == Status::PeerClosed ? "closed by the client" : "read error");
+    return;
+  }
+}
+
+StreamServerWorker::Route StreamServerWorker::RouteOf(MmshRequest::Kind kind) {
+  Route route;
+  route.open = sessionOpen_;
+  if (kind == MmshRequest::Kind::Play || kind == MmshRequest::Kind::PlainAsf) {
+    route.ring = &asf_;
+  }
+  return route;
+}
+
+void StreamServerWorker::Admit(Client& c, MmshRequest::Kind kind) {
+  // A session the encoder has just started (or ended) counts already: its wake-up may be later
+  // in this same batch of events.
+  ProcessInbox();
+  c.head = QByteArray();
+  c.kind = kind;
+  c.state = State::Sending;
+  const Route route = RouteOf(kind);
+  if (!route.open || (route.ring && listeners_ >= maxListeners_)) {
+    c.preamble = MmshFraming::UnavailableResponse();
+  } else if (kind == MmshRequest::Kind::Describe) {
+    c.preamble =
+        MmshFraming::DescribeResponse(int(headerChunk_.size()), quint32(c.id)) + headerChunk_;
+  } else {
+    c.preamble = kind == MmshRequest::Kind::Play
+                     ? MmshFraming::PlayResponse(quint32(c.id)) + headerChunk_
+                     : MmshFraming::PlainAsfResponse() + header_;
+    c.ring = route.ring;
+    c.at = {c.ring->BurstStart(kBurstBytes), 0};
+    c.listener = true;
+    ++listeners_;
+    if (callbacks_.listenerConnected) {
+      callbacks_.listenerConnected(c.id, c.address);
+    }
+  }
+  Flush(c);
+}
+
+bool StreamServerWorker::HasMoreToWrite(const Client& c) const {
+  return c.preambleSent < c.preamble.size() || (c.ring && c.at.seq < c.ring->EndSeq());
+}
+
+void StreamServerWorker::Flush(Client& c) {
+  if (c.dead || c.state != State::Sending || !c.writable) {
+    return;
+  }
+  QByteArrayView pieces[kMaxIov];
+  int count = 0;
+  qint64 total = 0;
+  if (c.preambleSent < c.preamble.size()) {
+    pieces[count] = QByteArrayView(c.preamble).sliced(c.preambleSent);
+    total += pieces[count].size();
+    ++count;
+  }
+  if (c.ring) {
+    qsizetype offset = c.at.written;
+    for (quint64 seq = c.at.seq;
+         seq < c.ring->EndSeq() && count < kMaxIov && total < kMaxWriteBytesPerPass; ++seq) {
+      const QByteArrayView view = ChunkView(c, c.ring->At(seq));
+      if (view.size() > offset) {
+        pieces[count] = view.sliced(offset);
+        total += pieces[count].size();
+        ++count;
+      }
+      offset = 0;
+    }
+  }
+
+  bool sawEnd = false;
+  if (count > 0) {
+    const SocketIo::Outcome out =
+        SocketIo::SendGathered(c.fd, std::span<const QByteArrayView>(pieces, std::size_t(count)));
+    if (out.status == Status::WouldBlock) {
+      c.writable = false;
+      return;
+    }
+    if (!out.Moved()) {
+      Close(c, "write error");
+      return;
+    }
+    Advance(c, qsizetype(out.bytes), sawEnd);
+    if (out.bytes < total) {
+      c.writable = false;  // the kernel buffer is full: wait for the next readiness edge
+      return;
+    }
+  } else {
+    Advance(c, 0, sawEnd);  // steps over an end marker that bare ASF clients get nothing of
+  }
+
+  if (sawEnd || (!c.ring && c.preambleSent >= c.preamble.size())) {
+    Linger(c);  // the response is complete
+  } else if (HasMoreToWrite(c) && !c.queued) {
+    c.queued = true;
+    ready_.push_back(c.id);
+  }
+}
+
+void StreamServerWorker::Advance(Client& c, qsizetype written, bool& sawEnd) {
+  const qsizetype fromPreamble = std::min(written, c.preamble.size() - c.preambleSent);
+  c.preambleSent += fromPreamble;
+  written -= fromPreamble;
+  if (c.preambleSent >= c.preamble.size() && !c.preamble.isEmpty()) {
+    c.preamble = QByteArray();
+    c.preambleSent = 0;
+  }
+  if (!c.ring) {
+    return;
+  }
+  while (c.at.seq < c.ring->EndSeq()) {
+    const PacketRing::Chunk& chunk = c.ring->At(c.at.seq);
+    const qsizetype left = ChunkView(c, chunk).size() - c.at.written;
+    if (written < left) {
+      c.at.written += written;
+      return;
+    }
+    written -= left;
+    c.at.written = 0;
+    ++c.at.seq;
+    if (chunk.end) {
+      sawEnd = true;
+      return;
+    }
+  }
+}
+
+void StreamServerWorker::Linger(Client& c) {
+  ReleaseListener(c);
+  c.state = State::Lingering;
+  c.ring = nullptr;
+  c.deadline = Clock::now() + kLingerTimeout;
+  SocketIo::ShutDownSending(c.fd);
+  DiscardInput(c);  // the client may have closed already
+}
+
+void StreamServerWorker::ReleaseListener(Client& c) {
+  if (!c.listener) {
+    return;
+  }
+  c.listener = false;
+  --listeners_;
+  if (callbacks_.listenerDisconnected) {
+    callbacks_.listenerDisconnected(c.id, c.address);
+  }
+}
+
+void StreamServerWorker::Close(Client& c, const char* why) {
+  if (c.dead) {
+    return;
+  }
+  qCDebug(lcStreamServer) << "client" << c.address << "closed:" << why;
+  ReleaseListener(c);
+  SocketIo::Close(c.fd);  // also takes it out of the loop
+  c.fd = -1;
+  c.dead = true;
+  dead_.push_back(c.id);
+}
+
+void StreamServerWorker::Sweep() {
+  const auto now = Clock::now();
+  for (auto& [id, cp] : clients_) {
+    Client& c = *cp;
+    if (!c.dead && c.state != State::Sending && now >= c.deadline) {
+      Close(c, c.state == State::Reading ? "request time-out" : "linger time-out");
+    }
+  }
+}
+
+void StreamServerWorker::ServeReady() {
+  if (ready_.empty()) {
+    return;
+  }
+  std::vector<quint64> ready;
+  ready.swap(ready_);
+  for (const quint64 id : ready) {
+    const auto it = clients_.find(id);
+    if (it != clients_.end()) {
+      it->second->queued = false;
+      Flush(*it->second);
+    }
+  }
+}
+
+void StreamServerWorker::BuryDead() {
+  for (const quint64 id : dead_) {
+    clients_.erase(id);
+  }
+  dead_.clear();
+}
+
+void StreamServerWorker::CloseAll() {
+  for (auto& [id, cp] : clients_) {
+    Close(*cp, "server stopped");
+  }
+  ready_.clear();
+  listeners_ = 0;
+}
+
+}  // namespace tw

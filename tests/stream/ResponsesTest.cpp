@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include "stream/ListenPage.h"
+#include "stream/Mp3ResponseHead.h"
+#include "stream/StationStatus.h"
+#include "stream/StationStatusBox.h"
+#include "stream/StatusJson.h"
+
+namespace tw {
+namespace {
+
+// A station whose every text tries to break out of where it is put.
+StationStatus Hostile() {
+  StationStatus s;
+  s.name = QStringLiteral("<script>alert(1)</script> Радио «Волна»");
+  s.description =
+      QStringLiteral("Line one\r\nX-Injected: yes\r\n\r\n\"quoted\" & 'single' {{title}}");
+  s.link = QStringLiteral("http://example.org/?a=1&b=<2>");
+  s.genre = QStringLiteral("rock\x01\x7f");
+  s.artist = QStringLiteral("</div><img src=x onerror=alert(2)>");
+  s.title = QStringLiteral("Песня \\ \"в\" кавычках\u2028");
+  s.listeners = 42;
+  s.onAir = true;
+  s.mp3Kbps = 128;
+  return s;
+}
+
+// The header lines of a head, by lower-case name (a name seen twice keeps both, joined by |).
+QMap<QByteArray, QByteArray> Headers(const QByteArray& head) {
+  QMap<QByteArray, QByteArray> out;
+  const QList<QByteArray> lines = head.split('\n');
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    QByteArray line = lines.at(i);
+    if (line.isEmpty()) {
+      continue;
+    }
+    EXPECT_TRUE(line.endsWith('\r')) << "a bare LF inside the head: " << line.constData();
+    line.chop(1);
+    if (line.isEmpty()) {
+      continue;
+    }
+    const qsizetype colon = line.indexOf(':');
+    EXPECT_GT(colon, 0) << line.constData();
+    const QByteArray name = line.first(colon).toLower();
+    const QByteArray value = line.sliced(colon + 1).trimmed();
+    out[name] = out.contains(name) ? out[name] + '|' + value : value;
+  }
+  return out;
+}
+
+TEST(Mp3ResponseHeadTest, AnnouncesTheStationHeaderSafe) {
+  const StationStatus status = Hostile();
+  for (const bool icy : {false, true}) {
+    const QByteArray head = Mp3ResponseHead::Build(status, icy);
+    ASSERT_TRUE(head.startsWith("HTTP/1.0 200 OK\r\n"));
+    ASSERT_TRUE(head.endsWith("\r\n\r\n"));
+    EXPECT_EQ(head.indexOf("\r\n\r\n"), head.size() - 4) << "the head ends once, at its end";
+    const auto h = Headers(head.first(head.size() - 2));
+    EXPECT_EQ(h.value("content-type"), "audio/mpeg");
+    EXPECT_EQ(h.value("cache-control"), "no-cache");
+    EXPECT_EQ(h.value("icy-name"), status.name.toUtf8());
+    EXPECT_EQ(h.value("icy-description"),
+              QStringLiteral("Line one X-Injected: yes \"quoted\" & 'single' {{title}}").toUtf8());
+    EXPECT_FALSE(h.contains("x-injected"));
+    EXPECT_EQ(h.value("icy-url"), status.link.toUtf8());
+    EXPECT_EQ(h.value("icy-genre"), "rock");
+    EXPECT_EQ(h.value("icy-br"), "128");
+    EXPECT_EQ(h.value("icy-metaint"), icy ? "16000" : "");
+  }
+  // Texts the station does not have are left out rather than sent empty.
+  StationStatus bare;
+  bare.mp3Kbps = 192;
+  const auto h = Headers(Mp3ResponseHead::Build(bare, false));
+  EXPECT_FALSE(h.contains("icy-name"));
+  EXPECT_FALSE(h.contains("icy-url"));
+  EXPECT_EQ(h.value("icy-br"), "192");
+}
+
+TEST(StatusJsonTest, CarriesEveryTextExactly) {
+  const StationStatus status = Hostile();
+  const QByteArray response = StatusJson::Response(status);
+  const qsizetype split = response.indexOf("\r\n\r\n");
+  ASSERT_GT(split, 0);
+  const auto h = Headers(response.first(split + 2));
+  const QByteArray body = response.sliced(split + 4);
+  EXPECT_EQ(h.value("content-type"), "application/json");
+  EXPECT_EQ(h.value("cache-control"), "no-cache");
+  EXPECT_EQ(h.value("content-length"), QByteArray::number(body.size()));
+  EXPECT_FALSE(h.contains("access-control-allow-origin"));
+
+  QJsonParseError error;
+  const QJsonObject o = QJsonDocument::fromJson(body, &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << body.constData();
+  EXPECT_EQ(o.value(u"name").toString(), status.name);
+  EXPECT_EQ(o.value(u"description").toString(), status.description);
+  EXPECT_EQ(o.value(u"link").toString(), status.link);
+  EXPECT_EQ(o.value(u"genre").toString(), status.genre);
+  EXPECT_EQ(o.value(u"nowPlaying").toObject().value(u"artist").toString(), status.artist);
+  EXPECT_EQ(o.value(u"nowPlaying").toObject().value(u"title").toString(), status.title);
+  EXPECT_EQ(o.value(u"listeners").toInt(), 42);
+  EXPECT_EQ(o.value(u"onAir").toBool(), true);
+  EXPECT_TRUE(body.contains(QStringLiteral("Радио").toUtf8())) << "UTF-8, not \\u escapes";
+}
+
+TEST(ListenPageTest, StationTextsAreShownAsText) {
+  const StationStatus status = Hostile();
+  const QByteArray response = ListenPage::Response(status);
+  const qsizetype split = response.indexOf("\r\n\r\n");
+  ASSERT_GT(split, 0);
+  const auto h = Headers(response.first(split + 2));
+  const QByteArray page = response.sliced(split + 4);
+  EXPECT_EQ(h.value("content-type"), "text/html; charset=utf-8");
+  EXPECT_EQ(h.value("content-length"), QByteArray::number(page.size()));
+  EXPECT_TRUE(h.value("content-security-policy").contains("default-src 'none'"));
+
+  // Our own markup: the one inline script, no element or attribute from a station text.
+  EXPECT_EQ(page.count("<script"), 1);
+  EXPECT_FALSE(page.contains("<img"));
+  EXPECT_FALSE(page.contains("</div><"));
+  EXPECT_TRUE(page.contains(QByteArray("&lt;script&gt;alert(1)&lt;/script&gt; " +
+                                       QStringLiteral("Радио «Волна»").toUtf8())));
+  EXPECT_TRUE(page.contains("&lt;/div&gt;&lt;img src=x onerror=alert(2)&gt;"));
+  EXPECT_TRUE(page.contains("&quot;quoted&quot; &amp; &#39;single&#39; {{title}}"))
+      << "a text holding a placeholder is not filled again";
+  EXPECT_TRUE(page.contains(">42<"));
+  EXPECT_TRUE(page.contains(QStringLiteral("Сейчас в эфире").toUtf8()));
+  EXPECT_TRUE(page.contains(QStringLiteral("Слушать").toUtf8()));
+  EXPECT_TRUE(page.contains("src=\"/stream.mp3\""));
+  EXPECT_EQ(page.count("{{"), 1) << "every placeholder of the page is filled";
+
+  // Nothing from outside: no address with a scheme or a protocol-relative one.
+  EXPECT_FALSE(page.contains("http:"));
+  EXPECT_FALSE(page.contains("https:"));
+  EXPECT_FALSE(page.contains("\"//"));
+  EXPECT_FALSE(page.contains("@import"));
+
+  StationStatus off;
+  EXPECT_TRUE(ListenPage::Body(off).contains(QStringLiteral("Эфир не идёт").toUtf8()));
+}
+
+TEST(ListenPageTest, FillsEachPlaceholderOnce) {
+  struct Case {
+    QByteArray page;
+    QByteArray want;
+  } cases[] = {
+      {"<p>{{a}}</p>{{b}}", "<p>[{{b}}]</p>B"},
+      {"{{unknown}} {{a}}", "{{unknown}} [{{b}}]"},
+      {"open {{a", "open {{a"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListenPage::Fill(c.page, {{"a", "[{{b}}]"}, {"b", "B"}}), c.want) << c.page.data();
+  }
+}
+
+TEST(StationStatusBoxTest, AHeldSnapshotNeverChanges) {
+  StationStatusBox box;
+  EXPECT_EQ(*box.Current(), StationStatus());
+  StationStatus first;
+  first.title = QStringLiteral("one");
+  box.Publish(first);
+  const std::shared_ptr<const StationStatus> held = box.Current();
+  StationStatus second;
+  second.title = QStringLiteral("two");
+  box.Publish(second);
+  EXPECT_EQ(held->title, QStringLiteral("one"));
+  EXPECT_EQ(box.Current()->title, QStringLiteral("two"));
+}
+
+}  // namespace
+}  // namespace tw
