@@ -145,6 +145,9 @@ stop() {  # pid: ends one of ours and waits (bounded) for it
   wait "$1" 2>/dev/null
 }
 
+# Nothing of an earlier run's servers in this run's table.
+for label in station bare icecast; do rm -f "$WORK/$label.txt" "$WORK/$label.main" "$WORK/$label.rows"; done
+
 echo "nproc $(nproc), descriptor limit $(ulimit -n) per process, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 if has_mode station; then
