@@ -26,7 +26,8 @@
 #                                    15,000 (else the largest N; ours=) against the smallest N
 #                                    (peer=); a ratio
 #                                    at or below 1 means the main thread's work grows no faster
-#                                    than the listeners
+#                                    than the listeners (threads' CPU is counted in clock ticks of
+#                                    10 ms: a small round's figure is a few ticks, read it so)
 # (N/1000 rounds down: 1000 -> 1k, 15000 -> 15k.)
 #
 # Descriptors: each process has its own limit (ulimit -Hn, 20,000 on the benchmark machines);
