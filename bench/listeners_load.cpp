@@ -8,6 +8,12 @@
 //   bench_listeners_load [players]          (default 5000; the players run in a child)
 //
 // The players run in a child process of this program, so the figures are the station's own.
+// The process starts as the station binary does (src/main.cpp): Qt's own event dispatcher
+// (QT_NO_GLIB), the station's application name, the descriptor limit raised to the hard limit
+// (the station's start-up does it; here it comes first, so the players' child has it too), the
+// I/O threads from the installation settings (the station makes them). A player the station
+// turns away (its admission limits leave a third of the descriptors to the stream's listeners)
+// is counted as refused. Ends with "RESULT players_kib ours=<KiB per admitted player>".
 
 #include <malloc.h>
 #include <QCoreApplication>
@@ -22,6 +28,7 @@
 #include <vector>
 
 #include "chat/ListenerServers.h"
+#include "platform/system/DescriptorLimit.h"
 #include "station/HeadlessPrompt.h"
 #include "station/Station.h"
 
@@ -54,6 +61,7 @@ struct PlayerSide {
   int players = 0;
   int started = 0;
   int done = 0;
+  int refused = 0;  // closed by the station before the player was in
   int dusrSeen = 0;
   bool ready = false;
   struct One {
@@ -63,6 +71,7 @@ struct PlayerSide {
     bool identified = false;
     bool serviced = false;
     bool sawDusr = false;
+    bool refused = false;
   };
   std::vector<std::unique_ptr<One>> all;
 
@@ -72,6 +81,8 @@ struct PlayerSide {
       One& p = *all[i];
       QObject::connect(&p.chat, &QTcpSocket::readyRead, [this, &p, i] { OnChat(p, i); });
       QObject::connect(&p.service, &QTcpSocket::readyRead, [this, &p] { OnService(p); });
+      QObject::connect(&p.chat, &QTcpSocket::disconnected, [this, &p] { OnRefused(p); });
+      QObject::connect(&p.chat, &QTcpSocket::errorOccurred, [this, &p] { OnRefused(p); });
       p.chat.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), chatPort);
     }
   }
@@ -80,7 +91,7 @@ struct PlayerSide {
     if (ready) {
       if (!p.sawDusr && bytes.contains("#DUSR")) {
         p.sawDusr = true;
-        if (++dusrSeen == players - 1) {
+        if (++dusrSeen == players - refused - 1) {
           std::printf("dusr\n");
           std::fflush(stdout);
         }
@@ -103,13 +114,25 @@ struct PlayerSide {
     if (!p.serviced && bytes.contains("#ID3")) {
       p.serviced = true;
       ++done;
-      if (done == players) {
-        ready = true;
-        std::printf("ready\n");
-        std::fflush(stdout);
-      } else {
-        StartNext();
-      }
+      Settled();
+    }
+  }
+  void OnRefused(One& p) {
+    if (p.serviced || p.refused) {
+      return;
+    }
+    p.refused = true;
+    ++refused;
+    ++done;
+    Settled();
+  }
+  void Settled() {
+    if (done == players) {
+      ready = true;
+      std::printf("ready %d\n", refused);
+      std::fflush(stdout);
+    } else {
+      StartNext();
     }
   }
 };
@@ -160,11 +183,13 @@ int RunStation(int players) {
   long rssReady = -1;
   long rssTrimmed = -1;
   int rowsReady = 0;
+  int refused = 0;
   qint64 tickUs = -1;
   QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
     while (child.canReadLine()) {
       const QByteArray line = child.readLine().trimmed();
-      if (line == "ready") {
+      if (line.startsWith("ready")) {
+        refused = line.mid(5).trimmed().toInt();
         readyMs = clock.elapsed();
         rssReady = ResidentKiB();
         malloc_trim(0);  // what the heap holds beyond the live objects goes back
@@ -192,20 +217,32 @@ int RunStation(int players) {
   const int rc = QCoreApplication::exec();
   child.waitForFinished(5000);
 
-  std::printf("players:                         %d (chat + service connection each)\n", players);
+  const int admitted = players - refused;
+  std::printf(
+      "players:                         %d (chat + service connection each), %d admitted, "
+      "%d refused\n",
+      players, admitted, refused);
+  std::printf("descriptor limit:                %ld (soft, raised to the hard limit)\n",
+              DescriptorLimit::Soft());
   std::printf("rows in the listener list:       %d\n", rowsReady);
   std::printf("time until all are in:           %lld ms\n", static_cast<long long>(readyMs));
   std::printf("station resident memory:         %ld KiB before, %ld KiB with all players\n",
               rssBefore, rssReady);
-  if (players > 0 && rssReady > 0) {
+  double perPlayer = -1;
+  if (admitted > 0 && rssReady > 0) {
+    perPlayer = static_cast<double>(rssReady - rssBefore) / admitted;
     std::printf("per player:                      %.1f KiB (%.1f KiB after malloc_trim)\n",
-                static_cast<double>(rssReady - rssBefore) / players,
-                static_cast<double>(rssTrimmed - rssBefore) / players);
+                perPlayer, static_cast<double>(rssTrimmed - rssBefore) / admitted);
   }
   std::printf("one ping tick over every row:     %lld us\n", static_cast<long long>(tickUs));
   std::printf("one \"#DUSR\" round, station side: %lld us\n", static_cast<long long>(dusrSendUs));
   std::printf("one \"#DUSR\" round, delivered:    %lld ms\n",
               static_cast<long long>(dusrDeliveredMs));
+  if (perPlayer >= 0) {
+    std::printf("RESULT players_kib ours=%.1f\n", perPlayer);
+    std::printf("RESULT players_admitted ours=%d\n", admitted);
+    std::printf("RESULT players_ready_ms ours=%lld\n", static_cast<long long>(readyMs));
+  }
   return rc;
 }
 
@@ -216,7 +253,11 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {
     qputenv("QT_NO_GLIB", "1");
   }
+  // Every player holds two descriptors here and two in the players' child: all the system grants.
+  DescriptorLimit::RaiseToHard();
   QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("tonwell-station"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(TW_VERSION));
   const QStringList args = app.arguments();
   if (args.size() == 5 && args[1] == QStringLiteral("--players")) {
     return RunPlayers(static_cast<quint16>(args[2].toUInt()),

@@ -1,33 +1,80 @@
 #!/bin/bash
-# Stream fan-out benchmark: N loopback listeners at 128 kbit/s for a fixed window against our
-# stream server (MMSH play requests), then the same load against Icecast 2 in the same run, and
-# one table of both: server CPU (% of one core), resident memory, the share of listeners that
-# got at least 95% of the rate, and the time to admit them all.
+# Stream fan-out benchmark: N loopback listeners at 128 kbit/s for a fixed window, the same load
+# (httpfan) against three servers in one run, one after the other:
+#   station - the station binary itself (headless, demo tracks: 128 kbit/s MP3s it makes, on
+#             its playlist, the broadcast started), so the decoder, the encoder and the main
+#             thread that admits every listener are all in the figures;
+#   bare    - the stream server alone (bench_stream_fanout: a prepared ASF stream fed at real
+#             time, no decoder, no encoder, a main thread that only counts);
+#   icecast - Icecast 2 with one 128 kbit/s MP3 mount (the peer).
+# One table of all three: server CPU (% of one core over the window), resident memory, the share
+# of listeners that got at least 95% of the rate, the listeners streaming when the connect phase
+# ended and its length, and for ours the main thread's CPU seconds over the whole round.
 #
-# Usage: bench/stream_fanout.sh ["100 1000 5000 10000"] [window_s]
+# The figures a script can read, one line each, "RESULT <figure> ours=<n> peer=<n> ratio=<n>":
+#   stream_<N/1000>k_cpu_pct         the station's CPU (% of one core) / Icecast's, at N
+#   stream_<N/1000>k_cpu_pct_bare    the bare server's CPU / Icecast's, at N
+#   stream_<N/1000>k_held_pct        % of listeners held at >=95% of the rate: station / Icecast
+#   stream_<N/1000>k_admitted        listeners streaming at the end of the connect phase
+#   stream_<N/1000>k_admit_s         length of the connect phase, s
+#   stream_<N/1000>k_rss_mb          resident memory, MB: station / Icecast
+#   stream_<N/1000>k_main_cpu_s      main-thread CPU s over the round: station / bare server
+#   stream_main_cpu_s_per_1k_listeners
+#                                    the station's main-thread CPU seconds per 1,000 listeners
+#                                    over a whole round (connect, warm-up, window, departure;
+#                                    the idle rate measured before the rounds taken off), at
+#                                    15,000 (else the largest N; ours=) against the smallest N
+#                                    (peer=); a ratio
+#                                    at or below 1 means the main thread's work grows no faster
+#                                    than the listeners (threads' CPU is counted in clock ticks of
+#                                    10 ms: a small round's figure is a few ticks, read it so)
+# (N/1000 rounds down: 1000 -> 1k, 15000 -> 15k.)
+#
+# Descriptors: each process has its own limit (ulimit -Hn, 20,000 on the benchmark machines);
+# httpfan needs N + 64 and the server N + its own files, so N tops out a little under the limit
+# (19,000 is the largest round that fits 20,000 with room to spare).
+#
+# Usage: bench/stream_fanout.sh ["1000 5000 10000 15000"] [window_s]
 # Env: BUILD (release build folder, default build/bench), LOADGEN (../shared/tools/loadgen),
-#      PORT (our port, 18620), THREADS (httpfan threads, 4), RATE (new connections/s, 1000),
-#      INFLIGHT (requests without an answer yet, 256), CTIMEOUT (connect-phase bound, 120 s),
-#      SKIP_ICECAST=1 to measure only ours.
+#      MODES (which servers, "station bare icecast"), SKIP_ICECAST=1 (same as leaving it out),
+#      PORT (the bare server's port, 18620), STATION_PORT (the station's radio port, 18621),
+#      THREADS (httpfan threads, 4), RATE (new connections/s, 1000), INFLIGHT (requests without
+#      an answer yet, 256), CTIMEOUT (connect-phase bound, 120 s), IDLE (seconds the station's
+#      idle main thread is measured, 10), PIN (taskset CPU list for the servers, e.g. 8-11) and
+#      PIN_LOAD (for httpfan, e.g. 12-14), MAXUSERS (the station's listener limit, 0 = none).
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/.." && pwd)
-NS=${1:-"100 1000 5000 10000"}
+NS=${1:-"1000 5000 10000 15000"}
 WIN=${2:-20}
 BUILD=${BUILD:-$ROOT/build/bench}
 LOADGEN=${LOADGEN:-$ROOT/../shared/tools/loadgen}
+# A worktree sits one folder deeper than the main checkout.
+[ -d "$LOADGEN" ] || LOADGEN=$ROOT/../../shared/tools/loadgen
 PORT=${PORT:-18620}
+STATION_PORT=${STATION_PORT:-18621}
 THREADS=${THREADS:-4}
+MODES=${MODES:-"station bare icecast"}
+[ "${SKIP_ICECAST:-0}" = 1 ] && MODES=${MODES//icecast/}
+IDLE=${IDLE:-10}
 export RATE=${RATE:-1000} INFLIGHT=${INFLIGHT:-256} CTIMEOUT=${CTIMEOUT:-120}
 WORK=${WORK:-$ROOT/build/fanout}
 export WORK
 mkdir -p "$WORK"
+SERVER_PIN=()
+LOAD_PIN=()
+[ -n "${PIN:-}" ] && SERVER_PIN=(taskset -c "$PIN")
+[ -n "${PIN_LOAD:-}" ] && LOAD_PIN=(taskset -c "$PIN_LOAD")
+# Icecast's script starts its own httpfan: both lists for it, the same cores in all.
+ICE_PIN=()
+[ -n "${PIN:-}" ] && ICE_PIN=(taskset -c "$PIN${PIN_LOAD:+,$PIN_LOAD}")
+has_mode() { [[ " $MODES " == *" $1 "* ]]; }
 
-# 10,000 sockets in each process (the load client, the server) and then some.
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
-ulimit -n 65536 2>/dev/null || true
-if [ "$(ulimit -n)" -lt 10500 ]; then
-  echo "stream_fanout: open-file limit $(ulimit -n) is too low for 10,000 clients" >&2
+largest=0
+for N in $NS; do [ "$N" -gt "$largest" ] && largest=$N; done
+if [ "$(ulimit -n)" -lt $((largest + 64)) ]; then
+  echo "stream_fanout: open-file limit $(ulimit -n) is too low for $largest clients" >&2
   exit 1
 fi
 
@@ -36,42 +83,124 @@ fi
 HTTPFAN=$ROOT/build/loadgen/httpfan
 ln -sf "$HTTPFAN" "$WORK/httpfan"   # where icecast_fanout.sh looks for it
 
-# Our server, optimised and without sanitizers.
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF >/dev/null || exit 1
-cmake --build "$BUILD" --target bench_stream_fanout >/dev/null || exit 1
+# Ours, optimised and without sanitizers.
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF -DTW_BENCH=ON \
+  >/dev/null || exit 1
+cmake --build "$BUILD" --target bench_stream_fanout tonwell-station >/dev/null || exit 1
 
-OURS=$WORK/ours
-: > "$OURS.txt"
-"$BUILD/bench/bench_stream_fanout" --port "$PORT" > "$WORK/server.out" 2> "$WORK/server.err" &
-SERVER=$!
-trap 'kill "$SERVER" 2>/dev/null' EXIT
-for _ in $(seq 1 600); do   # ffmpeg makes the stream first: bounded wait for "ready"
-  grep -q '^ready' "$WORK/server.out" 2>/dev/null && break
-  kill -0 "$SERVER" 2>/dev/null || break
-  sleep 0.1
-done
-if ! grep -q '^ready' "$WORK/server.out"; then
-  echo "stream_fanout: our server did not start" >&2
-  cat "$WORK/server.err" >&2
-  exit 1
+# CPU ticks (utime + stime) of one thread; a process's main thread has the process's id.
+thread_ticks() {
+  awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/task/$2/stat" 2>/dev/null || echo 0
+}
+TCK=$(getconf CLK_TCK)
+
+# Waits (bounded) until a TCP port on loopback takes connections.
+wait_port() {
+  for _ in $(seq 1 300); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
+    kill -0 "$2" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+# Runs every round against one of ours: rounds LABEL PID PORT. Writes LABEL.txt (httpfan's
+# figures) and LABEL.main ("N main_cpu_s wall_s", idle rate taken off).
+rounds() {
+  local label=$1 pid=$2 port=$3
+  : > "$WORK/$label.txt"
+  : > "$WORK/$label.main"
+  local i0 i1
+  i0=$(thread_ticks "$pid" "$pid")
+  sleep "$IDLE"
+  i1=$(thread_ticks "$pid" "$pid")
+  local idle_rate
+  idle_rate=$(awk -v a="$i0" -v b="$i1" -v t="$TCK" -v s="$IDLE" 'BEGIN { print (b - a) / t / s }')
+  echo "$label: main thread idle ${idle_rate} CPU s/s, load $(cut -d' ' -f1-3 /proc/loadavg)"
+  for N in $NS; do
+    echo "=== $label N=$N load $(cut -d' ' -f1-3 /proc/loadavg)"
+    local m0 m1 t0 t1
+    m0=$(thread_ticks "$pid" "$pid")
+    t0=$(date +%s.%N)
+    "${LOAD_PIN[@]}" "$HTTPFAN" -p "$port" -u / -n "$N" -t "$THREADS" -w "$WIN" -W 5 \
+      -c "$CTIMEOUT" -r "$RATE" -i "$INFLIGHT" -b 17300 -A "NSPlayer/4.1.0.3856" \
+      -x "Pragma: xPlayStrm=1" -P "$pid" -o "$WORK/${label}_$N.csv" | tee -a "$WORK/$label.txt"
+    sleep 3   # let the server see every close before the next round
+    m1=$(thread_ticks "$pid" "$pid")
+    t1=$(date +%s.%N)
+    awk -v n="$N" -v a="$m0" -v b="$m1" -v t="$TCK" -v t0="$t0" -v t1="$t1" -v r="$idle_rate" \
+      'BEGIN { w = t1 - t0; m = (b - a) / t - r * w; if (m < 0) m = 0
+               printf "%s %.2f %.1f\n", n, m, w }' >> "$WORK/$label.main"
+    echo "main thread: $(awk -v n="$N" '$1 == n { print $2 " CPU s over " $3 " s" }' \
+      "$WORK/$label.main")"
+  done
+}
+
+stop() {  # pid: ends one of ours and waits (bounded) for it
+  kill "$1" 2>/dev/null
+  for _ in $(seq 1 100); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+
+# Nothing of an earlier run's servers in this run's table.
+for label in station bare icecast; do rm -f "$WORK/$label.txt" "$WORK/$label.main" "$WORK/$label.rows"; done
+
+echo "nproc $(nproc), descriptor limit $(ulimit -n) per process, load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+if has_mode station; then
+  # A station folder of its own, and a user folder of its own for the key the station keeps.
+  SHOME=$WORK/station_home
+  rm -rf "$SHOME"
+  mkdir -p "$SHOME/user"
+  printf '[Radio]\r\nPort=%s\r\n[Users]\r\nMaxUsers=%s\r\n' "$STATION_PORT" "${MAXUSERS:-0}" \
+    > "$SHOME/options.ini"
+  HOME=$SHOME/user XDG_CONFIG_HOME=$SHOME/user/.config QT_QPA_PLATFORM=offscreen \
+    "${SERVER_PIN[@]}" "$BUILD/tonwell-station" --headless --demo --home "$SHOME" \
+    --chat-port "${CHAT_PORT:-18622}" --service-port "${SERVICE_PORT:-18623}" \
+    > "$WORK/station.out" 2> "$WORK/station.err" &
+  STATION=$!
+  trap 'kill "$STATION" 2>/dev/null' EXIT
+  if ! wait_port "$STATION_PORT" "$STATION"; then
+    echo "stream_fanout: the station's radio port $STATION_PORT did not open" >&2
+    cat "$WORK/station.out" "$WORK/station.err" >&2
+    exit 1
+  fi
+  sleep 5   # a few seconds of stream in the ring
+  echo "station pid $STATION, radio port $STATION_PORT"
+  rounds station "$STATION" "$STATION_PORT"
+  stop "$STATION"
+  trap - EXIT
 fi
-sleep 5   # a few seconds of stream in the ring, as a running station has
-echo "our server pid $SERVER on port $PORT, nproc $(nproc)"
-for N in $NS; do
-  echo "=== ours N=$N"
-  "$HTTPFAN" -p "$PORT" -u / -n "$N" -t "$THREADS" -w "$WIN" -W 5 -c "$CTIMEOUT" -r "$RATE" \
-    -i "$INFLIGHT" -b 17300 -A "NSPlayer/4.1.0.3856" -x "Pragma: xPlayStrm=1" -P "$SERVER" \
-    -o "$WORK/ours_$N.csv" | tee -a "$OURS.txt"
-  sleep 3   # let the server see every close before the next round
-done
-kill "$SERVER"
-wait "$SERVER" 2>/dev/null
-trap - EXIT
-cat "$WORK/server.out"
 
-ICE=$WORK/icecast
-: > "$ICE.txt"
-if [ "${SKIP_ICECAST:-0}" != 1 ]; then
+if has_mode bare; then
+  "${SERVER_PIN[@]}" "$BUILD/bench/bench_stream_fanout" --port "$PORT" \
+    > "$WORK/server.out" 2> "$WORK/server.err" &
+  SERVER=$!
+  trap 'kill "$SERVER" 2>/dev/null' EXIT
+  for _ in $(seq 1 600); do   # ffmpeg makes the stream first: bounded wait for "ready"
+    grep -q '^ready' "$WORK/server.out" 2>/dev/null && break
+    kill -0 "$SERVER" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! grep -q '^ready' "$WORK/server.out"; then
+    echo "stream_fanout: our server did not start" >&2
+    cat "$WORK/server.err" >&2
+    exit 1
+  fi
+  sleep 5   # a few seconds of stream in the ring, as a running station has
+  echo "bare server pid $SERVER on port $PORT"
+  rounds bare "$SERVER" "$PORT"
+  stop "$SERVER"
+  trap - EXIT
+  cat "$WORK/server.out"
+fi
+
+: > "$WORK/icecast.txt"
+if has_mode icecast; then
   if ! command -v icecast2 >/dev/null; then
     sudo=""
     [ "$(id -u)" -ne 0 ] && sudo=sudo
@@ -80,7 +209,8 @@ if [ "${SKIP_ICECAST:-0}" != 1 ]; then
   # Icecast's source: a 128 kbit/s MP3 of the same length as its script expects.
   [ -s "$WORK/in128.mp3" ] || ffmpeg -nostdin -loglevel error -f lavfi \
     -i "sine=frequency=440:duration=120" -ac 2 -ar 44100 -c:a libmp3lame -b:a 128k -y "$WORK/in128.mp3"
-  "$LOADGEN/icecast_fanout.sh" "$NS" "$WIN" "$THREADS" | tee "$ICE.txt"
+  echo "icecast: load $(cut -d' ' -f1-3 /proc/loadavg)"
+  "${ICE_PIN[@]}" "$LOADGEN/icecast_fanout.sh" "$NS" "$WIN" "$THREADS" | tee "$WORK/icecast.txt"
 fi
 
 # One row per N: the figures httpfan printed for each server.
@@ -94,17 +224,77 @@ table() {  # file -> "N cpu% rss_MB ok95% admitted admit_s" per run
                  if (kv[1] == "cpu_pct") u = kv[2]; if (kv[1] == "rss_max_kB") r = kv[2] }
                printf "%s %s %.1f %.1f %s %s\n", n, u, r / 1024, f * 100, a, c }' "$1"
 }
-table "$OURS.txt" > "$WORK/ours.rows"
-table "$ICE.txt" > "$WORK/icecast.rows"
+for label in station bare icecast; do
+  if [ -s "$WORK/$label.txt" ]; then table "$WORK/$label.txt"; fi > "$WORK/$label.rows"
+  [ -f "$WORK/$label.main" ] || : > "$WORK/$label.main"
+done
+row() {  # label N -> "cpu rss ok95 admitted admit_s" or dashes
+  local r
+  r=$(awk -v n="$2" '$1 == n { print $2, $3, $4, $5, $6 }' "$WORK/$1.rows")
+  echo "${r:-- - - - -}"
+}
+main_s() {  # label N -> main-thread CPU s of the round, or -
+  local r
+  r=$(awk -v n="$2" '$1 == n { print $2 }' "$WORK/$1.main")
+  echo "${r:--}"
+}
+
 echo
 echo "CPU: % of one core over the window; >=95%: share of listeners that got 95% of the rate;"
-echo "admitted: listeners streaming when the connect phase ended; admit: its length (bound ${CTIMEOUT} s)"
-printf "%-6s| %-44s| %-44s\n" "" "ours (MMSH, wmav2 128k)" "Icecast 2 (HTTP, mp3 128k)"
-printf "%-6s|%7s %7s %7s %9s %9s |%7s %7s %7s %9s %9s\n" N "CPU %" "RSS MB" ">=95%" admitted \
-  "admit s" "CPU %" "RSS MB" ">=95%" admitted "admit s"
+echo "admitted: listeners streaming when the connect phase ended; admit: its length (bound ${CTIMEOUT} s);"
+echo "main: the main thread's CPU s over the whole round, idle rate taken off"
+printf "%-6s| %-42s| %-42s| %-36s\n" "" "station binary (MMSH, wmav2 128k)" \
+  "bare stream server (same stream)" "Icecast 2 (HTTP, mp3 128k)"
+hdr="%6s %6s %6s %8s %7s"
+# shellcheck disable=SC2059
+printf "%-6s|$hdr %6s |$hdr %6s |$hdr\n" N "CPU %" "RSS MB" ">=95%" admitted "admit s" "main s" \
+  "CPU %" "RSS MB" ">=95%" admitted "admit s" "main s" "CPU %" "RSS MB" ">=95%" admitted "admit s"
 for N in $NS; do
-  o=$(awk -v n="$N" '$1 == n { print $2, $3, $4, $5, $6 }' "$WORK/ours.rows")
-  i=$(awk -v n="$N" '$1 == n { print $2, $3, $4, $5, $6 }' "$WORK/icecast.rows")
-  # shellcheck disable=SC2086
-  printf "%-6s|%7s %7s %7s %9s %9s |%7s %7s %7s %9s %9s\n" "$N" ${o:-- - - - -} ${i:-- - - - -}
+  # shellcheck disable=SC2046,SC2059
+  printf "%-6s|$hdr %6s |$hdr %6s |$hdr\n" "$N" $(row station "$N") "$(main_s station "$N")" \
+    $(row bare "$N") "$(main_s bare "$N")" $(row icecast "$N")
 done
+
+# The figures for scripts.
+result() {  # name ours peer
+  awk -v name="$1" -v o="$2" -v p="$3" 'BEGIN {
+    if (o == "-" || o == "") exit
+    if (p == "-" || p == "") { printf "RESULT %s ours=%s\n", name, o; exit }
+    printf "RESULT %s ours=%s peer=%s ratio=%s\n", name, o, p, (p + 0 != 0) ? sprintf("%.3f", o / p) : "-" }'
+}
+field() { row "$1" "$2" | cut -d' ' -f"$3"; }
+echo
+for N in $NS; do
+  k=$((N / 1000))k
+  [ "$N" -lt 1000 ] && k=$N
+  result "stream_${k}_cpu_pct" "$(field station "$N" 1)" "$(field icecast "$N" 1)"
+  result "stream_${k}_cpu_pct_bare" "$(field bare "$N" 1)" "$(field icecast "$N" 1)"
+  result "stream_${k}_rss_mb" "$(field station "$N" 2)" "$(field icecast "$N" 2)"
+  result "stream_${k}_held_pct" "$(field station "$N" 3)" "$(field icecast "$N" 3)"
+  result "stream_${k}_admitted" "$(field station "$N" 4)" "$(field icecast "$N" 4)"
+  result "stream_${k}_admit_s" "$(field station "$N" 5)" "$(field icecast "$N" 5)"
+done
+smallest=$largest
+for N in $NS; do [ "$N" -lt "$smallest" ] && smallest=$N; done
+per1k() {  # label N -> main-thread CPU s per 1,000 listeners
+  local m
+  m=$(main_s "$1" "$2")
+  [ "$m" = - ] && { echo -; return; }
+  awk -v m="$m" -v n="$2" 'BEGIN { printf "%.3f", m / (n / 1000) }'
+}
+# The headline at 15,000 where that round ran, else at the largest.
+headline=$largest
+[[ " $NS " == *" 15000 "* ]] && headline=15000
+if has_mode station; then
+  for N in $NS; do
+    k=$((N / 1000))k
+    [ "$N" -lt 1000 ] && k=$N
+    result "stream_${k}_main_cpu_s" "$(main_s station "$N")" "$(main_s bare "$N")"
+  done
+  result stream_main_cpu_s_per_1k_listeners "$(per1k station "$headline")" \
+    "$(per1k station "$smallest")"
+fi
+if has_mode bare; then
+  result stream_main_cpu_s_per_1k_listeners_bare "$(per1k bare "$headline")" \
+    "$(per1k bare "$smallest")"
+fi
