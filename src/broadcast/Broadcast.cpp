@@ -35,6 +35,13 @@ Broadcast::Broadcast(PlayerList& list, StreamOutput& output, QObject* parent)
 Broadcast::~Broadcast() {
   disconnect(&engine_, nullptr, this, nullptr);
   engine_.Stop();
+  DetachMp3();
+}
+
+void Broadcast::DetachMp3() {
+  if (Mp3StreamSink* mp3 = output_.Mp3Sink()) {
+    engine_.Mp3().Detach(*mp3);
+  }
 }
 
 QStringList Broadcast::InstalledCodecs() {
@@ -72,7 +79,13 @@ Result Broadcast::Run() {
   engine.attributes = settings_.attributes;
   engine.attributes.year = QString::fromUtf16(kYear);
   engine.paced = realTime_;
+  // The output's MP3 listeners hear the MP3 encoding of this run's mix; the encoding runs
+  // only while they (or another consumer) want it.
+  if (Mp3StreamSink* mp3 = output_.Mp3Sink()) {
+    engine_.Mp3().Attach(*mp3);
+  }
   if (Result r = engine_.Start(engine, output_.Sink(), captureFactory_(settings_)); !r) {
+    DetachMp3();
     output_.Stop();
     status_ = Status::Idle;
     return r;
@@ -88,6 +101,7 @@ void Broadcast::Stop() {
 }
 
 void Broadcast::EngineFinished() {
+  DetachMp3();
   output_.Stop();
   status_ = Status::Idle;
   emit Done();

@@ -23,6 +23,7 @@ namespace tw {
 // run on their own threads, and every signal arrives on the main thread. A run that fails
 // (port, codec, file) emits ThreadError with the failure's text, then Done. The player list
 // and the stream output must outlive the broadcast (the engine thread uses both until it ends).
+// The output's MP3 sink is attached to the MP3 encoding from the run's start to its end.
 class Broadcast : public QObject {
   Q_OBJECT
  public:
@@ -92,6 +93,7 @@ class Broadcast : public QObject {
 
  private:
   void EngineFinished();
+  void DetachMp3();
 
   BroadcastSettings settings_;
   StreamOutput& output_;

@@ -10,6 +10,7 @@
 #include "broadcast/Monitor.h"
 #include "broadcast/PlaylistPlayerList.h"
 #include "broadcast/Preview.h"
+#include "broadcast/StationStatusPublisher.h"
 #include "broadcast/TrackSequencer.h"
 #include "broadcast/Watchdog.h"
 #include "chat/ListenerServers.h"
@@ -34,7 +35,8 @@ RadioControl::RadioControl(Station& station, QObject* parent)
       microphone_(std::make_unique<tw::Microphone>(station, *broadcast_)),
       sequencer_(
           std::make_unique<TrackSequencer>(station, *broadcast_, *microphone_, Shown, Options)),
-      icecast_(std::make_unique<IcecastRelay>(station, broadcast_->Mp3())) {
+      icecast_(std::make_unique<IcecastRelay>(station, broadcast_->Mp3())),
+      status_(std::make_unique<StationStatusPublisher>(station, *output_, broadcast_->Mp3())) {
   watchdog_ = std::make_unique<tw::Watchdog>(
       station, [this] { StartRadio(); },
       [this] {
@@ -50,8 +52,17 @@ RadioControl::RadioControl(Station& station, QObject* parent)
   });
   connect(broadcast_.get(), &Broadcast::Done, this, &RadioControl::Done);
   // After the sequencer's own handler (connected first), so the label holds the new track.
-  connect(broadcast_.get(), &Broadcast::PlayItemChanged, this,
-          [this] { broadcast_->Mp3().SetTitle(station_.Playlist().NowPlayingLabel.Get()); });
+  connect(broadcast_.get(), &Broadcast::PlayItemChanged, this, [this] {
+    const QString label = station_.Playlist().NowPlayingLabel.Get();
+    broadcast_->Mp3().SetTitle(label);
+    // The listen page shows the tags; a file without any by its name, as the label does.
+    const NowPlayingTrack track = sequencer_->CurrentTrack();
+    if (track.artist.isEmpty() && track.title.isEmpty()) {
+      status_->SetNowPlaying(QString(), label);
+    } else {
+      status_->SetNowPlaying(track.artist, track.title);
+    }
+  });
   connect(broadcast_.get(), &Broadcast::ThreadError, this, [this](const QString& message) {
     station_.ReportStreamFailure(message, broadcast_->FailedPath());
   });
@@ -147,6 +158,7 @@ void RadioControl::StartRadio() {
     return;
   }
   watchdog_->RunStarted();
+  status_->SetOnAir(true);
   if (!station_.OpenListenerServers()) {  // 7
     return;
   }
@@ -202,6 +214,8 @@ void RadioControl::StopRadio() {
 
 void RadioControl::Done() {
   stopping_ = false;
+  status_->SetOnAir(false);
+  status_->SetNowPlaying(QString(), QString());
   icecast_->RadioStopped();  // the stream ended by itself (the list's end, a failure)
   Shown.Position.Set(0);
   Shown.Status.Set(QString::fromUtf16(NowPlaying::kStopped));

@@ -16,6 +16,7 @@ class Microphone;
 class PlaylistPlayerList;
 class Station;
 class RadioPortOutput;
+class StationStatusPublisher;
 class TrackSequencer;
 class Watchdog;
 
@@ -57,6 +58,8 @@ class RadioControl : public QObject, public TrackCommands {
   tw::Watchdog& Watchdog() { return *watchdog_; }
   // The feed of an Icecast server from the broadcast's MP3 encoding.
   IcecastRelay& Icecast() { return *icecast_; }
+  // What the radio port tells browsers and MP3 players about the station.
+  const StationStatusPublisher& Status() const { return *status_; }
 
  private:
   void Done();
@@ -74,7 +77,8 @@ class RadioControl : public QObject, public TrackCommands {
   std::unique_ptr<TrackSequencer> sequencer_;
   std::unique_ptr<tw::Watchdog> watchdog_;
   std::unique_ptr<IcecastRelay> icecast_;  // after the broadcast whose MP3 encoding it feeds on
-  bool stopping_ = false;                  // from the operator's stop to the done event
+  std::unique_ptr<StationStatusPublisher> status_;  // after the output it publishes to
+  bool stopping_ = false;                           // from the operator's stop to the done event
   int limitObserver_ = 0;
 };
 

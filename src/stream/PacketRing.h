@@ -31,6 +31,8 @@ class PacketRing {
   // session can never be mistaken for one of the new).
   void Reset(qint64 lagCapBytes);
   void Append(QByteArray bytes, bool end = false);
+  // A new lag cap without forgetting anything (a feed whose rate is known only later).
+  void SetLagCap(qint64 lagCapBytes) { lagCapBytes_ = lagCapBytes; }
   // Forgets the chunks every listener still placed in is a laggard of.
   void Trim();
 

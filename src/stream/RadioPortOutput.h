@@ -13,7 +13,8 @@ namespace tw {
 //
 // Thread contract: as StreamOutput's. Start and the getters return at once; Stop waits for
 // the server thread to close its clients (a few milliseconds); Sink() is the server itself,
-// which the engine thread feeds without ever blocking.
+// which the engine thread feeds without ever blocking, and Mp3Sink() its MP3 feed, which the
+// MP3 encoder's thread feeds the same way.
 class RadioPortOutput : public StreamOutput {
   Q_OBJECT
  public:
@@ -22,6 +23,8 @@ class RadioPortOutput : public StreamOutput {
   Result Start(int port, int maxClients) override;
   void Stop() override { server_.Stop(); }
   AsfStreamSink& Sink() override { return server_; }
+  Mp3StreamSink* Mp3Sink() override { return &server_.Mp3Sink(); }
+  void PublishStatus(const StationStatus& status) override { server_.PublishStatus(status); }
   int ClientCount() const override { return server_.ClientCount(); }
   QStringList ClientAddresses() const override { return server_.ClientAddresses(); }
 

@@ -6,7 +6,9 @@
 
 #include "platform/Result.h"
 #include "platform/audio/AsfStreamSink.h"
+#include "platform/audio/Mp3StreamSink.h"
 #include "stream/ListenerChange.h"
+#include "stream/StationStatus.h"
 
 namespace tw {
 
@@ -15,7 +17,8 @@ namespace tw {
 //
 // Thread contract: Start, Stop and the getters are called on the main thread and never
 // block for long; Sink() is handed to the audio engine, whose thread calls it (see
-// AsfStreamSink). The signals are emitted on the main thread; addresses are dotted IPv4.
+// AsfStreamSink), and Mp3Sink() to the MP3 encoding, whose thread calls it (see
+// Mp3StreamSink). The signals are emitted on the main thread; addresses are dotted IPv4.
 class StreamOutput : public QObject {
   Q_OBJECT
  public:
@@ -33,6 +36,11 @@ class StreamOutput : public QObject {
   virtual Result Start(int port, int maxClients) = 0;
   virtual void Stop() = 0;
   virtual AsfStreamSink& Sink() = 0;
+  // The sink of the MP3 encoding of the same mix, for the broadcast's run; null when the
+  // output serves no MP3.
+  virtual Mp3StreamSink* Mp3Sink() { return nullptr; }
+  // What the output tells browsers and MP3 players about the station, whenever it changes.
+  virtual void PublishStatus(const StationStatus& status) { Q_UNUSED(status); }
   virtual int ClientCount() const = 0;
   // The listeners' dotted IPv4 addresses, in order of connection.
   virtual QStringList ClientAddresses() const = 0;

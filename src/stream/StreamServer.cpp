@@ -18,6 +18,9 @@ constexpr char kCannotCreate[] = "Cannot create file";
 // encoder makes 5 packets a second, so this covers minutes of a stalled server thread; at the
 // highest rates still tens of seconds.
 constexpr int kInboxCapacity = 1024;
+// The MP3 encoder hands its frames over every 20 to 100 ms: this covers a stalled server
+// thread for well over a minute.
+constexpr int kMp3InboxCapacity = 4096;
 // Descriptors besides the listeners: header requests, requests being read, the process's own
 // files.
 constexpr int kExtraDescriptors = 2048;
@@ -39,6 +42,7 @@ void RaiseOpenFileLimit(int maxClients) {
 StreamServer::StreamServer(QObject* parent)
     : QObject(parent),
       inbox_(kInboxCapacity, loop_),
+      mp3_(kMp3InboxCapacity, loop_),
       deliver_([this] { DeliverListenerChanges(); }) {
   StreamServerWorker::Callbacks callbacks;
   callbacks.listenerConnected = [this](quint64 id, const QString& address) {
@@ -48,7 +52,8 @@ StreamServer::StreamServer(QObject* parent)
     OnListener(id, address, false);
   };
   callbacks.failed = [this](const QString& text) { OnFailed(text); };
-  worker_ = std::make_unique<StreamServerWorker>(loop_, inbox_, std::move(callbacks));
+  worker_ =
+      std::make_unique<StreamServerWorker>(loop_, inbox_, mp3_, status_, std::move(callbacks));
 }
 
 StreamServer::~StreamServer() {
@@ -65,6 +70,7 @@ Result StreamServer::Start(quint16 port, int maxClients) {
   }
   port_ = listener_.Port();
   acceptingPackets_.store(true, std::memory_order_release);
+  mp3_.SetAccepting(true);
   worker_->PrepareRun();
   thread_ = std::thread([this, limit] {
     ThreadName::SetCurrent("tw-stream");
@@ -75,6 +81,7 @@ Result StreamServer::Start(quint16 port, int maxClients) {
 
 void StreamServer::Stop() {
   acceptingPackets_.store(false, std::memory_order_release);
+  mp3_.SetAccepting(false);
   if (thread_.joinable()) {
     worker_->RequestStop();
     thread_.join();

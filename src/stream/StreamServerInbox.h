@@ -2,10 +2,9 @@
 
 #include <QByteArray>
 #include <QtGlobal>
-#include <atomic>
-#include <cstddef>
 #include <mutex>
-#include <vector>
+
+#include "stream/ItemRing.h"
 
 namespace tw {
 
@@ -39,15 +38,12 @@ class StreamServerInbox {
   bool Push(Item item);
   // Consumer side. False when the ring is empty.
   bool Pop(Item& out);
-  quint64 Dropped() const { return dropped_.load(std::memory_order_relaxed); }
+  quint64 Dropped() const { return ring_.Dropped(); }
 
  private:
   EpollLoop& wake_;
   std::mutex producers_;
-  std::vector<Item> slots_;
-  alignas(64) std::atomic<std::size_t> head_{0};  // next slot to fill, written by a producer
-  alignas(64) std::atomic<std::size_t> tail_{0};  // next slot to read, written by the consumer
-  std::atomic<quint64> dropped_{0};
+  ItemRing<Item> ring_;
 };
 
 }  // namespace tw

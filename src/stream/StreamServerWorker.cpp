@@ -7,7 +7,14 @@
 #include "platform/net/EpollLoop.h"
 #include "platform/net/SocketIo.h"
 #include "platform/net/TcpListener.h"
+#include "stream/IcyMetadataBlock.h"
+#include "stream/ListenPage.h"
 #include "stream/MmshFraming.h"
+#include "stream/Mp3Feed.h"
+#include "stream/Mp3FrameSync.h"
+#include "stream/Mp3ResponseHead.h"
+#include "stream/StationStatusBox.h"
+#include "stream/StatusJson.h"
 #include "stream/StreamServerInbox.h"
 
 namespace tw {
@@ -66,11 +73,25 @@ constexpr int kSweepIntervalMs = 500;
 // calls, which are nearly all of a fan-out's CPU time.
 constexpr auto kFlushInterval = 500ms;
 constexpr int kMaxEvents = 512;
+// The MP3 ring's lag cap until the encoder tells its bitrate: as for the highest one offered.
+constexpr int kMp3MaxBitsPerSecond = 320000;
+// How long an MP3 listener waits for frames before it is let go: the encoder starts within a
+// fraction of a second of the first listener, so this only ends a stream that never comes (an
+// encoder that cannot start) or stopped.
+constexpr auto kMp3SilenceTimeout = 10s;
+// An MP3 listener that asked for titles gets at most this many writes per pass (one chunk's
+// rest and its block each): a new listener's burst takes a few, the live stream one.
+constexpr int kMaxIcyWritesPerPass = 32;
+
+// The lag cap of a feed of this rate: the burst plus kMaxLagSeconds.
+qint64 LagCapFor(int bitsPerSecond) {
+  return std::max(kMinLagBytes, kBurstBytes + qint64(bitsPerSecond) / 8 * kMaxLagSeconds);
+}
 
 }  // namespace
 
 QByteArrayView StreamServerWorker::ChunkView(const Client& c, const PacketRing::Chunk& chunk) {
-  if (c.kind != MmshRequest::Kind::PlainAsf) {
+  if (c.route != RadioPortRoute::Kind::Windows || c.kind != MmshRequest::Kind::PlainAsf) {
     return QByteArrayView(chunk.bytes);
   }
   if (chunk.end) {
@@ -79,9 +100,11 @@ QByteArrayView StreamServerWorker::ChunkView(const Client& c, const PacketRing::
   return QByteArrayView(chunk.bytes).sliced(MmshFraming::kPrefixBytes);
 }
 
-StreamServerWorker::StreamServerWorker(EpollLoop& loop, StreamServerInbox& inbox,
-                                       Callbacks callbacks)
-    : loop_(loop), inbox_(inbox), callbacks_(std::move(callbacks)) {}
+StreamServerWorker::StreamServerWorker(EpollLoop& loop, StreamServerInbox& inbox, Mp3Feed& mp3,
+                                       const StationStatusBox& status, Callbacks callbacks)
+    : loop_(loop), inbox_(inbox), mp3Feed_(mp3), status_(status), callbacks_(std::move(callbacks)) {
+  mp3_.Reset(LagCapFor(kMp3MaxBitsPerSecond));
+}
 
 StreamServerWorker::~StreamServerWorker() = default;
 
@@ -138,6 +161,10 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners) {
     if (flushPending_ && Clock::now() >= nextFlush_) {
       flushPending_ = false;
       nextFlush_ = Clock::now() + kFlushInterval;
+      SealMp3();
+      DropLaggards();
+      mp3_.Trim();
+      TrimTitles();
       FlushAll();
     }
     ServeReady();
@@ -152,6 +179,12 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners) {
   BuryDead();
   loop_.Remove(listener.Descriptor());
   running_ = false;
+  // The next run's MP3 listeners hear that run's encoder, not what is left of this one; the
+  // title on air stays until the encoder tells another.
+  mp3Pending_.clear();
+  mp3_.Reset(mp3_.LagCapBytes());
+  mp3Fresh_ = mp3_.EndSeq();
+  TrimTitles();
   if (slowDropped_ > 0) {
     qCInfo(lcStreamServer) << "listeners dropped as too slow in this run:" << slowDropped_;
     slowDropped_ = 0;
@@ -186,11 +219,104 @@ void StreamServerWorker::ProcessInbox() {
         break;
     }
   }
+  Mp3Inbox::Item mp3;
+  while (mp3Feed_.Inbox().Pop(mp3)) {
+    switch (mp3.kind) {
+      case Mp3Inbox::Item::Kind::Start:
+        OnMp3Start(mp3.kbps);
+        break;
+      case Mp3Inbox::Item::Kind::Frames:
+        OnMp3Frames(mp3.frames);
+        packets = true;
+        break;
+      case Mp3Inbox::Item::Kind::Title:
+        OnMp3Title(mp3.title);
+        break;
+      case Mp3Inbox::Item::Kind::End:
+        // The stream is over (its last listener left): one who comes now waits for the
+        // encoder's next stream instead of hearing seconds of this one first.
+        SealMp3();
+        mp3Fresh_ = mp3_.EndSeq();
+        break;
+    }
+  }
   if (packets && running_) {
     DropLaggards();
     asf_.Trim();
     flushPending_ = true;  // written out by the loop, at most every kFlushInterval
   }
+}
+
+// ---- the MP3 feed, fed by its encoder through its own inbox ---------------------------------
+
+void StreamServerWorker::OnMp3Start(int kbps) {
+  // A new stream of the encoder: its listeners stay (MP3 frames stand alone), but a listener
+  // who joins from now on never hears the previous stream's last frames first.
+  SealMp3();
+  mp3Fresh_ = mp3_.EndSeq();
+  mp3_.SetLagCap(LagCapFor(kbps > 0 && kbps <= kMp3MaxBitsPerSecond / 1000 ? kbps * 1000
+                                                                           : kMp3MaxBitsPerSecond));
+}
+
+void StreamServerWorker::OnMp3Frames(const QByteArray& frames) {
+  if (frames.isEmpty()) {
+    return;
+  }
+  if (mp3_.EndSeq() == mp3Fresh_ && mp3Pending_.isEmpty()) {
+    // The stream's first frames: the listeners who waited for the encoder get them now, not
+    // at the next offer.
+    nextFlush_ = Clock::now();
+  }
+  lastMp3Frames_ = Clock::now();
+  mp3Pending_.append(frames);
+}
+
+void StreamServerWorker::OnMp3Title(const QString& title) {
+  // The title belongs to the frames after it: the frames before go into a chunk of their own.
+  SealMp3();
+  QByteArray block = IcyMetadataBlock::ForTrack(QString(), title);
+  if (!titles_.empty() && titles_.back().seq == mp3_.EndSeq()) {
+    titles_.back().block = std::move(block);
+  } else {
+    titles_.push_back({mp3_.EndSeq(), std::move(block)});
+  }
+}
+
+void StreamServerWorker::SealMp3() {
+  if (!mp3Pending_.isEmpty()) {
+    mp3_.Append(std::move(mp3Pending_));
+    mp3Pending_ = QByteArray();
+  }
+}
+
+void StreamServerWorker::TrimTitles() {
+  // The title in effect at the ring's oldest chunk is kept, and every later one.
+  while (titles_.size() >= 2 && titles_[1].seq <= mp3_.BaseSeq()) {
+    titles_.pop_front();
+  }
+}
+
+const QByteArray& StreamServerWorker::TitleAt(quint64 seq) const {
+  static const QByteArray kNoTitle = IcyMetadataBlock::ForTrack(QString(), QString());
+  for (auto it = titles_.rbegin(); it != titles_.rend(); ++it) {
+    if (it->seq <= seq) {
+      return it->block;
+    }
+  }
+  return kNoTitle;
+}
+
+PacketRing::Position StreamServerWorker::Mp3Start() const {
+  // The burst never reaches into an earlier stream of the encoder, and it begins on a frame
+  // whose end is confirmed.
+  for (quint64 seq = std::max(mp3_.BurstStart(kBurstBytes), mp3Fresh_); seq < mp3_.EndSeq();
+       ++seq) {
+    const qsizetype at = Mp3FrameSync::FindBoundary(QByteArrayView(mp3_.At(seq).bytes), 0);
+    if (at >= 0) {
+      return {seq, at};
+    }
+  }
+  return {mp3_.EndSeq(), 0};
 }
 
 void StreamServerWorker::OnSessionStart(const QByteArray& header, int packetSize,
@@ -362,15 +488,15 @@ void StreamServerWorker::ReadRequest(Client& c) {
     Close(c, got.status == Status::PeerClosed ? "closed before its request" : "read error");
     return;
   }
-  const MmshRequest::Kind kind = MmshRequest::Classify(c.head);
-  switch (kind) {
-    case MmshRequest::Kind::Incomplete:
+  const RadioPortRoute::Route route = RadioPortRoute::Classify(c.head);
+  switch (route.kind) {
+    case RadioPortRoute::Kind::Incomplete:
       return;
-    case MmshRequest::Kind::Reject:
+    case RadioPortRoute::Kind::Reject:
       Close(c, "not a stream request");
       return;
     default:
-      Admit(c, kind);
+      Admit(c, route);
   }
 }
 
@@ -390,41 +516,79 @@ void StreamServerWorker::DiscardInput(Client& c) {
   }
 }
 
-StreamServerWorker::Route StreamServerWorker::RouteOf(MmshRequest::Kind kind) {
+StreamServerWorker::Route StreamServerWorker::RouteOf(const RadioPortRoute::Route& request) {
   Route route;
-  route.open = sessionOpen_;
-  if (kind == MmshRequest::Kind::Play || kind == MmshRequest::Kind::PlainAsf) {
-    route.ring = &asf_;
+  switch (request.kind) {
+    case RadioPortRoute::Kind::Mp3Stream:
+      // The MP3 encoder starts on demand; what tells that the broadcast runs is its session.
+      route.open = sessionOpen_;
+      route.ring = &mp3_;
+      break;
+    case RadioPortRoute::Kind::Status:
+    case RadioPortRoute::Kind::ListenPage:
+      route.open = true;
+      break;
+    default:
+      route.open = sessionOpen_;
+      if (request.windows == MmshRequest::Kind::Play ||
+          request.windows == MmshRequest::Kind::PlainAsf) {
+        route.ring = &asf_;
+      }
   }
   return route;
 }
 
-void StreamServerWorker::Admit(Client& c, MmshRequest::Kind kind) {
+StationStatus StreamServerWorker::LiveStatus() const {
+  StationStatus status = *status_.Current();
+  status.listeners = listeners_;
+  return status;
+}
+
+void StreamServerWorker::Admit(Client& c, const RadioPortRoute::Route& request) {
   // A session the encoder has just started (or ended) counts already: its wake-up may be later
   // in this same batch of events.
   ProcessInbox();
   c.head = QByteArray();
-  c.kind = kind;
+  c.route = request.kind;
+  c.kind = request.windows;
   c.state = State::Sending;
-  const Route route = RouteOf(kind);
+  const Route route = RouteOf(request);
   if (!route.open || (route.ring && listeners_ >= maxListeners_)) {
     c.preamble = MmshFraming::UnavailableResponse();
-  } else if (kind == MmshRequest::Kind::Describe) {
+  } else if (request.kind == RadioPortRoute::Kind::Status) {
+    c.preamble = StatusJson::Response(LiveStatus());
+  } else if (request.kind == RadioPortRoute::Kind::ListenPage) {
+    c.preamble = ListenPage::Response(LiveStatus());
+  } else if (request.kind == RadioPortRoute::Kind::Mp3Stream) {
+    c.preamble = Mp3ResponseHead::Build(*status_.Current(), request.icyMetadata);
+    SealMp3();  // the newest frames count for where the listener starts
+    AdmitListener(c, mp3_);
+    c.at = Mp3Start();
+    if (request.icyMetadata) {
+      c.icy = std::make_unique<IcyInterleaver>(Mp3ResponseHead::kMetaInt, TitleAt(c.at.seq));
+    }
+    c.deadline = Clock::now() + kMp3SilenceTimeout;
+    mp3Feed_.SetListeners(++mp3Listeners_);  // the encoder starts at its next look
+  } else if (request.windows == MmshRequest::Kind::Describe) {
     c.preamble =
         MmshFraming::DescribeResponse(int(headerChunk_.size()), quint32(c.id)) + headerChunk_;
   } else {
-    c.preamble = kind == MmshRequest::Kind::Play
+    c.preamble = request.windows == MmshRequest::Kind::Play
                      ? MmshFraming::PlayResponse(quint32(c.id)) + headerChunk_
                      : MmshFraming::PlainAsfResponse() + header_;
-    c.ring = route.ring;
+    AdmitListener(c, asf_);
     c.at = {c.ring->BurstStart(kBurstBytes), 0};
-    c.listener = true;
-    ++listeners_;
-    if (callbacks_.listenerConnected) {
-      callbacks_.listenerConnected(c.id, c.address);
-    }
   }
   Flush(c);
+}
+
+void StreamServerWorker::AdmitListener(Client& c, PacketRing& ring) {
+  c.ring = &ring;
+  c.listener = true;
+  ++listeners_;
+  if (callbacks_.listenerConnected) {
+    callbacks_.listenerConnected(c.id, c.address);
+  }
 }
 
 bool StreamServerWorker::HasMoreToWrite(const Client& c) const {
@@ -433,6 +597,10 @@ bool StreamServerWorker::HasMoreToWrite(const Client& c) const {
 
 void StreamServerWorker::Flush(Client& c) {
   if (c.dead || c.state != State::Sending || !c.writable) {
+    return;
+  }
+  if (c.icy) {
+    FlushIcy(c);
     return;
   }
   QByteArrayView pieces[kMaxIov];
@@ -459,18 +627,12 @@ void StreamServerWorker::Flush(Client& c) {
 
   bool sawEnd = false;
   if (count > 0) {
-    const SocketIo::Outcome out =
-        SocketIo::SendGathered(c.fd, std::span<const QByteArrayView>(pieces, std::size_t(count)));
-    if (out.status == Status::WouldBlock) {
-      c.writable = false;
+    const qint64 sent = Send(c, std::span<const QByteArrayView>(pieces, std::size_t(count)));
+    if (sent < 0) {
       return;
     }
-    if (!out.Moved()) {
-      Close(c, "write error");
-      return;
-    }
-    Advance(c, qsizetype(out.bytes), sawEnd);
-    if (out.bytes < total) {
+    Advance(c, qsizetype(sent), sawEnd);
+    if (sent < total) {
       c.writable = false;  // the kernel buffer is full: wait for the next readiness edge
       return;
     }
@@ -480,10 +642,69 @@ void StreamServerWorker::Flush(Client& c) {
 
   if (sawEnd || (!c.ring && c.preambleSent >= c.preamble.size())) {
     Linger(c);  // the response is complete
-  } else if (HasMoreToWrite(c) && !c.queued) {
+  } else {
+    QueueIfMore(c);
+  }
+}
+
+qint64 StreamServerWorker::Send(Client& c, std::span<const QByteArrayView> pieces) {
+  const SocketIo::Outcome out = SocketIo::SendGathered(c.fd, pieces);
+  if (out.status == Status::WouldBlock) {
+    c.writable = false;
+    return -1;
+  }
+  if (!out.Moved()) {
+    Close(c, "write error");
+    return -1;
+  }
+  return qint64(out.bytes);
+}
+
+void StreamServerWorker::QueueIfMore(Client& c) {
+  if (HasMoreToWrite(c) && !c.queued) {
     c.queued = true;
     ready_.push_back(c.id);
   }
+}
+
+void StreamServerWorker::FlushIcy(Client& c) {
+  // One chunk's rest per write, with the block that falls into it: the interleaver plans one
+  // stretch of MP3 at a time.
+  qint64 total = 0;
+  for (int writes = 0; writes < kMaxIcyWritesPerPass && total < kMaxWriteBytesPerPass; ++writes) {
+    QByteArrayView pieces[1 + std::tuple_size_v<decltype(IcyInterleaver::Plan::pieces)>];
+    int count = 0;
+    qsizetype preamble = 0;
+    if (c.preambleSent < c.preamble.size()) {
+      pieces[count++] = QByteArrayView(c.preamble).sliced(c.preambleSent);
+      preamble = pieces[0].size();
+    }
+    IcyInterleaver::Plan plan;
+    if (c.ring && c.at.seq < c.ring->EndSeq()) {
+      c.icy->SetTitle(TitleAt(c.at.seq));
+      plan = c.icy->Next(ChunkView(c, c.ring->At(c.at.seq)).sliced(c.at.written));
+      for (int i = 0; i < plan.count; ++i) {
+        pieces[count++] = plan.pieces[std::size_t(i)];
+      }
+    }
+    if (count == 0) {
+      return;  // all written: the next chunk is offered at the next flush
+    }
+    const qint64 sent = Send(c, std::span<const QByteArrayView>(pieces, std::size_t(count)));
+    if (sent < 0) {
+      return;
+    }
+    const qsizetype fromPreamble = std::min<qsizetype>(qsizetype(sent), preamble);
+    const qsizetype mp3 = c.icy->Sent(qsizetype(sent) - fromPreamble);
+    bool sawEnd = false;  // the MP3 ring has no end marker
+    Advance(c, fromPreamble + mp3, sawEnd);
+    total += sent;
+    if (sent < preamble + plan.Bytes()) {
+      c.writable = false;  // the kernel buffer is full: wait for the next readiness edge
+      return;
+    }
+  }
+  QueueIfMore(c);
 }
 
 void StreamServerWorker::Advance(Client& c, qsizetype written, bool& sawEnd) {
@@ -529,6 +750,9 @@ void StreamServerWorker::ReleaseListener(Client& c) {
   }
   c.listener = false;
   --listeners_;
+  if (c.route == RadioPortRoute::Kind::Mp3Stream) {
+    mp3Feed_.SetListeners(--mp3Listeners_);  // the last one gone: the encoder stops
+  }
   if (callbacks_.listenerDisconnected) {
     callbacks_.listenerDisconnected(c.id, c.address);
   }
@@ -550,8 +774,15 @@ void StreamServerWorker::Sweep() {
   const auto now = Clock::now();
   for (auto& [id, cp] : clients_) {
     Client& c = *cp;
-    if (!c.dead && c.state != State::Sending && now >= c.deadline) {
-      Close(c, c.state == State::Reading ? "request time-out" : "linger time-out");
+    if (c.dead) {
+      continue;
+    }
+    if (c.state != State::Sending) {
+      if (now >= c.deadline) {
+        Close(c, c.state == State::Reading ? "request time-out" : "linger time-out");
+      }
+    } else if (c.ring == &mp3_ && now >= c.deadline && now - lastMp3Frames_ >= kMp3SilenceTimeout) {
+      Close(c, "no MP3 frames");
     }
   }
 }
@@ -584,6 +815,8 @@ void StreamServerWorker::CloseAll() {
   }
   ready_.clear();
   listeners_ = 0;
+  mp3Listeners_ = 0;
+  mp3Feed_.SetListeners(0);
 }
 
 }  // namespace tw

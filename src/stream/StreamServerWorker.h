@@ -9,17 +9,23 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
+#include "stream/IcyInterleaver.h"
 #include "stream/MmshRequest.h"
 #include "stream/PacketRing.h"
+#include "stream/RadioPortRoute.h"
+#include "stream/StationStatus.h"
 
 namespace tw {
 
 Q_DECLARE_LOGGING_CATEGORY(lcStreamServer)
 
 class EpollLoop;
+class Mp3Feed;
+class StationStatusBox;
 class StreamServerInbox;
 class TcpListener;
 
@@ -33,12 +39,16 @@ class TcpListener;
 // are offered to the listeners every half second, a few per write (the system calls are the
 // cost that counts).
 //
-// Where a second feed plugs in (another encoding of the same mix on the same port): its
-// session calls come through the inbox as items of their own and fill a PacketRing of their
-// own; Route() maps the request to the feed, and Admit gives the client that feed's response
-// head and ring. Flushing, the lag cap, the bounded write per pass, the half-second offers and
-// the listener reports work on any client's ring as they are; only the view of a chunk
-// (ChunkView) knows which bytes of it a kind of client gets.
+// The MP3 encoding of the same mix is a second feed on the same port (GET /stream.mp3): its
+// encoder's calls come through an inbox of their own (Mp3Feed) and fill a ring of their own,
+// one chunk of whole frames per offer, so a listener joins on a frame boundary and a client
+// that asked for titles gets its ICY blocks put in with one gathered write per chunk. The
+// encoder runs only while the port has MP3 listeners: the first one gets the response head at
+// once and its first frames as soon as the encoder has made them. Flushing, the lag cap, the
+// bounded write per pass, the half-second offers and the listener reports work on any
+// client's ring as they are; only the view of a chunk (ChunkView) knows which bytes of it a
+// kind of client gets. The status for the listen page and the page itself are answers without
+// a ring, built from the station's latest published status and the live listener count.
 //
 // Thread contract: Run() executes on the stream server thread, and while it runs nothing else of
 // the worker is touched from other threads except RequestStop() (any thread, never blocks). The
@@ -54,7 +64,10 @@ class StreamServerWorker {
   };
 
   // loop: the loop the server thread runs, whose wake-up the inbox sets too.
-  StreamServerWorker(EpollLoop& loop, StreamServerInbox& inbox, Callbacks callbacks);
+  // mp3: the MP3 feed, whose inbox this worker drains and whose listener count it keeps.
+  // status: what the station published last, read for each answer that tells of it.
+  StreamServerWorker(EpollLoop& loop, StreamServerInbox& inbox, Mp3Feed& mp3,
+                     const StationStatusBox& status, Callbacks callbacks);
   ~StreamServerWorker();
   StreamServerWorker(const StreamServerWorker&) = delete;
   StreamServerWorker& operator=(const StreamServerWorker&) = delete;
@@ -82,8 +95,9 @@ class StreamServerWorker {
     int fd = -1;
     QString address;
     State state = State::Reading;
-    MmshRequest::Kind kind = MmshRequest::Kind::Incomplete;
-    QByteArray head;      // request bytes so far (Reading only)
+    RadioPortRoute::Kind route = RadioPortRoute::Kind::Incomplete;
+    MmshRequest::Kind kind = MmshRequest::Kind::Incomplete;  // of a Windows route
+    QByteArray head;                                         // request bytes so far (Reading only)
     QByteArray preamble;  // response head + session header, sent before any packet
     qsizetype preambleSent = 0;
     PacketRing* ring = nullptr;  // the feed it takes packets from (play and bare ASF clients)
@@ -92,13 +106,26 @@ class StreamServerWorker {
     bool queued = false;         // on ready_: hit the per-pass bound with more to write
     bool listener = false;       // counted and reported as a listener
     bool dead = false;
-    Clock::time_point deadline;  // for Reading and Lingering
+    Clock::time_point deadline;           // for Reading and Lingering; an MP3 listener's first wait
+    std::unique_ptr<IcyInterleaver> icy;  // an MP3 listener that asked for titles
+  };
+  // The title block in effect from the MP3 ring's chunk seq on.
+  struct TitleMark {
+    quint64 seq = 0;
+    QByteArray block;
   };
 
   void ProcessInbox();
   void OnSessionStart(const QByteArray& header, int packetSize, int bitsPerSecond);
   void OnPacket(const QByteArray& packet);
   void OnSessionEnd();
+  void OnMp3Start(int kbps);
+  void OnMp3Frames(const QByteArray& frames);
+  void OnMp3Title(const QString& title);
+  void SealMp3();
+  void TrimTitles();
+  const QByteArray& TitleAt(quint64 seq) const;
+  PacketRing::Position Mp3Start() const;
   void DropLaggards();
   void FlushAll();
 
@@ -106,12 +133,22 @@ class StreamServerWorker {
   void OnClientEvent(quint64 id, quint32 events);
   void ReadRequest(Client& c);
   void DiscardInput(Client& c);
-  Route RouteOf(MmshRequest::Kind kind);
-  void Admit(Client& c, MmshRequest::Kind kind);
+  Route RouteOf(const RadioPortRoute::Route& request);
+  void Admit(Client& c, const RadioPortRoute::Route& request);
+  void AdmitListener(Client& c, PacketRing& ring);
+  // The station's status with the live listener count.
+  StationStatus LiveStatus() const;
   // The bytes of a chunk this client gets: bare ASF clients get a $D chunk's packet without
   // its MMSH prefix and nothing of the end marker.
   static QByteArrayView ChunkView(const Client& c, const PacketRing::Chunk& chunk);
   void Flush(Client& c);
+  // Flush for a client that gets ICY blocks between its MP3 bytes.
+  void FlushIcy(Client& c);
+  // One gathered send: the bytes the socket took, or -1 when it took none (its buffer full:
+  // the client waits for the next readiness edge; an error: the client is closed).
+  qint64 Send(Client& c, std::span<const QByteArrayView> pieces);
+  // Puts a client that has more to write on the list of the next pass.
+  void QueueIfMore(Client& c);
   void Advance(Client& c, qsizetype written, bool& sawEnd);
   bool HasMoreToWrite(const Client& c) const;
   void Linger(Client& c);
@@ -125,6 +162,8 @@ class StreamServerWorker {
 
   EpollLoop& loop_;
   StreamServerInbox& inbox_;
+  Mp3Feed& mp3Feed_;
+  const StationStatusBox& status_;
   Callbacks callbacks_;
   std::atomic<bool> stopRequested_{false};
 
@@ -135,6 +174,14 @@ class StreamServerWorker {
   int packetSize_ = 0;
   quint32 nextLocationId_ = 0;
   PacketRing asf_;  // the session's $D chunks and its $E
+
+  // The MP3 feed: survives between runs, its frames do not.
+  PacketRing mp3_;         // chunks of whole frames, no end marker
+  QByteArray mp3Pending_;  // frames not yet offered, sealed into one chunk at the offer
+  quint64 mp3Fresh_ = 0;   // the first chunk of the encoder's current stream
+  std::deque<TitleMark> titles_;
+  Clock::time_point lastMp3Frames_;
+  int mp3Listeners_ = 0;
 
   // Run state.
   bool running_ = false;

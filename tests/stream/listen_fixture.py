@@ -1,15 +1,23 @@
-"""A stand-in for the radio port, for the listen page's browser test.
+"""Servers for the listen page's browser test.
 
-Serves the product's page (rendered by tw_render_listen_page) for GET / from a browser,
-/status.json whose title changes every few seconds, and /stream.mp3: a sine tone made by
-ffmpeg, looped and paced at its bitrate as a live stream is.
+FixtureServer, a stand-in for the radio port: serves the product's page (rendered by
+tw_render_listen_page) for GET / from a browser, /status.json whose title changes every few
+seconds, and /stream.mp3: a sine tone made by ffmpeg, looped and paced at its bitrate as a live
+stream is.
+
+StationFixture, the real thing: the station program headless in a folder of its own, with a
+playlist of two short tagged tones that repeat, on a free radio port.
 """
 
 import http.server
 import json
+import os
+import signal
+import socket
 import subprocess
 import threading
 import time
+import urllib.request
 from pathlib import Path
 
 # A station whose texts try to run as markup: the page must show them as text.
@@ -129,3 +137,73 @@ class FixtureServer:
     def __exit__(self, *args):
         self.httpd.shutdown()
         self.httpd.server_close()
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def make_track(path, hz, artist, title, seconds):
+    subprocess.run(
+        ["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi",
+         "-i", "sine=frequency=%d:duration=%d:sample_rate=44100" % (hz, seconds), "-ac", "2",
+         "-metadata", "artist=" + artist, "-metadata", "title=" + title, str(path)],
+        check=True, timeout=60)
+
+
+class StationFixture:
+    """The station program, started with --demo on a folder that already holds its playlist and
+    options.ini (Windows-1251, as the station reads them): the demo only starts the radio and
+    repeats the list. base_url tells where its radio port is."""
+
+    TRACK_SECONDS = 4
+    START_TIMEOUT_S = 60
+
+    def __init__(self, program, folder):
+        self.program = program
+        self.folder = Path(folder)
+        self.port = free_port()
+        tracks = [self.folder / "one.mp3", self.folder / "two.mp3"]
+        make_track(tracks[0], 440, "Тонвелл", "Утро", self.TRACK_SECONDS)
+        make_track(tracks[1], 660, "Тонвелл", "Вечер", self.TRACK_SECONDS)
+        (self.folder / "playlist.txt").write_bytes(
+            "\r\n".join(str(t) for t in tracks).encode("cp1251") + b"\r\n")
+        options = ["[Radio]", "Port=%d" % self.port, "RadioName=" + HOSTILE_NAME,
+                   "RadioDisc=" + DESCRIPTION, "PlayOnStart=0"]
+        (self.folder / "options.ini").write_bytes("\r\n".join(options).encode("cp1251") + b"\r\n")
+        self.process = None
+
+    @property
+    def base_url(self):
+        return "http://127.0.0.1:%d" % self.port
+
+    def __enter__(self):
+        self.process = subprocess.Popen(
+            [self.program, "--headless", "--demo", "--home", str(self.folder),
+             "--chat-port", str(free_port()), "--service-port", str(free_port())],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=open(self.folder / "stderr.txt", "wb"))
+        end = time.monotonic() + self.START_TIMEOUT_S
+        while True:
+            try:
+                with urllib.request.urlopen(self.base_url + "/status.json", timeout=2) as r:
+                    if json.load(r).get("onAir"):
+                        return self
+            except OSError:
+                pass
+            if self.process.poll() is not None or time.monotonic() > end:
+                self.__exit__()
+                raise AssertionError("the station did not come on air: %s" %
+                                     (self.folder / "stderr.txt").read_text(errors="replace"))
+            time.sleep(0.2)
+
+    def __exit__(self, *args):
+        if self.process and self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(30)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(10)

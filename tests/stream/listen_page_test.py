@@ -5,7 +5,9 @@ station texts as text.
   listen_page_test.py --base-url http://127.0.0.1:1620 [--expect-name NAME]
       against a running station;
   listen_page_test.py --render PATH/tw_render_listen_page
-      against the stand-in server of listen_fixture.py, serving the product's page.
+      against the stand-in server of listen_fixture.py, serving the product's page;
+  listen_page_test.py --station PATH/tonwell-station
+      against the station program itself, started headless with two tracks.
 
 Exits 77 (skipped) when Chromium, its driver or Selenium is missing.
 """
@@ -100,21 +102,26 @@ def main():
     parser.add_argument("--base-url")
     parser.add_argument("--expect-name")
     parser.add_argument("--render", help="tw_render_listen_page: run the stand-in server")
+    parser.add_argument("--station", help="tonwell-station: start a station and test it")
     args = parser.parse_args()
     for path in (CHROMIUM, DRIVER):
         if not shutil.which(path):
             print("skipped: %s is missing" % path)
             return SKIP
+    sys.path.insert(0, __file__.rsplit("/", 1)[0])
+    import listen_fixture
     if args.render:
-        sys.path.insert(0, __file__.rsplit("/", 1)[0])
-        import listen_fixture
         with tempfile.TemporaryDirectory() as folder, \
                 listen_fixture.FixtureServer(args.render, folder) as server:
             check(server.base_url, listen_fixture.HOSTILE_NAME)
+    elif args.station:
+        with tempfile.TemporaryDirectory() as folder, \
+                listen_fixture.StationFixture(args.station, folder) as station:
+            check(station.base_url, listen_fixture.HOSTILE_NAME)
     elif args.base_url:
         check(args.base_url.rstrip("/"), args.expect_name)
     else:
-        parser.error("give --base-url or --render")
+        parser.error("give --base-url, --render or --station")
     print("listen page: plays, follows the track, shows texts as text")
     return 0
 

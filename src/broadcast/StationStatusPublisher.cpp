@@ -1,0 +1,69 @@
+#include "broadcast/StationStatusPublisher.h"
+
+#include <array>
+
+#include "platform/audio/Mp3Stream.h"
+#include "station/Station.h"
+#include "stream/StreamOutput.h"
+
+namespace tw {
+namespace {
+
+// The station texts the status carries, in a fixed order.
+std::array<Observable<QString>*, 4> Texts(StationSettings& settings) {
+  return {&settings.Radio.RadioName, &settings.Radio.RadioDisc, &settings.Radio.RadioLink,
+          &settings.Radio.Genre};
+}
+
+}  // namespace
+
+StationStatusPublisher::StationStatusPublisher(Station& station, StreamOutput& output,
+                                               const Mp3Stream& mp3)
+    : station_(station), output_(output), mp3_(mp3) {
+  for (Observable<QString>* text : Texts(station_.Settings())) {
+    textObservers_.push_back(text->Observe([this](const QString&) { Refresh(); }));
+  }
+  listenersObserver_ = station_.StreamListeners.Observe([this](int) { Refresh(); });
+  Refresh();
+}
+
+StationStatusPublisher::~StationStatusPublisher() {
+  const auto texts = Texts(station_.Settings());
+  for (std::size_t i = 0; i < texts.size() && i < textObservers_.size(); ++i) {
+    texts[i]->Unobserve(textObservers_[i]);
+  }
+  station_.StreamListeners.Unobserve(listenersObserver_);
+}
+
+void StationStatusPublisher::SetNowPlaying(const QString& artist, const QString& title) {
+  artist_ = artist;
+  title_ = title;
+  Refresh();
+}
+
+void StationStatusPublisher::SetOnAir(bool on) {
+  onAir_ = on;
+  Refresh();
+}
+
+void StationStatusPublisher::Refresh() {
+  const StationSettings& settings = station_.Settings();
+  StationStatus status;
+  status.name = settings.Radio.RadioName.Get();
+  status.description = settings.Radio.RadioDisc.Get();
+  status.link = settings.Radio.RadioLink.Get();
+  status.genre = settings.Radio.Genre.Get();
+  status.artist = artist_;
+  status.title = title_;
+  status.listeners = station_.StreamListeners.Get();
+  status.onAir = onAir_;
+  status.mp3Kbps = mp3_.CurrentSettings().kbps;
+  if (publishedOnce_ && status == published_) {
+    return;
+  }
+  published_ = status;
+  publishedOnce_ = true;
+  output_.PublishStatus(published_);
+}
+
+}  // namespace tw
