@@ -6,6 +6,9 @@
 #             thread that admits every listener are all in the figures;
 #   bare    - the stream server alone (bench_stream_fanout: a prepared ASF stream fed at real
 #             time, no decoder, no encoder, a main thread that only counts);
+#   mp3     - the station binary again, its listeners on GET /stream.mp3 (the MP3 encoding of
+#             the same mix, 128 kbit/s, plain HTTP) instead of MMSH: the same fan-out, the
+#             second encoder on;
 #   icecast - Icecast 2 with one 128 kbit/s MP3 mount (the peer).
 # One table of all three: server CPU (% of one core over the window), resident memory, the share
 # of listeners that got at least 95% of the rate, the listeners streaming when the connect phase
@@ -28,6 +31,12 @@
 #                                    at or below 1 means the main thread's work grows no faster
 #                                    than the listeners (threads' CPU is counted in clock ticks of
 #                                    10 ms: a small round's figure is a few ticks, read it so)
+#   stream_mp3_<N/1000>k_cpu_pct, _held_pct, _rss_mb, _admitted, _admit_s
+#                                    the same for the station's MP3 listeners against Icecast
+#   mp3_second_encoder_cpu_per_audio_s
+#                                    the station's CPU seconds per second of audio with one MP3
+#                                    listener (the second encoder running; ours=) and with none
+#                                    (peer=), before the MP3 rounds
 # (N/1000 rounds down: 1000 -> 1k, 15000 -> 15k.)
 #
 # Descriptors: each process has its own limit (ulimit -Hn, 20,000 on the benchmark machines);
@@ -36,7 +45,7 @@
 #
 # Usage: bench/stream_fanout.sh ["1000 5000 10000 15000"] [window_s]
 # Env: BUILD (release build folder, default build/bench), LOADGEN (../shared/tools/loadgen),
-#      MODES (which servers, "station bare icecast"), SKIP_ICECAST=1 (same as leaving it out),
+#      MODES (which servers, "station mp3 bare icecast"), SKIP_ICECAST=1 (same as leaving it out),
 #      PORT (the bare server's port, 18620), STATION_PORT (the station's radio port, 18621),
 #      THREADS (httpfan threads, 4), RATE (new connections/s, 1000), INFLIGHT (requests without
 #      an answer yet, 256), CTIMEOUT (connect-phase bound, 120 s), IDLE (seconds the station's
@@ -54,7 +63,7 @@ LOADGEN=${LOADGEN:-$ROOT/../shared/tools/loadgen}
 PORT=${PORT:-18620}
 STATION_PORT=${STATION_PORT:-18621}
 THREADS=${THREADS:-4}
-MODES=${MODES:-"station bare icecast"}
+MODES=${MODES:-"station mp3 bare icecast"}
 [ "${SKIP_ICECAST:-0}" = 1 ] && MODES=${MODES//icecast/}
 IDLE=${IDLE:-10}
 export RATE=${RATE:-1000} INFLIGHT=${INFLIGHT:-256} CTIMEOUT=${CTIMEOUT:-120}
@@ -108,6 +117,9 @@ wait_port() {
 # figures) and LABEL.main ("N main_cpu_s wall_s", idle rate taken off).
 rounds() {
   local label=$1 pid=$2 port=$3
+  # MMSH play requests at the WMA stream's rate on the wire, or plain GETs of the MP3 stream.
+  local request=(-u / -b 17300 -A "NSPlayer/4.1.0.3856" -x "Pragma: xPlayStrm=1")
+  [ "$label" = mp3 ] && request=(-u /stream.mp3 -b 16000)
   : > "$WORK/$label.txt"
   : > "$WORK/$label.main"
   local i0 i1
@@ -122,9 +134,9 @@ rounds() {
     local m0 m1 t0 t1
     m0=$(thread_ticks "$pid" "$pid")
     t0=$(date +%s.%N)
-    "${LOAD_PIN[@]}" "$HTTPFAN" -p "$port" -u / -n "$N" -t "$THREADS" -w "$WIN" -W 5 \
-      -c "$CTIMEOUT" -r "$RATE" -i "$INFLIGHT" -b 17300 -A "NSPlayer/4.1.0.3856" \
-      -x "Pragma: xPlayStrm=1" -P "$pid" -o "$WORK/${label}_$N.csv" | tee -a "$WORK/$label.txt"
+    "${LOAD_PIN[@]}" "$HTTPFAN" -p "$port" -n "$N" -t "$THREADS" -w "$WIN" -W 5 \
+      -c "$CTIMEOUT" -r "$RATE" -i "$INFLIGHT" "${request[@]}" -P "$pid" \
+      -o "$WORK/${label}_$N.csv" | tee -a "$WORK/$label.txt"
     sleep 3   # let the server see every close before the next round
     m1=$(thread_ticks "$pid" "$pid")
     t1=$(date +%s.%N)
@@ -147,12 +159,13 @@ stop() {  # pid: ends one of ours and waits (bounded) for it
 }
 
 # Nothing of an earlier run's servers in this run's table.
-for label in station bare icecast; do rm -f "$WORK/$label.txt" "$WORK/$label.main" "$WORK/$label.rows"; done
+for label in station mp3 bare icecast; do rm -f "$WORK/$label.txt" "$WORK/$label.main" "$WORK/$label.rows"; done
 
 echo "nproc $(nproc), descriptor limit $(ulimit -n) per process, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
-if has_mode station; then
-  # A station folder of its own, and a user folder of its own for the key the station keeps.
+# Starts the station binary in a folder of its own (and a user folder of its own for the key the
+# station keeps); sets STATION.
+start_station() {
   SHOME=$WORK/station_home
   rm -rf "$SHOME"
   mkdir -p "$SHOME/user"
@@ -171,7 +184,44 @@ if has_mode station; then
   fi
   sleep 5   # a few seconds of stream in the ring
   echo "station pid $STATION, radio port $STATION_PORT"
+}
+
+# CPU ticks (utime + stime) of a whole process.
+process_ticks() {
+  awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/dev/null || echo 0
+}
+# The process's CPU seconds per second of wall time over IDLE seconds.
+cpu_rate() {
+  local a b
+  a=$(process_ticks "$1")
+  sleep "$IDLE"
+  b=$(process_ticks "$1")
+  awk -v a="$a" -v b="$b" -v t="$TCK" -v s="$IDLE" 'BEGIN { printf "%.5f", (b - a) / t / s }'
+}
+
+if has_mode station; then
+  start_station
   rounds station "$STATION" "$STATION_PORT"
+  stop "$STATION"
+  trap - EXIT
+fi
+
+: > "$WORK/mp3.cost"
+if has_mode mp3; then
+  start_station
+  # The second encoder's cost: the station with no MP3 listener, then with one (which starts
+  # the MP3 encoding of the mix), the same WMA stream running all along.
+  without=$(cpu_rate "$STATION")
+  curl -s -o /dev/null --max-time $((IDLE + 8)) "http://127.0.0.1:$STATION_PORT/stream.mp3" &
+  listener=$!
+  sleep 3
+  with=$(cpu_rate "$STATION")
+  kill "$listener" 2>/dev/null
+  wait "$listener" 2>/dev/null
+  echo "$with $without" > "$WORK/mp3.cost"
+  echo "station CPU s per audio s: $with with one MP3 listener, $without with none"
+  sleep 3
+  rounds mp3 "$STATION" "$STATION_PORT"
   stop "$STATION"
   trap - EXIT
 fi
@@ -224,7 +274,7 @@ table() {  # file -> "N cpu% rss_MB ok95% admitted admit_s" per run
                  if (kv[1] == "cpu_pct") u = kv[2]; if (kv[1] == "rss_max_kB") r = kv[2] }
                printf "%s %s %.1f %.1f %s %s\n", n, u, r / 1024, f * 100, a, c }' "$1"
 }
-for label in station bare icecast; do
+for label in station mp3 bare icecast; do
   if [ -s "$WORK/$label.txt" ]; then table "$WORK/$label.txt"; fi > "$WORK/$label.rows"
   [ -f "$WORK/$label.main" ] || : > "$WORK/$label.main"
 done
@@ -254,6 +304,17 @@ for N in $NS; do
   printf "%-6s|$hdr %6s |$hdr %6s |$hdr\n" "$N" $(row station "$N") "$(main_s station "$N")" \
     $(row bare "$N") "$(main_s bare "$N")" $(row icecast "$N")
 done
+if has_mode mp3; then
+  echo
+  printf "%-6s| %-42s| %-36s\n" "" "station binary, /stream.mp3 (mp3 128k)" "Icecast 2 (HTTP, mp3 128k)"
+  # shellcheck disable=SC2059
+  printf "%-6s|$hdr %6s |$hdr\n" N "CPU %" "RSS MB" ">=95%" admitted "admit s" "main s" \
+    "CPU %" "RSS MB" ">=95%" admitted "admit s"
+  for N in $NS; do
+    # shellcheck disable=SC2046,SC2059
+    printf "%-6s|$hdr %6s |$hdr\n" "$N" $(row mp3 "$N") "$(main_s mp3 "$N")" $(row icecast "$N")
+  done
+fi
 
 # The figures for scripts.
 result() {  # name ours peer
@@ -274,6 +335,19 @@ for N in $NS; do
   result "stream_${k}_admitted" "$(field station "$N" 4)" "$(field icecast "$N" 4)"
   result "stream_${k}_admit_s" "$(field station "$N" 5)" "$(field icecast "$N" 5)"
 done
+if has_mode mp3; then
+  for N in $NS; do
+    k=$((N / 1000))k
+    [ "$N" -lt 1000 ] && k=$N
+    result "stream_mp3_${k}_cpu_pct" "$(field mp3 "$N" 1)" "$(field icecast "$N" 1)"
+    result "stream_mp3_${k}_rss_mb" "$(field mp3 "$N" 2)" "$(field icecast "$N" 2)"
+    result "stream_mp3_${k}_held_pct" "$(field mp3 "$N" 3)" "$(field icecast "$N" 3)"
+    result "stream_mp3_${k}_admitted" "$(field mp3 "$N" 4)" "$(field icecast "$N" 4)"
+    result "stream_mp3_${k}_admit_s" "$(field mp3 "$N" 5)" "$(field icecast "$N" 5)"
+  done
+  read -r with without < "$WORK/mp3.cost"
+  result mp3_second_encoder_cpu_per_audio_s "${with:-}" "${without:-}"
+fi
 smallest=$largest
 for N in $NS; do [ "$N" -lt "$smallest" ] && smallest=$N; done
 per1k() {  # label N -> main-thread CPU s per 1,000 listeners
