@@ -72,7 +72,6 @@ constexpr int kSweepIntervalMs = 500;
 // and writing each listener two or three packets at once instead of one halves the system
 // calls, which are nearly all of a fan-out's CPU time.
 constexpr auto kFlushInterval = 500ms;
-constexpr int kMaxEvents = 512;
 // The MP3 ring's lag cap until the encoder tells its bitrate: as for the highest one offered.
 constexpr int kMp3MaxBitsPerSecond = 320000;
 // How long an MP3 listener waits for frames before it is let go: the encoder starts within a
