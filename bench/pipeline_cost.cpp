@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "CpuSeconds.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/LockedPlayerList.h"
 #include "platform/audio/NullCapture.h"
@@ -30,13 +31,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-double CpuSeconds(int who) {
-  rusage u{};
-  getrusage(who, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 class CountingSink : public tw::AsfStreamSink {
  public:

@@ -8,6 +8,7 @@
 #include "broadcast/RadioControl.h"
 #include "peers/IcecastServer.h"
 #include "radio/RadioFixture.h"
+#include "support/StreamProbe.h"
 
 using namespace Qt::StringLiterals;
 
@@ -73,18 +74,6 @@ class IcecastFeed : public test::RadioFixture {
   QObject context_;
 };
 
-// ffprobe as a listener of the mount. The station's event loop runs meanwhile: its track
-// sequencing keeps the repeating list going.
-QJsonObject ProbeUrl(const QString& url) {
-  QProcess p;
-  p.start(u"ffprobe"_s,
-          {u"-v"_s, u"error"_s, u"-show_format"_s, u"-show_streams"_s, u"-of"_s, u"json"_s, url});
-  EXPECT_TRUE(test::WaitUntil([&] { return p.state() == QProcess::NotRunning; }, 30000));
-  const QJsonObject probe = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-  EXPECT_FALSE(probe.isEmpty()) << p.readAllStandardError().toStdString();
-  return probe;
-}
-
 // The server takes the station as a source at the set bitrate, with the station's data as the
 // stream's headers and the track on air as its title; a bitrate between the offered ones is
 // taken as the nearest.
@@ -119,7 +108,7 @@ TEST_F(IcecastFeed, CarriesTheStationAtItsMountWithItsTitle) {
     EXPECT_TRUE(source[u"title"_s].toString() == u"Artist A - Title A"_s ||
                 source[u"title"_s].toString() == u"Artist B - Title B"_s);
 
-    const QJsonObject probe = ProbeUrl(MountUrl());
+    const QJsonObject probe = test::ProbeStream(MountUrl());
     const QJsonObject stream = probe[u"streams"_s].toArray().at(0).toObject();
     EXPECT_EQ(stream[u"codec_name"_s].toString(), u"mp3"_s);
     EXPECT_EQ(stream[u"bit_rate"_s].toString().toInt(), c.kbps * 1000);
@@ -182,7 +171,7 @@ TEST_F(IcecastFeed, SurvivesTheServerGoingAwayAndComingBack) {
             u"Artist "_s);
       },
       10000));
-  const QJsonObject stream = ProbeUrl(MountUrl())[u"streams"_s].toArray().at(0).toObject();
+  const QJsonObject stream = test::ProbeStream(MountUrl())[u"streams"_s].toArray().at(0).toObject();
   EXPECT_EQ(stream[u"codec_name"_s].toString(), u"mp3"_s);
   ExpectNoPasswordShown();
 }

@@ -9,6 +9,7 @@
 #include "stream/Mp3ResponseHead.h"
 #include "support/HttpGrab.h"
 #include "support/IcyStream.h"
+#include "support/StreamProbe.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,16 +46,6 @@ class Mp3RadioPort : public test::RadioFixture {
   }
 };
 
-QJsonObject Probe(const QString& url) {
-  QProcess p;
-  p.start(u"ffprobe"_s,
-          {u"-v"_s, u"error"_s, u"-show_format"_s, u"-show_streams"_s, u"-of"_s, u"json"_s, url});
-  EXPECT_TRUE(WaitUntil([&] { return p.state() == QProcess::NotRunning; }, 30000));
-  const QJsonObject probe = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-  EXPECT_FALSE(probe.isEmpty()) << p.readAllStandardError().toStdString();
-  return probe;
-}
-
 // ffprobe hears MP3 at the bitrate of the settings with the station's name; an MP3 listener is
 // a listener of the station like a WMA one, and the status tells it.
 TEST_F(Mp3RadioPort, FfprobeHearsMp3AtTheSetBitrateAndItsListenersCount) {
@@ -66,7 +57,7 @@ TEST_F(Mp3RadioPort, FfprobeHearsMp3AtTheSetBitrateAndItsListenersCount) {
     SCOPED_TRACE(c.kbps);
     station_->Settings().Icecast.Bitrate.Set(QString::fromUtf16(c.setting));
     StartRadio();
-    const QJsonObject probe = Probe(Url(u"/stream.mp3"_s));
+    const QJsonObject probe = test::ProbeStream(Url(u"/stream.mp3"_s));
     const QJsonObject stream = probe[u"streams"_s].toArray().at(0).toObject();
     EXPECT_EQ(stream[u"codec_name"_s].toString(), u"mp3"_s);
     EXPECT_EQ(stream[u"bit_rate"_s].toString().toInt(), c.kbps * 1000);
