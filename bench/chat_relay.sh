@@ -19,6 +19,10 @@
 #      PORT (our chat port, 17621), N (players, 1000), SENDERS (10), IO_THREADS (the station's
 #      I/O threads, 0: its default), CLIENT_THREADS (chatload's threads, 4), SKIP_NGIRCD=1 to
 #      measure only ours.
+# ngircd_relay.sh always runs chatload with 4 threads: keep CLIENT_THREADS at 4 where the two
+# are compared. More reader threads on the same machine are not free: each one that sleeps
+# is woken per segment at the sender's cost, and the cores they take are the station's.
+# The figures on a 15-core machine: IO_THREADS=12 bench/chat_relay.sh 10 "100 1000" "1500 2000"
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/.." && pwd)
