@@ -29,8 +29,8 @@
 #                                    15,000 (else the largest N; ours=) against the smallest N
 #                                    (peer=); a ratio
 #                                    at or below 1 means the main thread's work grows no faster
-#                                    than the listeners (threads' CPU is counted in clock ticks of
-#                                    10 ms: a small round's figure is a few ticks, read it so)
+#                                    than the listeners (a thread's CPU time from its schedstat,
+#                                    in ns)
 #   stream_mp3_<N/1000>k_cpu_pct, _held_pct, _rss_mb, _admitted, _admit_s
 #                                    the same for the station's MP3 listeners against Icecast
 #   mp3_second_encoder_cpu_per_audio_s
@@ -97,11 +97,18 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF 
   >/dev/null || exit 1
 cmake --build "$BUILD" --target bench_stream_fanout tonwell-station >/dev/null || exit 1
 
-# CPU ticks (utime + stime) of one thread; a process's main thread has the process's id.
-thread_ticks() {
-  awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/task/$2/stat" 2>/dev/null || echo 0
-}
+# CPU time of one thread in ns; a process's main thread has the process's id. schedstat counts
+# in ns where stat counts clock ticks of 10 ms, a good part of a small round's whole figure.
 TCK=$(getconf CLK_TCK)
+thread_ns() {
+  local f=/proc/$1/task/$2
+  if [ -r "$f/schedstat" ]; then
+    awk '{ print $1 }' "$f/schedstat" 2>/dev/null || echo 0
+  else
+    awk -v t="$TCK" '{ sub(/^.*\) /, ""); printf "%.0f\n", ($12 + $13) * 1e9 / t }' "$f/stat" \
+      2>/dev/null || echo 0
+  fi
+}
 
 # Waits (bounded) until a TCP port on loopback takes connections.
 wait_port() {
@@ -123,26 +130,26 @@ rounds() {
   : > "$WORK/$label.txt"
   : > "$WORK/$label.main"
   local i0 i1
-  i0=$(thread_ticks "$pid" "$pid")
+  i0=$(thread_ns "$pid" "$pid")
   sleep "$IDLE"
-  i1=$(thread_ticks "$pid" "$pid")
+  i1=$(thread_ns "$pid" "$pid")
   local idle_rate
-  idle_rate=$(awk -v a="$i0" -v b="$i1" -v t="$TCK" -v s="$IDLE" 'BEGIN { print (b - a) / t / s }')
+  idle_rate=$(awk -v a="$i0" -v b="$i1" -v s="$IDLE" 'BEGIN { printf "%.6f", (b - a) / 1e9 / s }')
   echo "$label: main thread idle ${idle_rate} CPU s/s, load $(cut -d' ' -f1-3 /proc/loadavg)"
   for N in $NS; do
     echo "=== $label N=$N load $(cut -d' ' -f1-3 /proc/loadavg)"
     local m0 m1 t0 t1
-    m0=$(thread_ticks "$pid" "$pid")
+    m0=$(thread_ns "$pid" "$pid")
     t0=$(date +%s.%N)
     "${LOAD_PIN[@]}" "$HTTPFAN" -p "$port" -n "$N" -t "$THREADS" -w "$WIN" -W 5 \
       -c "$CTIMEOUT" -r "$RATE" -i "$INFLIGHT" "${request[@]}" -P "$pid" \
       -o "$WORK/${label}_$N.csv" | tee -a "$WORK/$label.txt"
     sleep 3   # let the server see every close before the next round
-    m1=$(thread_ticks "$pid" "$pid")
+    m1=$(thread_ns "$pid" "$pid")
     t1=$(date +%s.%N)
-    awk -v n="$N" -v a="$m0" -v b="$m1" -v t="$TCK" -v t0="$t0" -v t1="$t1" -v r="$idle_rate" \
-      'BEGIN { w = t1 - t0; m = (b - a) / t - r * w; if (m < 0) m = 0
-               printf "%s %.2f %.1f\n", n, m, w }' >> "$WORK/$label.main"
+    awk -v n="$N" -v a="$m0" -v b="$m1" -v t0="$t0" -v t1="$t1" -v r="$idle_rate" \
+      'BEGIN { w = t1 - t0; m = (b - a) / 1e9 - r * w; if (m < 0) m = 0
+               printf "%s %.3f %.1f\n", n, m, w }' >> "$WORK/$label.main"
     echo "main thread: $(awk -v n="$N" '$1 == n { print $2 " CPU s over " $3 " s" }' \
       "$WORK/$label.main")"
   done
