@@ -331,26 +331,22 @@ result() {  # name ours peer
     printf "RESULT %s ours=%s peer=%s ratio=%s\n", name, o, p, (p + 0 != 0) ? sprintf("%.3f", o / p) : "-" }'
 }
 field() { row "$1" "$2" | cut -d' ' -f"$3"; }
+kname() { if [ "$1" -lt 1000 ]; then echo "$1"; else echo "$(($1 / 1000))k"; fi; }
+against_icecast() {  # prefix label N: one of ours against Icecast, a line per column of row
+  local i=1 figure
+  for figure in cpu_pct rss_mb held_pct admitted admit_s; do
+    result "${1}_$(kname "$3")_$figure" "$(field "$2" "$3" "$i")" "$(field icecast "$3" "$i")"
+    i=$((i + 1))
+  done
+}
 echo
 for N in $NS; do
-  k=$((N / 1000))k
-  [ "$N" -lt 1000 ] && k=$N
-  result "stream_${k}_cpu_pct" "$(field station "$N" 1)" "$(field icecast "$N" 1)"
-  result "stream_${k}_cpu_pct_bare" "$(field bare "$N" 1)" "$(field icecast "$N" 1)"
-  result "stream_${k}_rss_mb" "$(field station "$N" 2)" "$(field icecast "$N" 2)"
-  result "stream_${k}_held_pct" "$(field station "$N" 3)" "$(field icecast "$N" 3)"
-  result "stream_${k}_admitted" "$(field station "$N" 4)" "$(field icecast "$N" 4)"
-  result "stream_${k}_admit_s" "$(field station "$N" 5)" "$(field icecast "$N" 5)"
+  against_icecast stream station "$N"
+  result "stream_$(kname "$N")_cpu_pct_bare" "$(field bare "$N" 1)" "$(field icecast "$N" 1)"
 done
 if has_mode mp3; then
   for N in $NS; do
-    k=$((N / 1000))k
-    [ "$N" -lt 1000 ] && k=$N
-    result "stream_mp3_${k}_cpu_pct" "$(field mp3 "$N" 1)" "$(field icecast "$N" 1)"
-    result "stream_mp3_${k}_rss_mb" "$(field mp3 "$N" 2)" "$(field icecast "$N" 2)"
-    result "stream_mp3_${k}_held_pct" "$(field mp3 "$N" 3)" "$(field icecast "$N" 3)"
-    result "stream_mp3_${k}_admitted" "$(field mp3 "$N" 4)" "$(field icecast "$N" 4)"
-    result "stream_mp3_${k}_admit_s" "$(field mp3 "$N" 5)" "$(field icecast "$N" 5)"
+    against_icecast stream_mp3 mp3 "$N"
   done
   read -r with without < "$WORK/mp3.cost"
   result mp3_second_encoder_cpu_per_audio_s "${with:-}" "${without:-}"
@@ -368,9 +364,7 @@ headline=$largest
 [[ " $NS " == *" 15000 "* ]] && headline=15000
 if has_mode station; then
   for N in $NS; do
-    k=$((N / 1000))k
-    [ "$N" -lt 1000 ] && k=$N
-    result "stream_${k}_main_cpu_s" "$(main_s station "$N")" "$(main_s bare "$N")"
+    result "stream_$(kname "$N")_main_cpu_s" "$(main_s station "$N")" "$(main_s bare "$N")"
   done
   result stream_main_cpu_s_per_1k_listeners "$(per1k station "$headline")" \
     "$(per1k station "$smallest")"

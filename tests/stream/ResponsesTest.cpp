@@ -52,6 +52,20 @@ QMap<QByteArray, QByteArray> Headers(const QByteArray& head) {
   return out;
 }
 
+// A whole response: its header lines (as Headers gives them) and the body after the blank line.
+struct SplitResponse {
+  QMap<QByteArray, QByteArray> headers;
+  QByteArray body;
+};
+SplitResponse Split(const QByteArray& response) {
+  const qsizetype split = response.indexOf("\r\n\r\n");
+  EXPECT_GT(split, 0) << "no end of the head";
+  if (split <= 0) {
+    return {};
+  }
+  return {Headers(response.first(split + 2)), response.sliced(split + 4)};
+}
+
 TEST(Mp3ResponseHeadTest, AnnouncesTheStationHeaderSafe) {
   const StationStatus status = Hostile();
   for (const bool icy : {false, true}) {
@@ -82,11 +96,8 @@ TEST(Mp3ResponseHeadTest, AnnouncesTheStationHeaderSafe) {
 
 TEST(StatusJsonTest, CarriesEveryTextExactly) {
   const StationStatus status = Hostile();
-  const QByteArray response = StatusJson::Response(status);
-  const qsizetype split = response.indexOf("\r\n\r\n");
-  ASSERT_GT(split, 0);
-  const auto h = Headers(response.first(split + 2));
-  const QByteArray body = response.sliced(split + 4);
+  const auto [h, body] = Split(StatusJson::Response(status));
+  ASSERT_FALSE(h.isEmpty());
   EXPECT_EQ(h.value("content-type"), "application/json");
   EXPECT_EQ(h.value("cache-control"), "no-cache");
   EXPECT_EQ(h.value("content-length"), QByteArray::number(body.size()));
@@ -108,11 +119,8 @@ TEST(StatusJsonTest, CarriesEveryTextExactly) {
 
 TEST(ListenPageTest, StationTextsAreShownAsText) {
   const StationStatus status = Hostile();
-  const QByteArray response = ListenPage::Response(status);
-  const qsizetype split = response.indexOf("\r\n\r\n");
-  ASSERT_GT(split, 0);
-  const auto h = Headers(response.first(split + 2));
-  const QByteArray page = response.sliced(split + 4);
+  const auto [h, page] = Split(ListenPage::Response(status));
+  ASSERT_FALSE(h.isEmpty());
   EXPECT_EQ(h.value("content-type"), "text/html; charset=utf-8");
   EXPECT_EQ(h.value("content-length"), QByteArray::number(page.size()));
   EXPECT_TRUE(h.value("content-security-policy").contains("default-src 'none'"));

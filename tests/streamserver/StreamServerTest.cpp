@@ -15,6 +15,7 @@
 #include "stream/AsfFileFraming.h"
 #include "stream/StreamServer.h"
 #include "streamserver/StreamFeeder.h"
+#include "support/HttpGrab.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,7 @@ using namespace Qt::StringLiterals;
 namespace tw {
 namespace {
 
+using test::HttpGrab;
 using test::StreamFeeder;
 using test::WaitUntil;
 
@@ -42,45 +44,6 @@ const QByteArray kPlayRequest =
     "Pragma: no-cache,rate=1.000000,stream-time=0Connection: Close\r\n\r\n";
 const QByteArray kBrowserRequest =
     "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: Mozilla/5.0\r\n\r\n";
-
-// A raw TCP client on loopback that sends one request and keeps every byte it receives.
-class RawClient {
- public:
-  // With reading off the client reads nothing after its request: a listener that stalled.
-  RawClient(quint16 port, const QByteArray& request, bool reading = true) {
-    QObject::connect(&socket_, &QTcpSocket::connected, [this, request, reading] {
-      if (!reading) {
-        socket_.setReadBufferSize(4096);
-        socket_.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
-      }
-      socket_.write(request);
-    });
-    if (reading) {
-      QObject::connect(&socket_, &QTcpSocket::readyRead,
-                       [this] { received_ += socket_.readAll(); });
-    }
-    QObject::connect(&socket_, &QTcpSocket::disconnected, [this] { closed_ = true; });
-    QObject::connect(&socket_, &QTcpSocket::errorOccurred, [this] { closed_ = true; });
-    socket_.connectToHost(QHostAddress::LocalHost, port);
-  }
-
-  const QByteArray& received() const { return received_; }
-  bool closed() const { return closed_; }
-  // The bytes after the response head ("" until the head is complete).
-  QByteArray Body() const {
-    const qsizetype end = received_.indexOf("\r\n\r\n");
-    return end < 0 ? QByteArray() : received_.mid(end + 4);
-  }
-  QByteArray Head() const {
-    const qsizetype end = received_.indexOf("\r\n\r\n");
-    return end < 0 ? QByteArray() : received_.first(end + 4);
-  }
-
- private:
-  QTcpSocket socket_;
-  QByteArray received_;
-  bool closed_ = false;
-};
 
 struct MmshChunk {
   quint8 marker = 0;  // byte 0
@@ -225,14 +188,14 @@ class StreamServerTest : public ::testing::Test {
 
 TEST_F(StreamServerTest, PlayFramingFromHeaderToCleanEnd) {
   StartServing(10);
-  RawClient client(port(), kPlayRequest);
+  HttpGrab client(port(), kPlayRequest);
   ASSERT_TRUE(WaitUntil([&] { return ParseChunks(client.Body()).size() >= 12; }));
   EXPECT_TRUE(client.Head().startsWith("HTTP/1.0 200 OK\r\n"));
   EXPECT_TRUE(client.Head().contains("Content-Type: application/x-mms-framed\r\n"));
   EXPECT_EQ(server_.ClientCount(), 1);
   EXPECT_EQ(server_.ClientAddresses(), QStringList{u"127.0.0.1"_s});
   feeder_.Stop(true);
-  ASSERT_TRUE(WaitUntil([&] { return client.closed(); })) << "the server must close at the end";
+  ASSERT_TRUE(WaitUntil([&] { return client.Closed(); })) << "the server must close at the end";
 
   const std::vector<MmshChunk> chunks = ParseChunks(client.Body());
   ASSERT_GE(chunks.size(), 3u);
@@ -274,7 +237,7 @@ TEST_F(StreamServerTest, LateJoinerStartsNearTheLivePoint) {
   StartServing(20);
   ASSERT_TRUE(WaitUntil([this] { return feeder_.PacketsSent() >= 150; }, 20000));
   const int sentBeforeJoin = feeder_.PacketsSent();
-  RawClient client(port(), kPlayRequest);
+  HttpGrab client(port(), kPlayRequest);
   ASSERT_TRUE(WaitUntil([&] { return ParseChunks(client.Body()).size() >= 2; }));
   const std::vector<MmshChunk> chunks = ParseChunks(client.Body());
   EXPECT_EQ(chunks[0].type, 'H');
@@ -286,8 +249,8 @@ TEST_F(StreamServerTest, LateJoinerStartsNearTheLivePoint) {
 
 TEST_F(StreamServerTest, DescribeGetsOneHeaderChunkThenClose) {
   StartServing(1);
-  RawClient client(port(), kDescribeRequest);
-  ASSERT_TRUE(WaitUntil([&] { return client.closed(); })) << "a describe must be closed";
+  HttpGrab client(port(), kDescribeRequest);
+  ASSERT_TRUE(WaitUntil([&] { return client.Closed(); })) << "a describe must be closed";
   EXPECT_TRUE(client.Head().startsWith("HTTP/1.0 200 OK\r\n"));
   EXPECT_TRUE(client.Head().contains("Content-Type: application/vnd.ms.wms-hdr.asfv1\r\n"));
   const std::vector<MmshChunk> chunks = ParseChunks(client.Body());
@@ -305,8 +268,8 @@ TEST_F(StreamServerTest, SessionStartedBeforeTheServerRunsSurvivesRestarts) {
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     ASSERT_TRUE(server_.Start(0, 0).ok());
-    RawClient client(port(), kDescribeRequest);
-    ASSERT_TRUE(WaitUntil([&] { return client.closed(); }));
+    HttpGrab client(port(), kDescribeRequest);
+    ASSERT_TRUE(WaitUntil([&] { return client.Closed(); }));
     const std::vector<MmshChunk> chunks = ParseChunks(client.Body());
     ASSERT_EQ(chunks.size(), 1u);
     EXPECT_EQ(chunks[0].payload, asf_->LiveHeader());
@@ -317,16 +280,16 @@ TEST_F(StreamServerTest, SessionStartedBeforeTheServerRunsSurvivesRestarts) {
 TEST_F(StreamServerTest, BetweenSessionsRefusedThenTheNewHeaderIsServed) {
   StartServing(10);
   feeder_.Stop(true);
-  RawClient between(port(), kPlayRequest);
-  ASSERT_TRUE(WaitUntil([&] { return between.closed(); }));
-  EXPECT_TRUE(between.received().startsWith("HTTP/1.0 503")) << "no session, nothing to play";
+  HttpGrab between(port(), kPlayRequest);
+  ASSERT_TRUE(WaitUntil([&] { return between.Closed(); }));
+  EXPECT_TRUE(between.Received().startsWith("HTTP/1.0 503")) << "no session, nothing to play";
 
   // The next session's header differs (new attributes); a new listener gets that one.
   QByteArray next = asf_->LiveHeader();
   next[next.size() - 60] = char(next.at(next.size() - 60) ^ 0x5A);
   server_.StartSession(next, asf_->packetSize(), asf_->bitsPerSecond());
-  RawClient client(port(), kDescribeRequest);
-  ASSERT_TRUE(WaitUntil([&] { return client.closed(); }));
+  HttpGrab client(port(), kDescribeRequest);
+  ASSERT_TRUE(WaitUntil([&] { return client.Closed(); }));
   const std::vector<MmshChunk> chunks = ParseChunks(client.Body());
   ASSERT_EQ(chunks.size(), 1u);
   EXPECT_EQ(chunks[0].payload, next);
@@ -334,7 +297,7 @@ TEST_F(StreamServerTest, BetweenSessionsRefusedThenTheNewHeaderIsServed) {
 
 TEST_F(StreamServerTest, PlainHttpClientGetsBareAsf) {
   StartServing(10);
-  RawClient client(port(), kBrowserRequest);
+  HttpGrab client(port(), kBrowserRequest);
   const QByteArray header = asf_->LiveHeader();
   const int packet = asf_->packetSize();
   ASSERT_TRUE(WaitUntil([&] { return client.Body().size() >= header.size() + 3 * packet; }));
@@ -368,10 +331,10 @@ TEST_F(StreamServerTest, NonHttpOpeningsAreClosedAtOnce) {
   for (const auto& opening : openings) {
     QElapsedTimer timer;
     timer.start();
-    RawClient client(port(), opening.bytes);
-    ASSERT_TRUE(WaitUntil([&] { return client.closed(); }, 3000)) << opening.name;
+    HttpGrab client(port(), opening.bytes);
+    ASSERT_TRUE(WaitUntil([&] { return client.Closed(); }, 3000)) << opening.name;
     EXPECT_LT(timer.elapsed(), 1000) << opening.name;
-    EXPECT_TRUE(client.received().isEmpty()) << opening.name;
+    EXPECT_TRUE(client.Received().isEmpty()) << opening.name;
   }
 }
 
@@ -415,35 +378,35 @@ TEST_F(StreamServerTest, TwoPlayersOneJoiningLateBothDecodeTheTone) {
 
 TEST_F(StreamServerTest, StalledListenerIsDroppedWhileTheOtherKeepsReceiving) {
   StartServing(20);
-  RawClient reader(port(), kPlayRequest);
-  RawClient stalled(port(), kPlayRequest, false);
+  HttpGrab reader(port(), kPlayRequest);
+  HttpGrab stalled(port(), kPlayRequest, false);
   ASSERT_TRUE(WaitUntil([&] { return connected_.size() == 2; }));
   ASSERT_TRUE(WaitUntil([&] { return disconnected_.size() == 1; }, 30000))
       << "the stalled listener must be dropped";
   EXPECT_EQ(disconnected_.front(), u"127.0.0.1"_s);
   EXPECT_EQ(server_.ClientCount(), 1);
-  const qsizetype before = reader.received().size();
-  ASSERT_TRUE(WaitUntil([&] { return reader.received().size() > before + 4 * 3200; }));
-  EXPECT_FALSE(reader.closed());
+  const qsizetype before = reader.Received().size();
+  ASSERT_TRUE(WaitUntil([&] { return reader.Received().size() > before + 4 * 3200; }));
+  EXPECT_FALSE(reader.Closed());
 }
 
 TEST_F(StreamServerTest, ListenerLimitRefusesTheNextPlayer) {
   StartServing(1, 1);
-  RawClient first(port(), kPlayRequest);
+  HttpGrab first(port(), kPlayRequest);
   ASSERT_TRUE(WaitUntil([&] { return server_.ClientCount() == 1; }));
-  RawClient second(port(), kBrowserRequest);
-  ASSERT_TRUE(WaitUntil([&] { return second.closed(); }));
-  EXPECT_TRUE(second.received().startsWith("HTTP/1.0 503")) << second.received().toStdString();
+  HttpGrab second(port(), kBrowserRequest);
+  ASSERT_TRUE(WaitUntil([&] { return second.Closed(); }));
+  EXPECT_TRUE(second.Received().startsWith("HTTP/1.0 503")) << second.Received().toStdString();
   EXPECT_EQ(server_.ClientCount(), 1);
-  EXPECT_FALSE(first.closed());
+  EXPECT_FALSE(first.Closed());
 }
 
 // "Максимум:" of ten digits: held at a bound the server can count to, so players are served.
 TEST_F(StreamServerTest, AHugeListenerLimitStillServesPlayers) {
   StartServing(1, std::numeric_limits<int>::max());
-  RawClient player(port(), kPlayRequest);
+  HttpGrab player(port(), kPlayRequest);
   ASSERT_TRUE(WaitUntil([&] { return server_.ClientCount() == 1; }));
-  EXPECT_FALSE(player.closed());
+  EXPECT_FALSE(player.Closed());
 }
 
 TEST_F(StreamServerTest, PortTakenCannotCreateFile) {
