@@ -64,6 +64,10 @@ constexpr int kExtraConnections = 1024;
 // first byte within the shorter one: a connection that stays silent only holds a descriptor.
 constexpr auto kRequestTimeout = 10s;
 constexpr auto kSilentTimeout = 5s;
+// A connection that has not asked for a stream gives way to a new one only after this long:
+// enough for a player's request to arrive over a slow line, so that a flood of connects,
+// however fast, cannot push a player out before it could ask.
+constexpr auto kEvictableAfter = 1s;
 // How long accepting stops when the descriptors have run out: long enough that a flood of
 // connects cannot keep the thread spinning on accept, short enough that a player's connect
 // waits in the kernel's queue unnoticed.
@@ -480,7 +484,8 @@ bool StreamServerWorker::Accept(TcpListener& listener) {
     c->id = nextClientId_++;
     c->fd = a.fd;
     c->address = std::move(a.address);
-    c->deadline = Clock::now() + kSilentTimeout;
+    c->accepted = Clock::now();
+    c->deadline = c->accepted + kSilentTimeout;
     if (!loop_.Add(a.fd, c->id,
                    EpollLoop::kReadable | EpollLoop::kWritable | EpollLoop::kPeerShutdown |
                        EpollLoop::kEdge)) {
@@ -498,11 +503,15 @@ bool StreamServerWorker::Accept(TcpListener& listener) {
 int StreamServerWorker::EvictIdleFor(int fd) {
   while (!acceptOrder_.empty()) {
     const auto it = clients_.find(acceptOrder_.front());
-    acceptOrder_.pop_front();
     if (it == clients_.end() || it->second->dead || it->second->state != State::Reading) {
+      acceptOrder_.pop_front();
       continue;
     }
     Client& victim = *it->second;
+    if (Clock::now() - victim.accepted < kEvictableAfter) {
+      return -1;  // the oldest is still in its time: so is every later one
+    }
+    acceptOrder_.pop_front();
     NoteShortOfDescriptors();
     if (!admission_.InReserve(fd)) {
       Close(victim, "evicted for a new connection");

@@ -101,6 +101,7 @@ class StreamServerWorker {
     int fd = -1;
     QString address;
     QString key;  // what the per-address limit counts it by
+    Clock::time_point accepted;
     State state = State::Reading;
     RadioPortRoute::Kind route = RadioPortRoute::Kind::Incomplete;
     MmshRequest::Kind kind = MmshRequest::Kind::Incomplete;  // of a Windows route
@@ -137,10 +138,10 @@ class StreamServerWorker {
   void FlushAll();
 
   bool Accept(TcpListener& listener);
-  // Closes the oldest connection that has not asked for a stream yet, to make room for the new
-  // one fd when the descriptors run short; fd takes its descriptor's number when fd lies in
-  // the reserve. The new one's descriptor, or -1 when there is none to give way (fd is left
-  // to the caller then).
+  // Closes the oldest connection that has not asked for a stream yet (and has had its time to
+  // ask), to make room for the new one fd when the descriptors run short; fd takes its descriptor's
+  // number when fd lies in the reserve. The new one's descriptor, or -1 when there is none to give
+  // way (fd is left to the caller then).
   int EvictIdleFor(int fd);
   // Stops taking connections for a moment (they wait in the kernel's queue) when the
   // descriptors run out, instead of spinning on a socket that stays readable.
