@@ -134,4 +134,21 @@ std::optional<QString> SocketIo::PeerAddress(int fd) {
   return AddressText(&peer);
 }
 
+std::optional<QString> SocketIo::LocalAuthority(int fd) {
+  sockaddr_storage local{};
+  socklen_t length = sizeof local;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) < 0) {
+    return std::nullopt;
+  }
+  const QString address = AddressText(&local);
+  quint16 port = 0;
+  if (local.ss_family == AF_INET) {
+    port = ntohs(reinterpret_cast<const sockaddr_in*>(&local)->sin_port);
+  } else if (local.ss_family == AF_INET6) {
+    port = ntohs(reinterpret_cast<const sockaddr_in6*>(&local)->sin6_port);
+  }
+  const bool bracketed = address.contains(u':');
+  return (bracketed ? u'[' + address + u']' : address) + u':' + QString::number(port);
+}
+
 }  // namespace tw

@@ -56,6 +56,9 @@ class SocketIo {
   // The connected peer's address as AddressText gives it; nothing (errno set) when the socket
   // has no peer.
   static std::optional<QString> PeerAddress(int fd);
+  // The socket's own address and port as a URL's authority: "10.0.0.5:1620", "[::1]:1620"
+  // (an IPv4-mapped address shown dotted); nothing (errno set) on failure.
+  static std::optional<QString> LocalAuthority(int fd);
 };
 
 }  // namespace tw
