@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "stats/HistoryFiles.h"
+#include "stats/NotingTrackCommands.h"
 #include "stats/StatsFixture.h"
 #include "stats/StatsRecorder.h"
 #include "support/TestSupport.h"
@@ -126,6 +127,32 @@ TEST_F(StatsRecorderTest, EachPlayKeepsHowItEnded) {
   recorder_.NoteEnd(TrackEnd::Failed);
   recorder_.AirEnded();
   EXPECT_EQ(recorder_.RecentPlays().back().ended, TrackEnd::Failed);
+}
+
+TEST_F(StatsRecorderTest, ACallersTrackCommandsMoveOnAndNoteItsCause) {
+  struct Calls : TrackCommands {
+    void NextTrack() override { calls << QStringLiteral("next"); }
+    void PreviousTrack() override { calls << QStringLiteral("previous"); }
+    void PlaySelectedRow() override { calls << QStringLiteral("play"); }
+    QStringList calls;
+  } tracks;
+  NotingTrackCommands requests(tracks, recorder_, TrackEnd::Requests);
+  NotingTrackCommands remote(tracks, recorder_, TrackEnd::Remote);
+  const std::pair<TrackCommands*, TrackEnd> moves[] = {{&requests, TrackEnd::Requests},
+                                                       {&remote, TrackEnd::Remote}};
+  for (const auto& [commands, cause] : moves) {
+    recorder_.TrackStarted(QStringLiteral("A"), QStringLiteral("/a.mp3"));
+    commands->NextTrack();
+    recorder_.TrackStarted(QStringLiteral("B"), QStringLiteral("/b.mp3"));
+    EXPECT_EQ(recorder_.RecentPlays().back().ended, cause);
+    commands->PreviousTrack();
+    commands->PlaySelectedRow();
+    recorder_.AirEnded();
+    EXPECT_EQ(recorder_.RecentPlays().back().ended, cause);
+  }
+  EXPECT_EQ(tracks.calls, (QStringList{QStringLiteral("next"), QStringLiteral("previous"),
+                                       QStringLiteral("play"), QStringLiteral("next"),
+                                       QStringLiteral("previous"), QStringLiteral("play")}));
 }
 
 TEST_F(StatsRecorderTest, APlayKeepsItsListenerChangeVotesAndRequests) {

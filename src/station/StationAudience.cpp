@@ -1,0 +1,21 @@
+#include "station/StationAudience.h"
+
+#include <algorithm>
+
+#include "chat/PeerServer.h"
+#include "stream/StreamOutput.h"
+
+namespace tw {
+
+ListenerSample StationAudience::Counts() const {
+  ListenerSample sample;
+  // The two counts are taken one after the other while the stream thread admits listeners:
+  // never let the difference go below zero.
+  sample.mp3 = stream_.Mp3ClientCount();
+  sample.wma = std::max(0, stream_.ClientCount() - sample.mp3);
+  sample.chat = chat_.ConnectionCount();
+  sample.service = service_.ConnectionCount();
+  return sample;
+}
+
+}  // namespace tw
