@@ -16,11 +16,14 @@
 namespace tw {
 namespace {
 
+// A send into a connection the peer has left, whether it closed or reset it: the read side
+// tells the reset apart.
 bool IsPeerClose(int error) {
   return error == ECONNRESET || error == EPIPE || error == ECONNABORTED;
 }
 
-SocketIo::Outcome FromResult(ssize_t n, int error) {
+// resetIsError: a read, where a reset is the peer's failure, not its orderly close.
+SocketIo::Outcome FromResult(ssize_t n, int error, bool resetIsError = false) {
   using Status = SocketIo::Outcome::Status;
   SocketIo::Outcome o;
   if (n >= 0) {
@@ -29,7 +32,7 @@ SocketIo::Outcome FromResult(ssize_t n, int error) {
   }
   if (error == EAGAIN || error == EWOULDBLOCK) {
     o.status = Status::WouldBlock;
-  } else if (IsPeerClose(error)) {
+  } else if (IsPeerClose(error) && !(resetIsError && error == ECONNRESET)) {
     o.status = Status::PeerClosed;
   } else {
     o.status = Status::Error;
@@ -50,7 +53,7 @@ SocketIo::Outcome SocketIo::Receive(int fd, char* into, qint64 room) {
     closed.status = Outcome::Status::PeerClosed;
     return closed;
   }
-  return FromResult(n, errno);
+  return FromResult(n, errno, true);
 }
 
 SocketIo::Outcome SocketIo::Send(int fd, QByteArrayView bytes) {

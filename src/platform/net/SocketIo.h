@@ -20,8 +20,8 @@ class SocketIo {
     enum class Status : quint8 {
       Done,        // bytes moved (a send may have taken fewer than offered)
       WouldBlock,  // nothing moved: the kernel's buffer is full (send) or empty (read)
-      PeerClosed,  // read: the peer's orderly close; either: a reset or a broken pipe
-      Error,       // a system error (code)
+      PeerClosed,  // read: the peer's orderly close; send: a reset or a broken pipe
+      Error,       // a system error (code); a read's ECONNRESET is one
     };
     Status status = Status::Done;
     qint64 bytes = 0;
