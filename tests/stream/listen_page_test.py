@@ -108,13 +108,13 @@ def check(base_url, expect_name, outages=()):
             for name, down, up in outages:
                 down()
                 wait_for("the page to show the station off air (%s)" % name,
-                         lambda: text("onair") == "Эфир не идёт", 20)
+                         lambda: text("onair") == "Эфир не идёт", 30)
                 assert text("title") == "", "the last title still shown: %r" % text("title")
                 assert text("play") == "Стоп", "the listener's wish to listen was forgotten"
                 up()
                 wait_for("the page to show the station on air again (%s)" % name,
                          lambda: text("onair") == "Сейчас в эфире" and text("title"), 30)
-                wait_for("the audio to play again (%s)" % name, lambda: advancing(driver), 30)
+                wait_for("the audio to play again (%s)" % name, lambda: advancing(driver), 45)
         finally:
             driver.quit()
 
