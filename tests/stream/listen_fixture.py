@@ -191,6 +191,16 @@ class StationFixture:
         return self
 
     def start(self):
+        # The port was free when it was chosen; by a restart some other program's connection
+        # may hold it for a while: wait that out.
+        for attempt in range(10):
+            if self.try_start():
+                return
+            time.sleep(1)
+        raise AssertionError("the radio port %d stayed in use" % self.port)
+
+    def try_start(self):
+        """True once on air; False when the radio port is in use (the station stopped)."""
         self.process = subprocess.Popen(
             [self.program, "--headless", "--demo", "--home", str(self.folder),
              "--chat-port", str(free_port()), "--service-port", str(free_port())],
@@ -201,13 +211,16 @@ class StationFixture:
             try:
                 with urllib.request.urlopen(self.base_url + "/status.json", timeout=2) as r:
                     if json.load(r).get("onAir"):
-                        return
+                        return True
             except OSError:
                 pass
+            errors = (self.folder / "stderr.txt").read_text(errors="replace")
+            if "Address already in use" in errors:
+                self.stop()
+                return False
             if self.process.poll() is not None or time.monotonic() > end:
                 self.stop()
-                raise AssertionError("the station did not come on air: %s" %
-                                     (self.folder / "stderr.txt").read_text(errors="replace"))
+                raise AssertionError("the station did not come on air: %s" % errors)
             time.sleep(0.2)
 
     def __exit__(self, *args):
