@@ -115,6 +115,10 @@ int main(int argc, char** argv) {
   const QCommandLineOption servicePort(QStringLiteral("service-port"),
                                        QStringLiteral("Port of the service server."),
                                        QStringLiteral("N"));
+  const QCommandLineOption radioPort(QStringLiteral("radio-port"),
+                                     QStringLiteral("Port of the radio stream for this run (not "
+                                                    "saved)."),
+                                     QStringLiteral("N"));
   const QCommandLineOption demo(QStringLiteral("demo"),
                                 QStringLiteral("Fill an empty station with sample tracks and "
                                                "start the broadcast."));
@@ -126,7 +130,7 @@ int main(int argc, char** argv) {
       QStringLiteral("remote-control"),
       QStringLiteral("Switch on the remote control by instant messages once started."));
   parser.addOptions(
-      {home, headlessOption, chatPort, servicePort, demo, chatDialect, remoteControl});
+      {home, headlessOption, chatPort, servicePort, radioPort, demo, chatDialect, remoteControl});
   parser.process(*app);
 
   tw::StationOptions options;
@@ -138,6 +142,15 @@ int main(int argc, char** argv) {
   }
   if (parser.isSet(servicePort)) {
     options.servicePort = tw::TextToInt(parser.value(servicePort));
+  }
+  if (parser.isSet(radioPort)) {
+    bool ok = false;
+    const int port = parser.value(radioPort).toInt(&ok);
+    if (!ok || port < 0 || port > 65535) {
+      return Fail(QStringLiteral("--radio-port: a port number from 0 to 65535, not \"") +
+                  parser.value(radioPort) + u'"');
+    }
+    options.radioPort = port;
   }
   if (parser.isSet(chatDialect)) {
     const QString dialect = parser.value(chatDialect).toLower();
