@@ -77,7 +77,7 @@ std::optional<PlaylistEntry> Playlist::ReadEntry(const QString& path) {
   if (title && properties) {
     read = TagReader::ReadBoth(path);
   } else if (title) {
-    read = TagReader::Both{{}, TagReader::ReadId3v2(path)};
+    read = TagReader::Both{{}, TagReader::ReadId3v2(path, Id3v2Scope::kTitle)};
   }
   if (!(read ? read->frames.isFile : IsFile(path))) {
     station_.Report().Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));

@@ -31,9 +31,16 @@ QString StationText(const TagLib::String& s) {
   if (s.isEmpty()) {
     return {};
   }
-  const QString text = QString::fromWCharArray(s.toCWString(), static_cast<qsizetype>(s.size()));
-  const bool ascii =
-      std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+  // Straight from TagLib's characters, without a wide-string copy between. A character
+  // outside the BMP has no Windows-1251 form: it is "?" at once.
+  QString text(static_cast<qsizetype>(s.size()), Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  bool ascii = true;
+  for (const wchar_t c : s) {
+    const auto code = static_cast<char32_t>(c);
+    ascii = ascii && code < 0x80;
+    *out++ = code > 0xFFFF ? u'?' : static_cast<char16_t>(code);
+  }
   return ascii ? text : Cp1251::Decode(Cp1251::Encode(text));
 }
 
@@ -60,12 +67,14 @@ QString FirstLeadArtist(TagLib::ID3v2::Tag& tag) {
   return first;
 }
 
-void TakeFrames(TagLib::ID3v2::Tag& tag, Id3v2Frames& out) {
+void TakeFrames(TagLib::ID3v2::Tag& tag, Id3v2Frames& out, Id3v2Scope scope) {
   out.found = true;
   out.leadArtist = FirstLeadArtist(tag);
   out.title = StationText(tag.title());
-  out.album = StationText(tag.album());
-  out.year = static_cast<int>(tag.year());
+  if (scope == Id3v2Scope::kAll) {
+    out.album = StationText(tag.album());
+    out.year = static_cast<int>(tag.year());
+  }
 }
 
 void TakeTags(const TagLib::Tag* tag, const TagLib::AudioProperties* props, AudioTags& out) {
@@ -104,7 +113,7 @@ int OpenRegular(const QByteArray& name, bool& isFile) {
 
 }  // namespace
 
-Id3v2Frames TagReader::ReadId3v2(const QString& path) {
+Id3v2Frames TagReader::ReadId3v2(const QString& path, Id3v2Scope scope) {
   Id3v2Frames out;
   if (path.isEmpty()) {
     return out;
@@ -128,7 +137,7 @@ Id3v2Frames TagReader::ReadId3v2(const QString& path) {
   if (tag == nullptr) {
     return out;
   }
-  TakeFrames(*tag, out);
+  TakeFrames(*tag, out, scope);
   return out;
 }
 
@@ -176,7 +185,7 @@ TagReader::Both TagReader::ReadBoth(const QString& path) {
     TakeTags(file.tag(), file.audioProperties(), out.tags);
   }
   if (file.hasID3v2Tag()) {
-    TakeFrames(*file.ID3v2Tag(false), out.frames);
+    TakeFrames(*file.ID3v2Tag(false), out.frames, Id3v2Scope::kAll);
   }
   return out;
 }
