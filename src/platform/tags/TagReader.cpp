@@ -93,6 +93,17 @@ void TakeTags(const TagLib::Tag* tag, const TagLib::AudioProperties* props, Audi
   }
 }
 
+// A file seen only as the bytes of its stream: enough for TagLib to read an ID3v2 tag at a
+// known place, without the search for the other tag types at the file's end that a whole
+// MPEG file object makes on opening.
+class StreamOnly : public TagLib::File {
+ public:
+  explicit StreamOnly(TagLib::IOStream* stream) : TagLib::File(stream) {}
+  TagLib::Tag* tag() const override { return nullptr; }
+  TagLib::AudioProperties* audioProperties() const override { return nullptr; }
+  bool save() override { return false; }
+};
+
 // Opens a regular file for reading without waiting on a FIFO; -1 when the path names none.
 // isFile: whether it is a regular file (also one the user may not read).
 int OpenRegular(const QByteArray& name, bool& isFile) {
@@ -131,6 +142,14 @@ Id3v2Frames TagReader::ReadId3v2(const QString& path, Id3v2Scope scope) {
     ::close(fd);
     return out;
   }
+  // The usual case, a tag at the very start: read there and nothing else.
+  StreamOnly bytes(&stream);
+  if (bytes.readBlock(3) == TagLib::ID3v2::Header::fileIdentifier()) {
+    TagLib::ID3v2::Tag tag(&bytes, 0, TagLib::ID3v2::FrameFactory::instance());
+    TakeFrames(tag, out, scope);
+    return out;
+  }
+  // Elsewhere (after leading junk): as TagLib's MPEG reader finds it.
   TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
   // TagLib hands out an empty tag object when the file has none.
   TagLib::ID3v2::Tag* tag = file.hasID3v2Tag() ? file.ID3v2Tag(false) : nullptr;
