@@ -19,6 +19,7 @@ inline TagLib::String TagText(const QString& s) {
 }
 
 inline QStringList MakeTaggedMp3s(const QString& folder, int count) {
+  QDir().mkpath(folder);
   const QString base = folder + QStringLiteral("/base.mp3");
   QProcess ffmpeg;
   ffmpeg.start(QStringLiteral("ffmpeg"),
