@@ -21,6 +21,8 @@ class RemoteControl : public QObject {
   Q_OBJECT
  public:
   static constexpr char16_t kEnterAccount[] = u"Введите UIN/Пароль";
+  // The reply to an add word whose path names no track the playlist plays.
+  static constexpr char16_t kNotAdded[] = u"not added";
 
   explicit RemoteControl(Station& station, QObject* parent = nullptr);
   ~RemoteControl() override;
@@ -54,7 +56,7 @@ class RemoteControl : public QObject {
   void Choose(bool checked);
   void Connect();
   void ReportError(const QString& message);
-  void AddFileByMessage(const QString& text, const QString& word);
+  void AddFileByMessage(const QString& text, const QString& word, const QString& sender);
 
   Station& station_;
   std::unique_ptr<OscarClient> client_;
