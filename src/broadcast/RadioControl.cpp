@@ -77,6 +77,10 @@ RadioControl::RadioControl(Station& station, QObject* parent)
             }
           });
   connect(broadcast_.get(), &Broadcast::ListenersChanged, this, &RadioControl::ListenersChanged);
+  output_->SetConnectionsPerAddress(station_.Installation().ConnectionsPerAddress,
+                                    station_.Installation().AdminAddresses);
+  connect(output_.get(), &RadioPortOutput::Refused, this,
+          [this](const QString& line) { station_.Report().AddAlways(line); });
   station_.Listeners().SetTrackSource(
       [this] { return Playing() ? sequencer_->CurrentTrack() : NowPlayingTrack{}; });
   station_.SetTrackCommands(this);
