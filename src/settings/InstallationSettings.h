@@ -38,7 +38,7 @@ class InstallationSettings {
   static constexpr int kDefaultConnectionsPerAddress = 16;
   int ConnectionsPerAddress = kDefaultConnectionsPerAddress;
   // The I/O threads that serve the listener connections (key IoThreads, 1 to 16; 0: one
-  // per core, at most 4).
+  // per core, at most 16).
   int IoThreads = 0;
   // How large report.txt may grow before it becomes report.1.txt and starts again (key
   // ReportMaxMB, in MB, 1 to kMaxReportMaxMB): the two files together hold the report on disk.
