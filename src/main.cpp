@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <memory>
 
@@ -16,10 +17,15 @@
 
 namespace {
 
+// Without a window: a headless run, and the answers that need no display (the help and the
+// version are printed and the program ends).
 bool WantsHeadless(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (qstrcmp(argv[i], "--headless") == 0) {
-      return true;
+    for (const char* option :
+         {"--headless", "--help", "-h", "-?", "--help-all", "--version", "-v"}) {
+      if (qstrcmp(argv[i], option) == 0) {
+        return true;
+      }
     }
   }
   return false;
@@ -89,6 +95,8 @@ int main(int argc, char** argv) {
   } else {
     // No display name: Qt would append it to every window caption.
     app = std::make_unique<QApplication>(argc, argv);
+    // The desktop (a Wayland compositor above all) matches the window to its desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ru.ostrelsoft.TonwellStation"));
   }
   QCoreApplication::setApplicationName(QStringLiteral("tonwell-station"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TW_VERSION));
