@@ -91,9 +91,9 @@ constexpr int kSweepIntervalMs = 500;
 constexpr auto kFlushInterval = 500ms;
 // The MP3 ring's lag cap until the encoder tells its bitrate: as for the highest one offered.
 constexpr int kMp3MaxBitsPerSecond = 320000;
-// How long an MP3 listener waits for frames before it is let go: the encoder starts within a
-// fraction of a second of the first listener, so this only ends a stream that never comes (an
-// encoder that cannot start) or stopped.
+// How long an MP3 listener waits for frames before it is let go: the encoder runs while the
+// port serves, so this only ends a stream that never comes (an encoder that cannot start) or
+// stopped.
 constexpr auto kMp3SilenceTimeout = 10s;
 // An MP3 listener that asked for titles gets at most this many writes per pass (one chunk's
 // rest and its block each): a new listener's burst takes a few, the live stream one.
@@ -114,6 +114,15 @@ QByteArrayView StreamServerWorker::ChunkView(const Client& c, const PacketRing::
     return {};
   }
   return QByteArrayView(chunk.bytes).sliced(MmshFraming::kPrefixBytes);
+}
+
+QByteArrayView StreamServerWorker::WithOwnClock(Client& c, const PacketRing::Chunk& chunk) {
+  const QByteArrayView view = ChunkView(c, chunk);
+  if (c.ring != &asf_ || chunk.end) {
+    return view;
+  }
+  return retimer_.View(view, c.kind == MmshRequest::Kind::PlainAsf ? 0 : MmshFraming::kPrefixBytes,
+                       c.clockBase);
 }
 
 StreamServerWorker::StreamServerWorker(EpollLoop& loop, StreamServerInbox& inbox, Mp3Feed& mp3,
@@ -665,7 +674,7 @@ StreamServerWorker::Route StreamServerWorker::RouteOf(const RadioPortRoute::Rout
   Route route;
   switch (request.kind) {
     case RadioPortRoute::Kind::Mp3Stream:
-      // The MP3 encoder starts on demand; what tells that the broadcast runs is its session.
+      // The MP3 encoder may not have begun yet: what tells that the broadcast runs is its session.
       route.open = sessionOpen_;
       route.ring = &mp3_;
       break;
@@ -721,7 +730,7 @@ void StreamServerWorker::Admit(Client& c, const RadioPortRoute::Route& request) 
       c.icy = std::make_unique<IcyInterleaver>(Mp3ResponseHead::kMetaInt, TitleAt(c.at.seq));
     }
     c.deadline = Clock::now() + kMp3SilenceTimeout;
-    mp3Feed_.SetListeners(++mp3Listeners_);  // the encoder starts at its next look
+    mp3Feed_.SetListeners(++mp3Listeners_);
   } else if (request.windows == MmshRequest::Kind::Describe) {
     c.preamble = MmshFraming::DescribeResponse(int(headerChunk_.size()), quint32(c.id)) +
                  (request.head ? QByteArray() : headerChunk_);
@@ -770,9 +779,10 @@ void StreamServerWorker::Flush(Client& c) {
   }
   if (c.ring) {
     qsizetype offset = c.at.written;
+    retimer_.Begin();
     for (quint64 seq = c.at.seq;
          seq < c.ring->EndSeq() && count < kMaxIov && total < kMaxWriteBytesPerPass; ++seq) {
-      const QByteArrayView view = ChunkView(c, c.ring->At(seq));
+      const QByteArrayView view = WithOwnClock(c, c.ring->At(seq));
       if (view.size() > offset) {
         pieces[count] = view.sliced(offset);
         total += pieces[count].size();
@@ -908,7 +918,7 @@ void StreamServerWorker::ReleaseListener(Client& c) {
   c.listener = false;
   --listeners_;
   if (c.route == RadioPortRoute::Kind::Mp3Stream) {
-    mp3Feed_.SetListeners(--mp3Listeners_);  // the last one gone: the encoder stops
+    mp3Feed_.SetListeners(--mp3Listeners_);
   }
   if (callbacks_.listenerDisconnected) {
     callbacks_.listenerDisconnected(c.id, c.address);
