@@ -23,6 +23,9 @@
 #include "shell/Skins.h"
 #include "station/DemoContent.h"
 #include "station/Station.h"
+#include "stats/AudienceCounts.h"
+#include "stats/Clock.h"
+#include "stats/StatsRecorder.h"
 
 namespace {
 
@@ -57,6 +60,32 @@ bool Save(QWidget& window, const QString& dir, const QString& name) {
   return true;
 }
 
+// A day of listeners coming and going and a track every five minutes in the station's history,
+// so the statistics page has a chart and tracks to show.
+void FillHistory(const QString& folder) {
+  struct Stepping : tw::Clock {
+    QDateTime Now() const override { return now; }
+    QDateTime now = QDateTime::currentDateTime().addDays(-1);
+  } clock;
+  struct Wave : tw::AudienceCounts {
+    tw::ListenerSample Counts() const override { return counts; }
+    tw::ListenerSample counts;
+  } audience;
+  tw::StatsRecorder history(clock, folder, audience);
+  for (int minute = 0; minute < 24 * 60; ++minute) {
+    const int hour = (minute / 60 + clock.now.time().hour()) % 24;
+    const int evening = hour >= 18 ? 24 - hour : hour / 2;
+    audience.counts = {0, 2 + evening + minute % 3, 1 + (minute / 7) % 3, 3 + evening / 2, 2};
+    if (minute % 5 == 0) {
+      history.TrackStarted(u"Демо - Тон %1"_s.arg(minute / 5 % 12 + 1),
+                           u"/demo/tone-%1.mp3"_s.arg(minute / 5 % 12 + 1));
+    }
+    history.Sample();
+    clock.now = clock.now.addSecs(60);
+  }
+  history.AirEnded();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +109,7 @@ int main(int argc, char** argv) {
   options.servicePort = FreePort();
   tw::AtomicFile::Write(home.path() + u"/options.ini"_s,
                         tw::Cp1251::Encode(u"[Radio]\r\nPort=%1\r\n"_s.arg(FreePort())));
+  FillHistory(options.folder);
   if (!tw::DemoContent::Fill(options.folder)) {
     QTextStream(stderr) << "cannot fill the demo station" << Qt::endl;
     return 1;

@@ -96,6 +96,10 @@ RadioControl::~RadioControl() {
   station_.Listeners().SetTrackSource({});
 }
 
+const StreamOutput& RadioControl::Output() const {
+  return *output_;
+}
+
 void RadioControl::NextTrack() {
   sequencer_->Next();
 }

@@ -16,6 +16,7 @@ class Microphone;
 class PlaylistPlayerList;
 class Station;
 class RadioPortOutput;
+class StreamOutput;
 class StationStatusPublisher;
 class TrackSequencer;
 class Watchdog;
@@ -60,6 +61,9 @@ class RadioControl : public QObject, public TrackCommands {
   IcecastRelay& Icecast() { return *icecast_; }
   // What the radio port tells browsers and MP3 players about the station.
   const StationStatusPublisher& Status() const { return *status_; }
+  StationStatusPublisher& Status() { return *status_; }
+  // The stream output on the radio port, for its counts.
+  const StreamOutput& Output() const;
 
  private:
   void Done();

@@ -46,6 +46,13 @@ void StationStatusPublisher::SetOnAir(bool on) {
   Refresh();
 }
 
+void StationStatusPublisher::SetHistory(const QByteArray& recentPlays,
+                                        const QByteArray& listenerChart) {
+  recentPlays_ = recentPlays;
+  listenerChart_ = listenerChart;
+  Refresh();
+}
+
 void StationStatusPublisher::Refresh() {
   const StationSettings& settings = station_.Settings();
   StationStatus status;
@@ -58,6 +65,8 @@ void StationStatusPublisher::Refresh() {
   status.listeners = station_.StreamListeners.Get();
   status.onAir = onAir_;
   status.mp3Kbps = mp3_.CurrentSettings().kbps;
+  status.recentPlays = recentPlays_;
+  status.listenerChart = listenerChart_;
   if (publishedOnce_ && status == published_) {
     return;
   }

@@ -28,6 +28,8 @@ class StationStatusPublisher {
   void SetNowPlaying(const QString& artist, const QString& title);
   // The broadcast started (after the MP3 settings of the run are set) or ended.
   void SetOnAir(bool on);
+  // The history as the station drew it for the web: the recent plays and the day's chart.
+  void SetHistory(const QByteArray& recentPlays, const QByteArray& listenerChart);
 
   const StationStatus& Published() const { return published_; }
 
@@ -39,6 +41,8 @@ class StationStatusPublisher {
   const Mp3Stream& mp3_;
   QString artist_;
   QString title_;
+  QByteArray recentPlays_;
+  QByteArray listenerChart_;
   bool onAir_ = false;
   StationStatus published_;
   bool publishedOnce_ = false;

@@ -77,6 +77,7 @@ void TrackSequencer::RunEnded() {
   stopping_ = false;
   onAir_ = -1;
   broadcast_.SetNextAfterCurrent(-1);
+  emit RunOver(station_.State().StoppedByOperator);
 }
 
 void TrackSequencer::ItemChanged(int index) {
@@ -133,6 +134,7 @@ void TrackSequencer::TrackStart(int index) {
   if (count > 0) {
     playlist.NextTrackLabel.Set(table.Row(index + 1 < count ? index + 1 : 0).Title);  // 6
   }
+  emit TrackOnAir(playlist.NowPlayingLabel.Get(), path);
   broadcast_.Settings().attributes.track = artistTitle;  // 7
   shown_.Duration.Set(TimeText::GetTime(info.seconds));  // 8
   playlist.Current.Set(index);                           // 9
@@ -175,6 +177,7 @@ void TrackSequencer::Unmark(int row) {
 }
 
 void TrackSequencer::MoveTo(int row) {
+  emit Moving();
   // While the radio plays the move is a track start of its own; stopped, only the index moves.
   broadcast_.SetCurrentIndex(row);
 }

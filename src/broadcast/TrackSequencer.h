@@ -50,6 +50,15 @@ class TrackSequencer : public QObject {
   // (a listener's vote changes it during the track).
   NowPlayingTrack CurrentTrack() const;
 
+ signals:
+  // A track went on air: its title as shown and its file.
+  void TrackOnAir(const QString& title, const QString& path);
+  // A move of the playlist is about to start another track (the operator's, unless its
+  // caller said otherwise first).
+  void Moving();
+  // The run ended; byOperator: by the operator's stop.
+  void RunOver(bool byOperator);
+
  private:
   void ItemChanged(int index);
   // Repeat and random order: the row that follows this one when it ends. With repeat, the

@@ -9,6 +9,7 @@
 #include "report/ReportText.h"
 #include "station/Station.h"
 #include "station/TrackCommands.h"
+#include "stats/StatsRecorder.h"
 
 namespace tw {
 
@@ -69,13 +70,13 @@ void ListenerRequests::Crash(PeerConnection& c, QString&) {
 
 void ListenerRequests::NextAdmin(PeerConnection& c, QString&) {
   if (FromAdmin(c, u"#NEXTADMIN"_s)) {
-    station_.Tracks().NextTrack();
+    station_.RequestTracks().NextTrack();
   }
 }
 
 void ListenerRequests::BackAdmin(PeerConnection& c, QString&) {
   if (FromAdmin(c, u"#BACKADMIN"_s)) {
-    station_.Tracks().PreviousTrack();
+    station_.RequestTracks().PreviousTrack();
   }
 }
 
@@ -89,7 +90,7 @@ void ListenerRequests::PlayRow(PeerConnection& c, QString& t) {
     return;
   }
   table.SelectOnly(row);
-  station_.Tracks().PlaySelectedRow();
+  station_.RequestTracks().PlaySelectedRow();
 }
 
 void ListenerRequests::TrackVote(PeerConnection& c, QString& t) {
@@ -107,6 +108,7 @@ void ListenerRequests::TrackVote(PeerConnection& c, QString& t) {
   PlaylistEntry entry = table.Row(current);
   entry.Rating = QString::number(CombinedRating(TextToInt(entry.Rating), m));
   table.Update(current, entry);
+  station_.History().VoteCounted(TextToInt(entry.Rating));
   station_.Report().Add(ReportCategory::TrackRated,
                         ReportText::TrackRated(c.Address(), entry.Path, mark));
 }
@@ -114,10 +116,11 @@ void ListenerRequests::TrackVote(PeerConnection& c, QString& t) {
 void ListenerRequests::NextTrackRequest(PeerConnection& c, QString&) {
   WindowState& state = station_.State();
   ++state.NextTrackRequests;
+  station_.History().RequestCounted();
   station_.Report().Add(ReportCategory::NextTrackRequest,
                         ReportText::NextTrackRequest(c.Address()));
   if (state.NextTrackRequests >= station_.Settings().Users.QueryChangeTrack.Get()) {
-    station_.Tracks().NextTrack();
+    station_.RequestTracks().NextTrack();
     state.NextTrackRequests = 0;
   }
 }

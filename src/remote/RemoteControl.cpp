@@ -29,9 +29,9 @@ const Word kWords[] = {
     {u"Остановить радио:", &StationSettings::IcqSection::Cstop,
      [](Station& s, AddressPublisher*) { s.Radio().StopRadio(); }},
     {u"Следующий трек:", &StationSettings::IcqSection::Cnext,
-     [](Station& s, AddressPublisher*) { s.Tracks().NextTrack(); }},
+     [](Station& s, AddressPublisher*) { s.RemoteTracks().NextTrack(); }},
     {u"Предыдущий трек:", &StationSettings::IcqSection::Cprev,
-     [](Station& s, AddressPublisher*) { s.Tracks().PreviousTrack(); }},
+     [](Station& s, AddressPublisher*) { s.RemoteTracks().PreviousTrack(); }},
     {u"Отправить на FTP:", &StationSettings::IcqSection::Cftp,
      [](Station&, AddressPublisher* p) {
        if (p != nullptr) {

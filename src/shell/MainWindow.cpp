@@ -39,6 +39,7 @@
 #include "shell/ShellTexts.h"
 #include "shell/Skins.h"
 #include "shell/StationStatusBar.h"
+#include "shell/StatsPage.h"
 #include "shell/StatusStrip.h"
 #include "shell/Tray.h"
 #include "shell/WheelGuard.h"
@@ -165,6 +166,9 @@ QWidget* MainWindow::BuildPages() {
           [this] { ShowPage(u"Конвертирование"_s); });
   pages_->addTab(report, CommandIcon("document-properties"), u"Отчет"_s);
   pages_->addTab(info, CommandIcon("dialog-information"), u"Информация"_s);
+  auto* stats = new StatsPage(station_.History(), station_.WallClock(), station_.Prompt());
+  stats->setObjectName(u"PageStats"_s);
+  pages_->addTab(stats, CommandIcon("office-chart-line"), u"Статистика"_s);
   const int listenersTab = pages_->indexOf(listeners_);
   Follow<QString>(
       pages_, station_.Listeners().PageCaption,

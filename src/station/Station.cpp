@@ -11,6 +11,8 @@
 #include "broadcast/NowPlayingAnnouncer.h"
 #include "broadcast/Preview.h"
 #include "broadcast/RadioControl.h"
+#include "broadcast/StationStatusPublisher.h"
+#include "broadcast/TrackSequencer.h"
 #include "chat/ChatRelay.h"
 #include "chat/ListenerRequests.h"
 #include "chat/ListenerServers.h"
@@ -31,8 +33,13 @@
 #include "report/StreamErrorReport.h"
 #include "report/TimeText.h"
 #include "settings/GenreFile.h"
+#include "station/StationAudience.h"
+#include "station/StationTracks.h"
 #include "station/SystemIntegration.h"
 #include "station/TrackCommands.h"
+#include "stats/NotingTrackCommands.h"
+#include "stats/StatsRecorder.h"
+#include "stats/WebHistoryPublisher.h"
 
 namespace tw {
 namespace {
@@ -107,6 +114,7 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   players_ = std::make_unique<LocalPlayers>(*this);
   remote_ = std::make_unique<RemoteControl>(*this);
   converter_ = std::make_unique<Mp3Converter>(playlist_, prompt_);
+  WireHistory();
   // "Конвертировать..." of the file pages: the file into the converter, its page shown.
   FileTools.convert = [this](const QString& path) { converter_->Fill(path); };
   remote_->SetPublisher(publication_.get());  // the "ftp" word
@@ -114,6 +122,44 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   converter_->AfterActions.playPreview = [this](const QString& path) {
     players_->Preview().PlayPreview(path);
   };
+}
+
+TrackCommands& Station::RequestTracks() {
+  return *requestTracks_;
+}
+
+TrackCommands& Station::RemoteTracks() {
+  return *remoteTracks_;
+}
+
+void Station::WireHistory() {
+  audience_ = std::make_unique<StationAudience>(radio_->Output(), listeners_->Chat(),
+                                                listeners_->Service());
+  history_ = std::make_unique<StatsRecorder>(clock_, options_.folder, *audience_);
+  stationTracks_ = std::make_unique<StationTracks>(*this);
+  requestTracks_ =
+      std::make_unique<NotingTrackCommands>(*stationTracks_, *history_, TrackEnd::Requests);
+  remoteTracks_ =
+      std::make_unique<NotingTrackCommands>(*stationTracks_, *history_, TrackEnd::Remote);
+  StatsRecorder* history = history_.get();
+  TrackSequencer* tracks = &radio_->Tracks();
+  connect(tracks, &TrackSequencer::TrackOnAir, history, &StatsRecorder::TrackStarted);
+  connect(tracks, &TrackSequencer::Moving, history,
+          [history] { history->NoteEnd(TrackEnd::Operator); });
+  connect(tracks, &TrackSequencer::RunOver, history, [history](bool byOperator) {
+    history->AirEnded(byOperator ? TrackEnd::Operator : TrackEnd::Finished);
+  });
+  connect(&radio_->Stream(), &Broadcast::TrackFailed, history,
+          [history](const QString& path, const QString&) { history->TrackFailed(path); });
+  connect(&radio_->Stream(), &Broadcast::ThreadError, history,
+          [history](const QString&) { history->NoteEnd(TrackEnd::Failed); });
+  connect(history, &StatsRecorder::WriteFailed, this,
+          [this](const QString& error) { report_.AddAlways(error); });
+  webHistory_ = std::make_unique<WebHistoryPublisher>(
+      *history_, clock_, settings_.Radio.RadioName,
+      [this](const QByteArray& plays, const QByteArray& chart) {
+        radio_->Status().SetHistory(plays, chart);
+      });
 }
 
 Station::~Station() {
@@ -133,6 +179,8 @@ void Station::Start() {
   Timer2.start();
   Timer3.start();
   TimerPlay.start();
+  // The history read back, and a sample every minute from now.
+  history_->Start();
 
   // Every listener, stream client and track holds a descriptor: take all the system grants.
   DescriptorLimit::RaiseToHard();
@@ -219,7 +267,8 @@ void Station::Close() {
     return;
   }
   closed_ = true;
-  StopRadio();          // 1
+  StopRadio();  // 1
+  history_->Stop();
   Timer2.stop();        // 2
   StopPreviewPlayer();  // 3
   StopMediaPlayer();    // 4

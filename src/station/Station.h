@@ -19,6 +19,7 @@
 #include "station/StationOptions.h"
 #include "station/Statistics.h"
 #include "station/WindowState.h"
+#include "stats/SystemClock.h"
 
 namespace tw {
 
@@ -37,7 +38,12 @@ class Poll;
 class Publication;
 class RadioControl;
 class RemoteControl;
+class NotingTrackCommands;
 class SecretStore;
+class StationAudience;
+class StationTracks;
+class StatsRecorder;
+class WebHistoryPublisher;
 class SystemIntegration;
 class TrackCommands;
 
@@ -99,6 +105,10 @@ class Station : public QObject {
   // them. Until the broadcast control sets its own (null restores the empty ones), they do
   // nothing.
   TrackCommands& Tracks() { return *tracks_; }
+  // The same commands as the listeners' requests and the remote control give them: each move
+  // noted in the play history as theirs.
+  TrackCommands& RequestTracks();
+  TrackCommands& RemoteTracks();
   void SetTrackCommands(TrackCommands* commands);
   RadioControl& Radio() { return *radio_; }
   // PublishAddress, PublishFailureNotice and the reconnection upload.
@@ -110,6 +120,9 @@ class Station : public QObject {
   // The monitor, the preview and the embedded media player.
   LocalPlayers& Players() { return *players_; }
   RemoteControl& Remote() { return *remote_; }
+  // The listener and play history, and the wall clock it reads.
+  StatsRecorder& History() { return *history_; }
+  const Clock& WallClock() const { return clock_; }
 
   // The listener servers' part of the broadcast's start and stop: open the chat and service
   // servers (start; a failure is shown to the operator and returned), release the listeners
@@ -196,6 +209,8 @@ class Station : public QObject {
 
   void WriteSettings();
   void WriteReport();
+  // The listener and play history: built, told of tracks and failures, drawn for the web.
+  void WireHistory();
 
   StationOptions options_;
   OperatorPrompt& prompt_;
@@ -224,6 +239,13 @@ class Station : public QObject {
   std::unique_ptr<tw::Connectivity> connectivity_;  // after the publication it triggers
   std::unique_ptr<RemoteControl> remote_;           // after the commands it runs
   std::unique_ptr<Mp3Converter> converter_;         // after the playlist it adds to
+  SystemClock clock_;
+  std::unique_ptr<StationAudience> audience_;  // after the radio and the servers it counts
+  std::unique_ptr<StatsRecorder> history_;
+  std::unique_ptr<StationTracks> stationTracks_;
+  std::unique_ptr<NotingTrackCommands> requestTracks_;
+  std::unique_ptr<NotingTrackCommands> remoteTracks_;
+  std::unique_ptr<WebHistoryPublisher> webHistory_;
   bool closed_ = false;
   bool destroyed_ = false;
   // --demo turns repeat on for its own run only: the value options.ini gets back at exit (the

@@ -101,8 +101,8 @@ void StatsRecorder::NoteEnd(TrackEnd cause) {
   }
 }
 
-void StatsRecorder::AirEnded() {
-  EndPlay(cause_.value_or(TrackEnd::Operator));
+void StatsRecorder::AirEnded(TrackEnd cause) {
+  EndPlay(cause_.value_or(cause));
 }
 
 void StatsRecorder::TrackFailed(const QString& path) {

@@ -48,8 +48,9 @@ class StatsRecorder : public QObject {
   void TrackStarted(const QString& title, const QString& path);
   // Why the track on air will end when it next leaves; the first cause noted counts.
   void NoteEnd(TrackEnd cause);
-  // The broadcast stopped: the track on air ends, as the operator's unless a cause was noted.
-  void AirEnded();
+  // The broadcast stopped: the track on air ends by the cause noted for it, else by cause (the
+  // operator's stop, or the list's end).
+  void AirEnded(TrackEnd cause = TrackEnd::Operator);
   // A file of the playlist could not be played: the track on air when it is that file (it
   // ends as failed when it leaves), else a play of its own that ended at once.
   void TrackFailed(const QString& path);
