@@ -62,8 +62,9 @@ def advancing(driver):
     return t0 >= 0 and t1 > t0 + 0.5
 
 
-def check(base_url, expect_name, outages=()):
-    """outages: pairs of (name, take the station down, bring it back)."""
+def check(base_url, expect_name, outages=(), expect_history=False):
+    """outages: pairs of (name, take the station down, bring it back). expect_history: the
+    server keeps a history of what it played (the station does, the stand-in does not)."""
     with tempfile.TemporaryDirectory() as profile:
         driver = browser(profile)
         try:
@@ -116,6 +117,18 @@ def check(base_url, expect_name, outages=()):
                 wait_for("the page to show the station on air again (%s)" % name,
                          lambda: text("onair") == "Сейчас в эфире" and text("title"), 30)
                 wait_for("the audio to play again (%s)" % name, lambda: advancing(driver), 45)
+
+            # "Недавно в эфире": the tracks the station played, as text, and its day's chart.
+            if expect_history:
+                wait_for("the tracks played last", lambda: driver.find_elements(
+                    By.CSS_SELECTOR, "#recent li"), 40)
+                recent = driver.find_element(By.ID, "recent").text
+                assert "Утро" in recent or "Вечер" in recent, "recent tracks %r" % recent
+                assert driver.execute_script(
+                    "var c = document.getElementById('chart');"
+                    "return c.complete && c.naturalWidth > 0 && !c.hidden;"), \
+                    "the listener chart is not shown"
+                assert driver.execute_script("return window.__injected === undefined")
         finally:
             driver.quit()
 
@@ -145,7 +158,8 @@ def main():
         with tempfile.TemporaryDirectory() as folder, \
                 listen_fixture.StationFixture(args.station, folder) as station:
             check(station.base_url, listen_fixture.HOSTILE_NAME,
-                  [("the station restarted", station.stop, station.start)])
+                  [("the station restarted", station.stop, station.start)],
+                  expect_history=True)
     elif args.base_url:
         check(args.base_url.rstrip("/"), args.expect_name)
     else:
