@@ -54,11 +54,11 @@ int main(int argc, char** argv) {
   station.Start();
   // No ping supervision: the load client sends no "#PING" on a service connection.
   station.Listeners().Options.PingEnabled.Set(false);
-  if (const tw::Result r = station.OpenListenerServers(); !r) {
+  if (const tw::Result r = station.Listeners().OpenListenerServers(); !r) {
     std::fprintf(stderr, "chat_relay: %s\n", r.error().toUtf8().constData());
     return 1;
   }
-  station.TimerPing.stop();
+  station.Listeners().TimerPing.stop();
   std::printf("ready %d\n", port);
   std::fflush(stdout);
 
@@ -69,6 +69,6 @@ int main(int argc, char** argv) {
   std::printf("relayed=%d view_lines=%lld connections=%d\n", station.Stats().ChatMessageCount,
               static_cast<long long>(station.Relay().ChatView().size()),
               station.Listeners().Chat().ConnectionCount());
-  station.CloseListenerServers();
+  station.Listeners().CloseListenerServers();
   return rc;
 }

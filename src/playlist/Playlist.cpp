@@ -15,10 +15,14 @@
 #include "playlist/ListLine.h"
 #include "playlist/TagPanel.h"
 #include "playlist/TrackTitle.h"
+#include "report/EventReport.h"
 #include "report/ReportText.h"
 #include "report/TimeText.h"
 #include "settings/GenreFile.h"
-#include "station/Station.h"
+#include "settings/StationSettings.h"
+#include "station/OperatorPrompt.h"
+#include "station/StationFiles.h"
+#include "station/StationProfile.h"
 
 namespace tw {
 
@@ -42,8 +46,17 @@ bool HasMp3Extension(const QString& name) {
 
 }  // namespace
 
-Playlist::Playlist(Station& station, QObject* parent)
-    : QObject(parent), station_(station), tagPanel_(std::make_unique<TagPanel>(station, *this)) {
+Playlist::Playlist(StationSettings& settings, EventReport& report, OperatorPrompt& prompt,
+                   const StationFiles& folder, StationProfile& profile, Observable<QString>& status,
+                   QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      report_(report),
+      prompt_(prompt),
+      folder_(folder),
+      profile_(profile),
+      status_(status),
+      tagPanel_(std::make_unique<TagPanel>(prompt, *this)) {
   CurrentFileLabel.Set(u"Путь воспроизводимого файла"_s);
   NowPlayingLabel.Set(u"Исполнитель - Название"_s);
   NextTrackLabel.Set(u"Следующий трек"_s);
@@ -66,14 +79,14 @@ QString Playlist::name(const QString& path) {
 
 bool Playlist::AddFile(const QString& path) {
   lastAppended_ = -1;
-  const StationSettings::ContentSection& content = station_.Settings().Content;
+  const StationSettings::ContentSection& content = settings_.Content;
   // With titles on, the tag read answers the existence test too: one look at the file, not two.
   std::optional<Id3v2Frames> frames;
   if (content.Title.Get()) {
     frames = TagReader::ReadId3v2(path);
   }
   if (!(frames ? frames->isFile : IsFile(path))) {
-    station_.Report().Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
+    report_.Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
     Refresh();
     return false;
   }
@@ -92,18 +105,18 @@ bool Playlist::AddFile(const QString& path) {
   }
   table_.Append(entry);
   lastAppended_ = table_.Count() - 1;
-  station_.Report().Add(ReportCategory::TrackAdded, ReportText::TrackAdded(path));
+  report_.Add(ReportCategory::TrackAdded, ReportText::TrackAdded(path));
   return true;
 }
 
 void Playlist::DelFile(int index) {
   if (index < 0 || index >= table_.Count()) {
-    station_.Report().AddAlways(kDelFileFailed);
+    report_.AddAlways(kDelFileFailed);
     return;
   }
   table_.RemoveAt(index);
   Refresh();
-  station_.Report().Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
+  report_.Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
 }
 
 void Playlist::Refresh() {
@@ -197,15 +210,15 @@ void Playlist::AddLines(const QStringList& lines, LineUse use, bool watchCancel)
     }
     StepProgress(++position);
     LetEventsRun();
-    if (watchCancel && !station_.State().OperationRunning) {
+    if (watchCancel && !OperationRunning.Get()) {
       break;
     }
   }
 }
 
 void Playlist::LoadAtStart() {
-  const QString path = station_.FilePath(kPlaylistFile);
-  if (!station_.Settings().General.LoadPLOnStart.Get() || !IsFile(path)) {
+  const QString path = folder_.FilePath(kPlaylistFile);
+  if (!settings_.General.LoadPLOnStart.Get() || !IsFile(path)) {
     return;
   }
   const std::optional<QStringList> lines = LineFile::ReadList(path);
@@ -224,12 +237,12 @@ void Playlist::SaveAtExit() {
 void Playlist::WriteLines(const QString& path, const QStringList& lines) {
   const Result written = LineFile::WriteList(path, lines);
   if (!written) {
-    station_.Prompt().FailureBox(written.error());
+    prompt_.FailureBox(written.error());
   }
 }
 
 void Playlist::AddFiles() {
-  const QStringList files = station_.Prompt().OpenFileNames(QString(), kMp3Filter);
+  const QStringList files = prompt_.OpenFileNames(QString(), kMp3Filter);
   if (files.isEmpty()) {
     return;
   }
@@ -244,66 +257,66 @@ void Playlist::AddFiles() {
 }
 
 void Playlist::AddFolderCommand() {
-  const QString folder = station_.Prompt().ExistingFolder(u"Выберите папку"_s);
+  const QString folder = prompt_.ExistingFolder(u"Выберите папку"_s);
   if (!folder.isEmpty()) {
     AddFolder(folder);
   }
 }
 
 void Playlist::LoadPathList() {
-  const QString file = station_.Prompt().OpenFileName(QString(), kTextFilter);
+  const QString file = prompt_.OpenFileName(QString(), kTextFilter);
   if (file.isEmpty()) {
     return;
   }
-  station_.State().OperationRunning = true;
+  OperationRunning.Set(true);
   const std::optional<QStringList> lines = LineFile::ReadList(file);
   if (!lines) {
-    station_.Prompt().FailureBox(u"Cannot open file \"%1\"."_s.arg(file));
+    prompt_.FailureBox(u"Cannot open file \"%1\"."_s.arg(file));
     return;
   }
-  if (station_.Settings().Content.ClearOnLoad.Get()) {
+  if (settings_.Content.ClearOnLoad.Get()) {
     table_.Clear();
   }
   AddLines(*lines, LineUse::kPathsOnly, true);
-  station_.Report().Add(ReportCategory::PlaylistLoaded, ReportText::PlaylistLoaded());
+  report_.Add(ReportCategory::PlaylistLoaded, ReportText::PlaylistLoaded());
 }
 
 void Playlist::LoadDefaultPlaylist() {
-  const QString path = station_.FilePath(kPlaylistFile);
+  const QString path = folder_.FilePath(kPlaylistFile);
   if (!IsFile(path)) {
-    station_.Prompt().Error(u"Playlist еще не был создан!"_s, 2);
+    prompt_.Error(u"Playlist еще не был создан!"_s, 2);
     return;
   }
-  station_.State().OperationRunning = true;
+  OperationRunning.Set(true);
   const std::optional<QStringList> lines = LineFile::ReadList(path);
   if (!lines) {
-    station_.Prompt().FailureBox(u"Cannot open file \"%1\"."_s.arg(path));
+    prompt_.FailureBox(u"Cannot open file \"%1\"."_s.arg(path));
     return;
   }
   if (lines->isEmpty()) {
-    station_.Prompt().Error(u"Файл playlist.txt пуст"_s, 2);
+    prompt_.Error(u"Файл playlist.txt пуст"_s, 2);
     return;
   }
-  if (station_.Settings().Content.ClearOnLoad.Get()) {
+  if (settings_.Content.ClearOnLoad.Get()) {
     table_.Clear();
   }
   AddLines(*lines, LineUse::kWithRatings, false);
-  station_.Report().Add(ReportCategory::PlaylistLoaded, ReportText::PlaylistLoaded());
+  report_.Add(ReportCategory::PlaylistLoaded, ReportText::PlaylistLoaded());
 }
 
 void Playlist::SaveDefaultPlaylist() {
-  WriteLines(station_.FilePath(kPlaylistFile), PlaylistLines());
+  WriteLines(folder_.FilePath(kPlaylistFile), PlaylistLines());
 }
 
 void Playlist::SaveAs() {
-  const QString file = station_.Prompt().SaveFileName(QString(), kTextFilter, u"txt"_s);
+  const QString file = prompt_.SaveFileName(QString(), kTextFilter, u"txt"_s);
   if (!file.isEmpty()) {
     WriteLines(file, PlaylistLines());
   }
 }
 
 void Playlist::SavePathsOnly() {
-  const QString file = station_.Prompt().SaveFileName(QString(), kTextFilter, u"txt"_s);
+  const QString file = prompt_.SaveFileName(QString(), kTextFilter, u"txt"_s);
   if (!file.isEmpty()) {
     WriteLines(file, Player().Paths());
   }
@@ -311,10 +324,10 @@ void Playlist::SavePathsOnly() {
 
 void Playlist::CheckFiles() {
   if (table_.Count() == 0) {
-    station_.Prompt().Message(u"Плейлист пуст!"_s);
+    prompt_.Message(u"Плейлист пуст!"_s);
     return;
   }
-  station_.Report().Add(ReportCategory::FileCheckStarted, ReportText::FileCheckStarted());
+  report_.Add(ReportCategory::FileCheckStarted, ReportText::FileCheckStarted());
   StartProgress(table_.Count());
   // A removed row's place is taken by the next one, which is examined in its turn.
   for (int i = 0; i < table_.Count();) {
@@ -324,11 +337,11 @@ void Playlist::CheckFiles() {
       ++i;
     } else {
       table_.RemoveAt(i);
-      station_.Report().Add(ReportCategory::FileNotFound, ReportText::FileMissingInCheck(path));
+      report_.Add(ReportCategory::FileNotFound, ReportText::FileMissingInCheck(path));
     }
     LetEventsRun();
   }
-  station_.Report().Add(ReportCategory::FileCheckFinished, ReportText::FileCheckFinished());
+  report_.Add(ReportCategory::FileCheckFinished, ReportText::FileCheckFinished());
 }
 
 void Playlist::RemoveReportedFile(const QString& selectedText) {
@@ -339,18 +352,18 @@ void Playlist::RemoveReportedFile(const QString& selectedText) {
     if (table_.Row(i).Path == selectedText) {
       table_.RemoveAt(i);
       Refresh();
-      station_.Report().Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
+      report_.Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
       return;
     }
   }
 }
 
 void Playlist::Cancel() {
-  station_.State().OperationRunning = false;
+  OperationRunning.Set(false);
 }
 
 void Playlist::RefreshCommand() {
-  station_.StatusMessage.Set(QString());
+  status_.Set(QString());
   Refresh();
 }
 
@@ -367,7 +380,7 @@ void Playlist::DropFiles(const QStringList& paths) {
 // --- ordering and editing ------------------------------------------------------------------
 
 PlaylistEntry Playlist::RebuildRow(const QString& path, const QString& rating) const {
-  const StationSettings::ContentSection& content = station_.Settings().Content;
+  const StationSettings::ContentSection& content = settings_.Content;
   const AudioTags tags = TagReader::Read(path);
   PlaylistEntry entry{u"-"_s, path, rating, u"-"_s, u"-"_s};
   if (content.Title.Get()) {
@@ -386,7 +399,7 @@ void Playlist::SortByFile() {
   if (Player().Count() == 0) {
     return;
   }
-  station_.State().OperationRunning = true;
+  OperationRunning.Set(true);
   // Whole entries are sorted, so each keeps its rating; both lists take the new order in one
   // step, and the rows are then rebuilt in place. A cancellation leaves the rows not yet
   // rebuilt as they were: the table still matches the player list entry for entry.
@@ -403,25 +416,25 @@ void Playlist::SortByFile() {
     table_.Update(i, RebuildRow(old.Path, old.Rating));
     StepProgress(i);
     LetEventsRun();
-    if (!station_.State().OperationRunning) {
+    if (!OperationRunning.Get()) {
       break;
     }
   }
-  station_.Report().Add(ReportCategory::PlaylistSorted, ReportText::PlaylistSorted());
+  report_.Add(ReportCategory::PlaylistSorted, ReportText::PlaylistSorted());
 }
 
 void Playlist::RandomOrder() {
   if (Player().Count() == 0) {
     return;
   }
-  station_.State().OperationRunning = true;
+  OperationRunning.Set(true);
   // The pass that lets the cancel command in. A cancellation here stops without change: the
   // lists are not touched until the pool is drawn from.
   StartProgress(table_.Count());
   for (int i = 0; i < table_.Count(); ++i) {
     StepProgress(i);
     LetEventsRun();
-    if (!station_.State().OperationRunning) {
+    if (!OperationRunning.Get()) {
       return;
     }
   }
@@ -443,7 +456,7 @@ void Playlist::RandomOrder() {
     order.append(RebuildRow(picked.Path, picked.Rating));
   }
   table_.Assign(std::move(order));
-  station_.Report().Add(ReportCategory::PlaylistShuffled, ReportText::PlaylistShuffled());
+  report_.Add(ReportCategory::PlaylistShuffled, ReportText::PlaylistShuffled());
 }
 
 void Playlist::MoveUp() {
@@ -489,7 +502,7 @@ void Playlist::MoveAfterCurrent() {
 }
 
 void Playlist::AddAfterCurrent() {
-  const QString file = station_.Prompt().OpenFileName(QString(), kMp3Filter);
+  const QString file = prompt_.OpenFileName(QString(), kMp3Filter);
   if (file.isEmpty() || !AddFile(file)) {
     return;
   }
@@ -512,12 +525,12 @@ void Playlist::RemoveAll() {
   if (table_.Count() == 0) {
     return;
   }
-  if (!station_.Prompt().Question(u"Вы действительно хотите очистить все содержимое?"_s,
-                                  u"Подтверждение"_s)) {
+  if (!prompt_.Question(u"Вы действительно хотите очистить все содержимое?"_s,
+                        u"Подтверждение"_s)) {
     return;
   }
   table_.Clear();
-  station_.Report().Add(ReportCategory::PlaylistCleared, ReportText::PlaylistCleared());
+  report_.Add(ReportCategory::PlaylistCleared, ReportText::PlaylistCleared());
 }
 
 void Playlist::ShowCurrent() {
@@ -552,7 +565,7 @@ void Playlist::ToggleColumn(int column) {
   }
   Observable<bool>& shown = Options.ColumnShown[static_cast<std::size_t>(column)];
   shown.Set(!shown.Get());
-  StationSettings::PlaylistSection& widths = station_.Settings().Playlist;
+  StationSettings::PlaylistSection& widths = settings_.Playlist;
   Observable<int>* width[] = {&widths.Column0Width, &widths.Column1Width, &widths.Column2Width,
                               &widths.Column3Width, &widths.Column4Width};
   width[column]->Set(shown.Get() ? PlaylistTable::kDefaultWidth[column] : 0);
@@ -564,21 +577,21 @@ void Playlist::DeleteFromDisk() {
     return;
   }
   const QString path = table_.Row(i).Path;
-  if (!station_.Prompt().Question(u"Вы действительно хотите удалить \""_s + path + u"\"?"_s,
-                                  u"Подтверждение"_s)) {
+  if (!prompt_.Question(u"Вы действительно хотите удалить \""_s + path + u"\"?"_s,
+                        u"Подтверждение"_s)) {
     return;
   }
   QFile file(path);
   if (!file.remove()) {
     // The operator learns why the file is still there; the entry goes all the same.
-    station_.Prompt().FailureBox(u"Cannot delete file \"%1\". %2"_s.arg(path, file.errorString()));
+    prompt_.FailureBox(u"Cannot delete file \"%1\". %2"_s.arg(path, file.errorString()));
   }
   // The dialog ran the event loop; the row may have moved meanwhile.
   if (i < table_.Count() && table_.Row(i).Path == path) {
     table_.RemoveAt(i);
   }
   Refresh();
-  station_.Report().Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
+  report_.Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
 }
 
 QString Playlist::RenameDefault() const {
@@ -593,15 +606,14 @@ void Playlist::Rename(const QString& newName) {
   }
   // A file name only: a name with a folder in it would move the file elsewhere.
   if (newName.isEmpty() || newName.contains(u'/') || newName == u"."_s || newName == u".."_s) {
-    station_.Prompt().Message(u"Недопустимое имя файла: \""_s + newName + u"\""_s);
+    prompt_.Message(u"Недопустимое имя файла: \""_s + newName + u"\""_s);
     return;
   }
   PlaylistEntry entry = table_.Row(i);
   const QString target = QFileInfo(entry.Path).path() + u'/' + newName;
   QFile file(entry.Path);
   if (!file.rename(target)) {
-    station_.Prompt().FailureBox(
-        u"Cannot rename file \"%1\". %2"_s.arg(entry.Path, file.errorString()));
+    prompt_.FailureBox(u"Cannot rename file \"%1\". %2"_s.arg(entry.Path, file.errorString()));
     return;
   }
   entry.Path = target;
@@ -621,11 +633,11 @@ void Playlist::RowClicked(int row) {
 }
 
 void Playlist::SetStationGenre() {
-  const QString genre = station_.Settings().Radio.Genre.Get();
-  station_.State().GenreName = genre;
-  const Result written = GenreFile::Write(station_.FilePath(u"genre.txt"_s), genre);
+  const QString genre = settings_.Radio.Genre.Get();
+  profile_.GenreName.Set(genre);
+  const Result written = GenreFile::Write(folder_.FilePath(u"genre.txt"_s), genre);
   if (!written) {
-    station_.Prompt().FailureBox(written.error());
+    prompt_.FailureBox(written.error());
   }
 }
 

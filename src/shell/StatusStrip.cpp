@@ -62,7 +62,7 @@ StatusStrip::StatusStrip(Station& station, QWidget* parent)
   auto* address = new QLabel(u"127.0.0.1"_s, this);
   address->setObjectName(u"Label11"_s);
   address->setFrameShape(QFrame::StyledPanel);
-  BindText(address, station.StationAddress);
+  BindText(address, station.Profile().Address);
   row->addWidget(address);
   auto* link = new QLabel(u"OFF"_s, this);
   link->setObjectName(u"Label12"_s);
