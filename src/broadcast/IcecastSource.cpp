@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <condition_variable>
 
 Q_LOGGING_CATEGORY(lcIcecast, "tw.broadcast.icecast")
 
@@ -10,78 +11,154 @@ namespace {
 
 // How long the sending loop waits for frames before it looks again.
 constexpr std::chrono::milliseconds kSendWait{100};
+// How often the destructor looks whether the workers have ended.
+constexpr std::chrono::milliseconds kEndPoll{10};
 
 }  // namespace
+
+// What one run's worker shares with the source. The worker holds it for as long as it lives,
+// so a worker left to end by itself after the source is gone still finds it.
+struct IcecastSource::Run {
+  Run(int number, EventCallback onEvent) : number(number), onEvent(std::move(onEvent)) {}
+
+  const int number;
+  const EventCallback onEvent;
+  std::atomic<bool> cancel{false};  // raised once: the run ends
+  std::atomic<bool> connected{false};
+  std::atomic<bool> ended{false};
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stop = false;      // under mutex
+  bool silenced = false;  // under mutex: the source is gone, no more events
+  QByteArray queued;      // under mutex
+  QString title;          // under mutex
+  bool titleNew = false;  // under mutex
+
+  void Tell(Event event, const QString& reason) {
+    std::lock_guard lock(mutex);
+    if (!silenced) {
+      onEvent(number, event, reason);
+    }
+  }
+  void End() {
+    cancel = true;
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    wake.notify_all();
+  }
+  // Waits up to `delay` or until the end; false when ended.
+  bool Pause(std::chrono::milliseconds delay) {
+    std::unique_lock lock(mutex);
+    return !wake.wait_for(lock, delay, [this] { return stop; });
+  }
+};
 
 IcecastSource::IcecastSource(EventCallback onEvent) : onEvent_(std::move(onEvent)) {}
 
 IcecastSource::~IcecastSource() {
   Stop();
-  if (thread_.joinable()) {
-    thread_.join();
+  const auto deadline = std::chrono::steady_clock::now() + kEndWait;
+  for (Worker& w : workers_) {
+    while (!w.run->ended && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(kEndPoll);
+    }
+    if (w.run->ended) {
+      w.thread.join();
+      continue;
+    }
+    {
+      std::lock_guard lock(w.run->mutex);
+      w.run->silenced = true;
+    }
+    qCWarning(lcIcecast) << "a call to the server is still under way; it ends by itself";
+    w.thread.detach();
+  }
+}
+
+void IcecastSource::JoinEnded() {
+  for (auto w = workers_.begin(); w != workers_.end();) {
+    if (w->run->ended) {
+      w->thread.join();
+      w = workers_.erase(w);
+    } else {
+      ++w;
+    }
   }
 }
 
 int IcecastSource::Start(const ShoutTarget& target) {
   Stop();
-  if (thread_.joinable()) {
-    thread_.join();
-  }
+  JoinEnded();
+  auto run = std::make_shared<Run>(++runs_, onEvent_);
   {
     std::lock_guard lock(mutex_);
-    stop_ = false;
-    queued_.clear();
-    titleNew_ = !title_.isEmpty();
+    run->title = title_;
+    run->titleNew = !title_.isEmpty();
+    run_ = run;
   }
   running_ = true;
-  thread_ = std::thread(&IcecastSource::Work, this, ++runs_, target);
+  workers_.push_back({std::thread(&IcecastSource::Work, run, target), run});
   return runs_;
 }
 
 void IcecastSource::Stop() {
   running_ = false;
+  std::shared_ptr<Run> run;
   {
     std::lock_guard lock(mutex_);
-    stop_ = true;
+    run = std::exchange(run_, nullptr);
   }
-  wake_.notify_all();
+  if (run) {
+    run->End();
+  }
 }
 
 void IcecastSource::StartStream(const Mp3StreamFormat&) {}
 
 void IcecastSource::Frames(const QByteArray& frames) {
-  if (!connected_.load(std::memory_order_relaxed)) {
+  std::shared_ptr<Run> run;
+  {
+    std::lock_guard lock(mutex_);
+    run = run_;
+  }
+  if (!run || !run->connected.load(std::memory_order_relaxed)) {
     return;  // live only: a connection made later starts from the present
   }
   {
-    std::lock_guard lock(mutex_);
-    if (queued_.size() + frames.size() > kMaxQueued) {
+    std::lock_guard lock(run->mutex);
+    if (run->queued.size() + frames.size() > kMaxQueued) {
       return;
     }
-    queued_.append(frames);
+    run->queued.append(frames);
   }
-  wake_.notify_one();
+  run->wake.notify_one();
 }
 
 void IcecastSource::TrackTitle(const QString& title) {
+  std::shared_ptr<Run> run;
   {
     std::lock_guard lock(mutex_);
     title_ = title;
-    titleNew_ = true;
+    run = run_;
   }
-  wake_.notify_one();
+  if (!run) {
+    return;
+  }
+  {
+    std::lock_guard lock(run->mutex);
+    run->title = title;
+    run->titleNew = true;
+  }
+  run->wake.notify_one();
 }
 
 void IcecastSource::EndStream() {}
 
-bool IcecastSource::Pause(std::chrono::milliseconds delay) {
-  std::unique_lock lock(mutex_);
-  return !wake_.wait_for(lock, delay, [this] { return stop_; });
-}
-
-void IcecastSource::Work(int run, ShoutTarget target) {
+void IcecastSource::Work(const std::shared_ptr<Run>& run, ShoutTarget target) {
   ShoutConnection connection;
-  auto stopped = [this] { return !running_.load(); };
+  auto stopped = [&run] { return run->cancel.load(); };
   std::chrono::milliseconds delay = kFirstDelay;
   bool unreachableTold = false;
   while (!stopped()) {
@@ -92,45 +169,45 @@ void IcecastSource::Work(int run, ShoutTarget target) {
         break;
       }
       if (failure == ShoutConnection::Failure::Refused) {
-        onEvent_(run, Event::Refused, opened.error());
+        run->Tell(Event::Refused, opened.error());
       } else if (!unreachableTold) {
-        onEvent_(run, Event::Unreachable, opened.error());
+        run->Tell(Event::Unreachable, opened.error());
         unreachableTold = true;
       }
-      if (!Pause(delay)) {
+      if (!run->Pause(delay)) {
         break;
       }
       delay = std::min(delay * 2, kLastDelay);
       continue;
     }
     {
-      std::lock_guard lock(mutex_);
-      queued_.clear();
-      titleNew_ = !title_.isEmpty();
+      std::lock_guard lock(run->mutex);
+      run->queued.clear();
+      run->titleNew = !run->title.isEmpty();
     }
-    connected_ = true;
+    run->connected = true;
     unreachableTold = false;
     delay = kFirstDelay;
-    onEvent_(run, Event::Connected, QString());
+    run->Tell(Event::Connected, QString());
     QString lost;
     while (lost.isEmpty()) {
       QByteArray bytes;
       QString title;
       bool newTitle = false;
       {
-        std::unique_lock lock(mutex_);
-        wake_.wait_for(lock, kSendWait,
-                       [this] { return stop_ || !queued_.isEmpty() || titleNew_; });
-        if (stop_) {
+        std::unique_lock lock(run->mutex);
+        run->wake.wait_for(lock, kSendWait,
+                           [&run] { return run->stop || !run->queued.isEmpty() || run->titleNew; });
+        if (run->stop) {
           break;
         }
-        bytes.swap(queued_);
-        newTitle = std::exchange(titleNew_, false);
-        title = title_;
+        bytes.swap(run->queued);
+        newTitle = std::exchange(run->titleNew, false);
+        title = run->title;
       }
       if (newTitle) {
         // A title the server does not take is no reason to drop the stream.
-        if (Result r = connection.SetSong(title); !r) {
+        if (Result r = connection.SetSong(title, &run->cancel); !r) {
           qCWarning(lcIcecast) << "title:" << r.error();
         }
       }
@@ -141,18 +218,19 @@ void IcecastSource::Work(int run, ShoutTarget target) {
         lost = r.error();
       }
     }
-    connected_ = false;
+    run->connected = false;
     connection.Close();
     if (lost.isEmpty()) {
       break;  // stopped
     }
-    onEvent_(run, Event::Lost, lost);
-    if (!Pause(delay)) {
+    run->Tell(Event::Lost, lost);
+    if (!run->Pause(delay)) {
       break;
     }
     delay = std::min(delay * 2, kLastDelay);
   }
-  connected_ = false;
+  run->connected = false;
+  run->ended = true;
 }
 
 }  // namespace tw

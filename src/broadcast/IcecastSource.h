@@ -4,10 +4,11 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/Mp3StreamSink.h"
 #include "platform/net/ShoutConnection.h"
@@ -20,10 +21,16 @@ namespace tw {
 // with a growing delay (kFirstDelay doubling up to kLastDelay; back to kFirstDelay once a
 // connection is made).
 //
+// Each Start runs a worker of its own, so a worker still inside a call to the server (every
+// such call is bounded, and the stop cancels it within about a second) never holds up the
+// next run: Stop only tells the worker to end, and the workers that have ended are joined at
+// the next Start. The destructor waits at most kEndWait for the workers, then leaves the ones
+// still in a call to end by themselves, their events silenced.
+//
 // Thread contract: construct, Start, Stop and the destructor on one thread (the main thread);
-// Start and Stop return at once (Start first joins a worker an earlier Stop left ending; the
-// destructor joins too). The sink methods come from the MP3 encoder's thread and only queue.
-// The event callback runs on the source's own thread, in the order of the events.
+// Start and Stop return at once, the destructor within kEndWait. The sink methods come from
+// the MP3 encoder's thread and only queue. The event callback runs on a worker's thread, in
+// the order of the events.
 class IcecastSource : public Mp3StreamSink {
  public:
   enum class Event {
@@ -40,6 +47,8 @@ class IcecastSource : public Mp3StreamSink {
   // What is queued for a connection that sends slower than the encoder makes it: 5 s at
   // 320 kbit/s. Beyond it new frames are dropped (the connection is about to be found lost).
   static constexpr qsizetype kMaxQueued = 200 * 1024;
+  // What the destructor waits for workers to end: part of the exit's own 5 s.
+  static constexpr std::chrono::milliseconds kEndWait{2000};
 
   explicit IcecastSource(EventCallback onEvent);
   ~IcecastSource() override;
@@ -59,21 +68,21 @@ class IcecastSource : public Mp3StreamSink {
   void EndStream() override;
 
  private:
-  void Work(int run, ShoutTarget target);
-  // Waits up to `delay` or until Stop; false when stopped.
-  bool Pause(std::chrono::milliseconds delay);
+  struct Run;
+  static void Work(const std::shared_ptr<Run>& run, ShoutTarget target);
+  void JoinEnded();
 
   EventCallback onEvent_;
-  std::thread thread_;
   std::atomic<bool> running_{false};
   int runs_ = 0;
-  std::atomic<bool> connected_{false};
   std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stop_ = false;      // under mutex_
-  QByteArray queued_;      // under mutex_
-  QString title_;          // under mutex_
-  bool titleNew_ = false;  // under mutex_
+  std::shared_ptr<Run> run_;  // under mutex_: the run the sink feeds, null when stopped
+  QString title_;             // under mutex_: the title on air, for the next run too
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<Run> run;
+  };
+  std::vector<Worker> workers_;  // main thread only
 };
 
 }  // namespace tw

@@ -112,13 +112,17 @@ void ListenerRequests::PlayRow(PeerConnection& c, QString& t) {
 void ListenerRequests::TrackVote(PeerConnection& c, QString& t) {
   t.remove(0, 5);
   const QString mark = t;
+  const int m = TextToInt(mark);
+  if (m < kLowestMark || m > kHighestMark) {
+    return;  // no mark a player gives: junk must not drag the rating anywhere
+  }
   PlaylistTable& table = playlist_.Table();
   const int current = table.Player().CurrentIndex();
   if (current >= table.Count()) {
     return;  // nothing on air to rate
   }
   PlaylistEntry entry = table.Row(current);
-  entry.Rating = QString::number(CombinedRating(TextToInt(entry.Rating), TextToInt(mark)));
+  entry.Rating = QString::number(CombinedRating(TextToInt(entry.Rating), m));
   table.Update(current, entry);
   report_.Add(ReportCategory::TrackRated, ReportText::TrackRated(c.Address(), entry.Path, mark));
 }

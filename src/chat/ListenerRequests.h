@@ -64,7 +64,11 @@ class ListenerRequests : public ListenerHandlers {
 
   // The text of the first status bar panel when the quality requests reach their threshold.
   static QString QualityAlarm();
-  // The new rating of a track rated old when a listener gives it mark.
+  // The marks a listener may give, those of the rating itself; any other "#VOTE" is ignored.
+  static constexpr int kLowestMark = 0;
+  static constexpr int kHighestMark = 5;
+  // The new rating of a track rated old when a listener gives it mark; a rating loaded from
+  // a list file may lie anywhere in int, and the result stays there.
   static int CombinedRating(int old, int mark);
 
  private:

@@ -10,7 +10,7 @@ TcpPeer::TcpPeer(IoConnection* connection, QObject* parent)
       emit Received(bytes);
     }
   });
-  // A reset or broken pipe counts as the peer's ordinary close and comes only as Ended.
+  // A read's reset comes as Failed, then as the close; a broken pipe on a send only closes.
   connect(connection, &IoConnection::Failed, this, [this](int code) {
     if (!closed_) {
       emit Failed(code);

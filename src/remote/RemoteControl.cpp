@@ -1,11 +1,10 @@
 #include "remote/RemoteControl.h"
 
-#include <QFileInfo>
-
 #include "broadcast/RadioControl.h"
 #include "platform/net/OscarClient.h"
 #include "platform/net/OscarServer.h"
 #include "platform/text/TextToInt.h"
+#include "playlist/PlayableTrack.h"
 #include "playlist/Playlist.h"
 #include "remote/AddressPublisher.h"
 #include "report/EventReport.h"
@@ -181,7 +180,7 @@ void RemoteControl::HandleMessage(const QString& text, const QString& sender) {
   for (int i = 0; i < int(std::size(kWords)); ++i) {
     const QString word = (icq.*kWords[i].word).Get();
     if (i == kAddWord) {
-      AddFileByMessage(text, word);
+      AddFileByMessage(text, word, sender);
       continue;
     }
     if (text != word) {
@@ -195,9 +194,11 @@ void RemoteControl::HandleMessage(const QString& text, const QString& sender) {
   }
 }
 
-// The add word, then one blank or tab, then the path: an existing regular file is added as
-// the playlist's own "Добавить файлы..." adds one.
-void RemoteControl::AddFileByMessage(const QString& text, const QString& word) {
+// The add word, then one blank or tab, then the path: a file the playlist plays is added as
+// the playlist's own "Добавить файлы..." adds one. Anything else (a missing file, a folder, a
+// file of another kind: the account may be someone else's now) is refused in a reply.
+void RemoteControl::AddFileByMessage(const QString& text, const QString& word,
+                                     const QString& sender) {
   if (word.isEmpty() || text.size() <= word.size() + 1 || !text.startsWith(word)) {
     return;
   }
@@ -206,13 +207,12 @@ void RemoteControl::AddFileByMessage(const QString& text, const QString& word) {
     return;
   }
   const QString path = text.mid(word.size() + 1);
-  if (!QFileInfo(path).isFile()) {
+  Playlist& playlist = playlist_;
+  if (!PlayableTrack::Is(path) || !playlist.AddFile(path)) {
+    client_->SendMessage(sender, QString::fromUtf16(kNotAdded));
     return;
   }
-  Playlist& playlist = playlist_;
-  if (playlist.AddFile(path)) {
-    playlist.Refresh();
-  }
+  playlist.Refresh();
 }
 
 QString RemoteControl::HelpReply() const {

@@ -28,6 +28,8 @@ class RemoteControl : public QObject {
   Q_OBJECT
  public:
   static constexpr char16_t kEnterAccount[] = u"Введите UIN/Пароль";
+  // The reply to an add word whose path names no track the playlist plays.
+  static constexpr char16_t kNotAdded[] = u"not added";
 
   // radio, tracks and playlist: what the command words run.
   RemoteControl(StationSettings& settings, const InstallationSettings& installation,
@@ -64,7 +66,7 @@ class RemoteControl : public QObject {
   void Choose(bool checked);
   void Connect();
   void ReportError(const QString& message);
-  void AddFileByMessage(const QString& text, const QString& word);
+  void AddFileByMessage(const QString& text, const QString& word, const QString& sender);
 
   StationSettings& settings_;
   const InstallationSettings& installation_;

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QList>
+#include <algorithm>
 
 namespace tw {
 
@@ -38,12 +39,18 @@ MmshRequest::Kind MmshRequest::Classify(const QByteArray& received) {
     return Kind::Incomplete;
   }
   const QByteArrayView view(received);
-  const bool get = StartsLike(view, "GET ");
-  const bool post = StartsLike(view, "POST ");
-  if (!get && !post) {
+  // HEAD asks for the answer's head alone; the stream server leaves the body out.
+  qsizetype method = 0;
+  for (const QByteArrayView word :
+       {QByteArrayView("GET "), QByteArrayView("POST "), QByteArrayView("HEAD ")}) {
+    if (StartsLike(view, word)) {
+      method = std::max(method, word.size());
+    }
+  }
+  if (method == 0) {
     return Kind::Reject;
   }
-  if (received.size() < (get ? 4 : 5)) {
+  if (received.size() < method) {
     return Kind::Incomplete;
   }
 

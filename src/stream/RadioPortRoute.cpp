@@ -2,10 +2,16 @@
 
 #include <QByteArrayView>
 #include <QList>
+#include <algorithm>
+
+#include "stream/WebFileRequest.h"
 
 namespace tw {
 
 namespace {
+
+// The longest Host value kept: a DNS name and a port.
+constexpr qsizetype kMaxHostBytes = 262;
 
 // The request head without its ending empty line (MmshRequest has found that it is complete).
 QByteArrayView Head(const QByteArray& received) {
@@ -15,6 +21,24 @@ QByteArrayView Head(const QByteArray& received) {
     end = bareEnd;
   }
   return QByteArrayView(received).first(end < 0 ? received.size() : end);
+}
+
+QList<QByteArrayView> Lines(QByteArrayView head) {
+  QList<QByteArrayView> out;
+  qsizetype from = 0;
+  while (from <= head.size()) {
+    qsizetype end = head.indexOf('\n', from);
+    if (end < 0) {
+      end = head.size();
+    }
+    QByteArrayView line = head.sliced(from, end - from);
+    if (line.endsWith('\r')) {
+      line.chop(1);
+    }
+    out.append(line);
+    from = end + 1;
+  }
+  return out;
 }
 
 // The path of a request target: the query cut off, an absolute URL (as sent to a proxy)
@@ -42,55 +66,50 @@ bool AcceptsHtml(QByteArrayView value) {
   return false;
 }
 
+// A Host value that can go into a URL as it is: letters, digits, '.', '-', ':' and the
+// brackets of an IPv6 address. Anything else is dropped, so no request can make the port
+// hand out a link to somewhere else's path or script.
+bool IsPlainHost(QByteArrayView host) {
+  if (host.isEmpty() || host.size() > kMaxHostBytes) {
+    return false;
+  }
+  return std::all_of(host.begin(), host.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == ':' || c == '[' || c == ']';
+  });
+}
+
 }  // namespace
 
 RadioPortRoute::Route RadioPortRoute::Classify(const QByteArray& received) {
   Route route;
   route.windows = MmshRequest::Classify(received);
-  switch (route.windows) {
-    case MmshRequest::Kind::Incomplete:
-      route.kind = Kind::Incomplete;
-      return route;
-    case MmshRequest::Kind::Reject:
-      route.kind = Kind::Reject;
-      return route;
-    case MmshRequest::Kind::Describe:
-    case MmshRequest::Kind::Play:
-      route.kind = Kind::Windows;
-      return route;
-    case MmshRequest::Kind::PlainAsf:
-      break;
+  if (route.windows == MmshRequest::Kind::Incomplete) {
+    route.kind = Kind::Incomplete;
+    return route;
+  }
+  if (route.windows == MmshRequest::Kind::Reject) {
+    route.kind = Kind::Reject;
+    return route;
   }
   route.kind = Kind::Windows;
+  route.head = received.startsWith("HEAD ");
+  if (route.windows != MmshRequest::Kind::PlainAsf) {
+    return route;
+  }
 
-  const QList<QByteArrayView> lines = [&] {
-    QList<QByteArrayView> out;
-    const QByteArrayView head = Head(received);
-    qsizetype from = 0;
-    while (from <= head.size()) {
-      qsizetype end = head.indexOf('\n', from);
-      if (end < 0) {
-        end = head.size();
-      }
-      QByteArrayView line = head.sliced(from, end - from);
-      if (line.endsWith('\r')) {
-        line.chop(1);
-      }
-      out.append(line);
-      from = end + 1;
-    }
-    return out;
-  }();
-
-  // "GET <target> HTTP/1.x": only GET has a new answer; POST and the rest stay as they were.
+  const QList<QByteArrayView> lines = Lines(Head(received));
+  // "GET <target> HTTP/1.x": GET and HEAD have the new answers; POST stays as it was.
   const QList<QByteArray> request = lines.first().toByteArray().split(' ');
-  if (request.size() < 2 || request.first() != "GET") {
+  if (request.size() < 2 || request.first() == "POST") {
     return route;
   }
   const QByteArrayView path = PathOf(request.at(1));
 
   bool icy = false;
   bool html = false;
+  QByteArray accept;
+  QByteArray fetchDest;
   for (qsizetype i = 1; i < lines.size(); ++i) {
     const QByteArrayView line = lines.at(i);
     const qsizetype colon = line.indexOf(':');
@@ -103,6 +122,11 @@ RadioPortRoute::Route RadioPortRoute::Classify(const QByteArray& received) {
       icy = value == "1";
     } else if (name.compare("accept", Qt::CaseInsensitive) == 0) {
       html = html || AcceptsHtml(value);
+      accept.append(value).append(',');
+    } else if (name.compare("sec-fetch-dest", Qt::CaseInsensitive) == 0) {
+      fetchDest = value.toByteArray();
+    } else if (name.compare("host", Qt::CaseInsensitive) == 0) {
+      route.host = IsPlainHost(value) ? value.toByteArray() : QByteArray();
     }
   }
 
@@ -111,8 +135,15 @@ RadioPortRoute::Route RadioPortRoute::Classify(const QByteArray& received) {
     route.icyMetadata = icy;
   } else if (path == "/status.json") {
     route.kind = Kind::Status;
+  } else if (path == "/status-json.xsl") {
+    route.kind = Kind::IcecastStatus;
+  } else if (path == "/listen.m3u" || path == "/listen.pls") {
+    route.kind = Kind::Playlist;
+    route.playlist = path.endsWith(".pls") ? PlaylistFormat::Pls : PlaylistFormat::M3u;
   } else if (path == "/" && html) {
     route.kind = Kind::ListenPage;
+  } else if (WebFileRequest::Is(path, accept, fetchDest)) {
+    route.kind = Kind::NotFound;
   }
   return route;
 }

@@ -21,12 +21,16 @@ QByteArray StatusJson::Body(const StationStatus& status) {
 }
 
 QByteArray StatusJson::Response(const StationStatus& status) {
-  const QByteArray body = Body(status);
+  return JsonResponse(Body(status));
+}
+
+QByteArray StatusJson::JsonResponse(const QByteArray& body) {
   HttpResponseHead head("HTTP/1.0 200 OK");
   head.Add("Content-Type", "application/json")
       .Add("Content-Length", QByteArray::number(body.size()))
       .Add("Cache-Control", "no-cache")
       .Add("X-Content-Type-Options", "nosniff")
+      .Add("Access-Control-Allow-Origin", "*")
       .Add("Connection", "close");
   return head.Bytes() + body;
 }

@@ -16,6 +16,8 @@ class StatusJson {
   static QByteArray Body(const StationStatus& status);
   // The whole answer: head and body.
   static QByteArray Response(const StationStatus& status);
+  // The answer with a JSON body, readable by a page of any origin (the status is public).
+  static QByteArray JsonResponse(const QByteArray& body);
 };
 
 }  // namespace tw

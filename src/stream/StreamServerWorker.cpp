@@ -8,13 +8,12 @@
 #include "platform/net/SocketIo.h"
 #include "platform/net/TcpListener.h"
 #include "stream/IcyMetadataBlock.h"
-#include "stream/ListenPage.h"
 #include "stream/MmshFraming.h"
 #include "stream/Mp3Feed.h"
 #include "stream/Mp3FrameSync.h"
 #include "stream/Mp3ResponseHead.h"
+#include "stream/RadioPortAnswer.h"
 #include "stream/StationStatusBox.h"
-#include "stream/StatusJson.h"
 #include "stream/StreamServerInbox.h"
 
 namespace tw {
@@ -529,16 +528,18 @@ StreamServerWorker::Route StreamServerWorker::RouteOf(const RadioPortRoute::Rout
       route.open = sessionOpen_;
       route.ring = &mp3_;
       break;
-    case RadioPortRoute::Kind::Status:
-    case RadioPortRoute::Kind::ListenPage:
-      route.open = true;
-      break;
-    default:
+    case RadioPortRoute::Kind::Windows:
       route.open = sessionOpen_;
       if (request.windows == MmshRequest::Kind::Play ||
           request.windows == MmshRequest::Kind::PlainAsf) {
         route.ring = &asf_;
       }
+      break;
+    default:  // an answer without a stream
+      route.open = true;
+  }
+  if (request.head) {
+    route.ring = nullptr;  // the head alone: no listener
   }
   return route;
 }
@@ -560,12 +561,18 @@ void StreamServerWorker::Admit(Client& c, const RadioPortRoute::Route& request) 
   const Route route = RouteOf(request);
   if (!route.open || (route.ring && listeners_ >= maxListeners_)) {
     c.preamble = MmshFraming::UnavailableResponse();
-  } else if (request.kind == RadioPortRoute::Kind::Status) {
-    c.preamble = StatusJson::Response(LiveStatus());
-  } else if (request.kind == RadioPortRoute::Kind::ListenPage) {
-    c.preamble = ListenPage::Response(LiveStatus());
+  } else if (request.kind != RadioPortRoute::Kind::Mp3Stream &&
+             request.kind != RadioPortRoute::Kind::Windows) {
+    const QByteArray host = !request.host.isEmpty()
+                                ? request.host
+                                : SocketIo::LocalAuthority(c.fd).value_or(QString()).toLatin1();
+    c.preamble = RadioPortAnswer::Build(request, LiveStatus(), host);
   } else if (request.kind == RadioPortRoute::Kind::Mp3Stream) {
     c.preamble = Mp3ResponseHead::Build(*status_.Current(), request.icyMetadata);
+    if (request.head) {
+      Flush(c);
+      return;
+    }
     SealMp3();  // the newest frames count for where the listener starts
     AdmitListener(c, mp3_);
     c.at = Mp3Start();
@@ -575,8 +582,12 @@ void StreamServerWorker::Admit(Client& c, const RadioPortRoute::Route& request) 
     c.deadline = Clock::now() + kMp3SilenceTimeout;
     mp3Feed_.SetListeners(++mp3Listeners_);  // the encoder starts at its next look
   } else if (request.windows == MmshRequest::Kind::Describe) {
-    c.preamble =
-        MmshFraming::DescribeResponse(int(headerChunk_.size()), quint32(c.id)) + headerChunk_;
+    c.preamble = MmshFraming::DescribeResponse(int(headerChunk_.size()), quint32(c.id)) +
+                 (request.head ? QByteArray() : headerChunk_);
+  } else if (request.head) {
+    c.preamble = request.windows == MmshRequest::Kind::Play
+                     ? MmshFraming::PlayResponse(quint32(c.id))
+                     : MmshFraming::PlainAsfResponse();
   } else {
     c.preamble = request.windows == MmshRequest::Kind::Play
                      ? MmshFraming::PlayResponse(quint32(c.id)) + headerChunk_

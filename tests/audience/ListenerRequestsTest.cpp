@@ -84,11 +84,11 @@ TEST_F(ListenerRequestsTest, RatingCombinesTheMarkWithTheRatingOnAir) {
   const Case cases[] = {
       {u"4"_s, "#VOTE5", u"4"_s, u"5"_s},      // (4 + 5) / 2 = 4.5, toward zero
       {u"0"_s, "#VOTE3", u"3"_s, u"3"_s},      // an unrated track takes the mark
-      {u"3"_s, "#VOTE-7", u"-2"_s, u"-7"_s},   // -4 / 2, no range on the mark
       {u"-3"_s, "#VOTE0", u"-1"_s, u"0"_s},    // -1.5 toward zero is -1
+      {u"3"_s, "#VOTE0|", u"1"_s, u"0|"_s},    // the lowest mark, with the station's own "|"
       {u"4"_s, "#VOTE", u"2"_s, u""_s},        // no number: a mark of 0
       {u"0"_s, "#VOTE ok", u"0"_s, u" ok"_s},  // not a number: 0, shown as received
-      {u"x"_s, "#VOTE7", u"7"_s, u"7"_s},      // a rating that is no number reads as 0
+      {u"x"_s, "#VOTE4", u"4"_s, u"4"_s},      // a rating that is no number reads as 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message.toStdString());
@@ -100,6 +100,20 @@ TEST_F(ListenerRequestsTest, RatingCombinesTheMarkWithTheRatingOnAir) {
     EXPECT_EQ(LastReportLine(),
               u"MSG(!) Пользователь [127.0.0.1] оценил \"/music/1.mp3\" на "_s + c.markShown);
   }
+}
+
+TEST_F(ListenerRequestsTest, MarksOutsideTheRatingsRangeAreIgnored) {
+  Rows({u"9"_s, u"3"_s}, 1);
+  auto p = ChatPlayer();
+  for (const QByteArray m :
+       {"#VOTE6", "#VOTE-1", "#VOTE-7", "#VOTE-2147483648", "#VOTE99999999999999999999"}) {
+    p->Send(m);
+    Settle();
+  }
+  EXPECT_EQ(station->Playlist().Table().Row(1).Rating, u"3"_s);
+  EXPECT_TRUE(ReportLines().filter(u"оценил"_s).isEmpty());
+  SendReported(*p, "#VOTE5");  // the highest mark still counts
+  EXPECT_EQ(station->Playlist().Table().Row(1).Rating, u"4"_s);
 }
 
 TEST_F(ListenerRequestsTest, RatingWithoutATrackOnAirChangesNothing) {

@@ -1,4 +1,7 @@
+#include <sys/socket.h>
+
 #include <QRegularExpression>
+#include <cerrno>
 
 #include "chat/Arcp.h"
 #include "chat/TcpPeer.h"
@@ -268,6 +271,25 @@ TEST_F(ChatServerTest, ConnectionErrorsAreReportedAndMayResendTheList) {
   EXPECT_EQ(other->sent, QList<QByteArray>{"#00CLAnn|"});
   EXPECT_EQ(row->sent, QList<QByteArray>{"#00CLAnn|"});
   EXPECT_EQ(L().List().Count(), 1);  // the row goes only when the connection closes
+}
+
+TEST_F(ChatServerTest, APlayerThatResetsItsConnectionIsAClientError) {
+  L().Options.SendListOnError.Set(true);
+  auto ann = Identified("Ann");
+  auto resetting = Identified("Bob", u"127.0.0.2"_s);
+  ASSERT_TRUE(ann->Got("#00CLAnn|"));
+  ASSERT_TRUE(ann->Got("#NUSRBob|"));
+  const linger hard{1, 0};
+  ASSERT_EQ(::setsockopt(int(resetting->socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard,
+                         sizeof hard),
+            0);
+  resetting->socket.abort();
+  ASSERT_TRUE(test::WaitUntil([&] { return L().List().Count() == 1; }));
+  EXPECT_TRUE(ReportLines().contains(u"Ошибка клиента (127.0.0.2) ["_s +
+                                     QString::number(ECONNRESET) + u']'));
+  // The list goes out on the error, while Bob's row is still there; his leaving follows.
+  EXPECT_TRUE(ann->Got("#00CLAnn|Bob|"));
+  EXPECT_TRUE(ann->Got("#DUSRBob|"));
 }
 
 TEST_F(ChatServerTest, AFailingDepartureSendIsReportedOnceAndEndsTheRound) {

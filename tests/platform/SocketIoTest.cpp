@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "QtPrinters.h"
 #include "platform/net/SocketIo.h"
@@ -56,6 +57,36 @@ TEST(SocketIoTest, OutcomesTellWouldBlockFromThePeersClose) {
   EXPECT_EQ(SocketIo::Receive(pair[0], buffer, sizeof buffer).status, Status::PeerClosed);
   EXPECT_EQ(SocketIo::Send(pair[0], "x").status, Status::PeerClosed) << "no SIGPIPE either";
   ::close(pair[0]);
+}
+
+// A peer that resets (SO_LINGER 0, then close) is a failure with its code, not an orderly
+// close: the station reports it. A send into the reset connection still only closes.
+TEST(SocketIoTest, AResetSeenByAReadIsAnError) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int accepted = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(accepted, 0);
+  const linger hard{1, 0};
+  ::setsockopt(client, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  ::close(client);
+
+  using Status = SocketIo::Outcome::Status;
+  char buffer[16];
+  const SocketIo::Outcome got = SocketIo::Receive(accepted, buffer, sizeof buffer);
+  EXPECT_EQ(got.status, Status::Error);
+  EXPECT_EQ(got.code, ECONNRESET);
+  EXPECT_EQ(SocketIo::Send(accepted, "x").status, Status::PeerClosed);
+  ::close(accepted);
+  ::close(listener);
 }
 
 }  // namespace

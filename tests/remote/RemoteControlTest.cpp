@@ -115,6 +115,15 @@ class RemoteControlTest : public ::testing::Test {
     QObject::disconnect(counter);
   }
 
+  // Two seconds of a sine, in the format the file name's extension gives.
+  static void MakeTone(const QString& path) {
+    QProcess ffmpeg;
+    ffmpeg.start(u"ffmpeg"_s, {u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                               u"sine=frequency=440:duration=2"_s, u"-y"_s, path});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0);
+  }
+
   static QByteArray Ucs2(const QString& text) {
     QByteArray out;
     for (const QChar c : text) {
@@ -189,10 +198,7 @@ TEST_F(RemoteControlTest, WordsAreComparedExactlyAndStartStartsTheBroadcast) {
   station_->Radio().Stream().SetCaptureFactory(
       [](const BroadcastSettings&) { return std::make_unique<NullCapture>(); });
   const QString track = dir_.path() + u"/tone.mp3"_s;
-  QProcess ffmpeg;
-  ffmpeg.start(u"ffmpeg"_s, {u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-                             u"sine=frequency=440:duration=2"_s, u"-y"_s, track});
-  ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+  MakeTone(track);
   station_->Playlist().AddFile(track);
   ASSERT_TRUE(SwitchOn());
 
@@ -263,16 +269,34 @@ TEST_F(RemoteControlTest, ACommandRunsToItsEndBeforeTheNextMessage) {
   station_->SetTrackCommands(nullptr);
 }
 
-TEST_F(RemoteControlTest, AddWordTakesThePathAfterOneBlankOrTab) {
+TEST_F(RemoteControlTest, AddWordAddsOnlyTracksThePlaylistPlays) {
   StartStation();
   const QString track = dir_.path() + u"/song.mp3"_s;
-  test::WriteBytes(track, "not audio, but a file");
+  MakeTone(track);
+  const QString wav = dir_.path() + u"/song.wav"_s;
+  MakeTone(wav);
+  const QString renamedText = dir_.path() + u"/shadow.mp3"_s;
+  test::WriteBytes(renamedText, "root:*:19000:0:99999:7:::\n");
+  const QString secret = dir_.path() + u"/shadow"_s;
+  test::WriteBytes(secret, "root:*:19000:0:99999:7:::\n");
   ASSERT_TRUE(SwitchOn());
-  Say({u"add"_s, u"add"_s + track, u"add  "_s + track, u"add "_s + dir_.path(),
-       u"add "_s + track + u"x"_s, u"Add "_s + track});
+  // Not the add word at all: no reply.
+  Say({u"add"_s, u"Add "_s + track, u"add"_s + track});
+  // The add word with a path that names no track: refused in a reply each.
+  const QStringList refused = {u"add  "_s + track,      u"add "_s + track + u"x"_s,
+                               u"add "_s + dir_.path(), u"add "_s + secret,
+                               u"add "_s + renamedText, u"add "_s + wav};
+  Say(refused);
   EXPECT_EQ(station_->Playlist().Total.Get(), 0);
+  ASSERT_TRUE(test::WaitUntil([&] { return peer_.sent.size() == size_t(refused.size()); }));
+  for (const auto& reply : peer_.sent) {
+    EXPECT_EQ(reply.recipient, QString::fromUtf16(kAdmin));
+    EXPECT_EQ(reply.text, QString::fromUtf16(RemoteControl::kNotAdded).toLatin1());
+  }
   Say({u"add "_s + track, u"add\t"_s + track});
   EXPECT_EQ(station_->Playlist().Total.Get(), 2);
+  test::WaitUntil([] { return false; }, 200);
+  EXPECT_EQ(peer_.sent.size(), size_t(refused.size()));  // an added track is not answered
 }
 
 TEST_F(RemoteControlTest, EndsOfTheSessionAreReportedAndNotRetried) {

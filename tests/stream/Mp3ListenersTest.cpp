@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <atomic>
@@ -320,6 +321,51 @@ TEST_F(Mp3Listeners, StatusAndPageTellTheStationWithTheLiveListenerCount) {
   }
   EXPECT_EQ(server_.ClientCount(), 2) << "the page and its status are no listeners";
   EXPECT_EQ(connected_.size(), 2);
+}
+
+// What a browser asks for beside the page gets 404 and never counts; HEAD of every resource
+// gets its head and no body, and is no listener either; the playlists name the stream by the
+// address the client used.
+TEST_F(Mp3Listeners, WebFilesAreNotFoundAndHeadGetsHeadsAlone) {
+  StartServer();
+  StationStatus status;
+  status.name = u"Радио"_s;
+  status.onAir = true;
+  server_.PublishStatus(status);
+  struct Case {
+    QByteArray request;
+    QByteArray status;
+    QByteArray contentType;
+    bool body;
+  } cases[] = {
+      {HttpGrab::Get("/favicon.ico", "Accept: image/avif,image/*,*/*;q=0.8\r\n"), "404",
+       "text/plain", true},
+      {HttpGrab::Get("/index.html", "Accept: text/html\r\n"), "404", "text/plain", true},
+      {HttpGrab::Get("/listen.m3u"), "200", "audio/x-mpegurl", true},
+      {"HEAD /stream.mp3 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "200", "audio/mpeg", false},
+      {"HEAD / HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: curl/7.88.1\r\n\r\n", "200",
+       "video/x-ms-asf", false},
+      {"HEAD /status.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "200", "application/json", false},
+      {"HEAD /favicon.ico HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "404", "text/plain", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request.constData());
+    HttpGrab client(port(), c.request);
+    ASSERT_TRUE(WaitUntil([&] { return client.Closed(); })) << "answered, then closed";
+    EXPECT_TRUE(client.Head().startsWith(QByteArray("HTTP/1.0 " + c.status + ' ')))
+        << client.Head().constData();
+    EXPECT_TRUE(client.Head().contains(QByteArray("Content-Type: " + c.contentType)))
+        << client.Head().constData();
+    EXPECT_EQ(client.Body().isEmpty(), !c.body) << client.Body().constData();
+    if (c.request.contains("/listen.m3u")) {
+      EXPECT_TRUE(client.Body().contains("\r\nhttp://127.0.0.1/stream.mp3\r\n"))
+          << client.Body().constData();
+    }
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(connected_.isEmpty()) << "none of them is a listener";
+  EXPECT_EQ(server_.ClientCount(), 0);
+  EXPECT_EQ(sink().Wanted(), false) << "a HEAD of the stream starts no encoding";
 }
 
 // The fan-out's rules hold for MP3 listeners: a stalled one is dropped while the other keeps

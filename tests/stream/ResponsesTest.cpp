@@ -4,11 +4,16 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include "stream/HttpAnswer.h"
+#include "stream/IcecastStatusJson.h"
 #include "stream/ListenPage.h"
+#include "stream/ListenPlaylist.h"
 #include "stream/Mp3ResponseHead.h"
 #include "stream/StationStatus.h"
 #include "stream/StationStatusBox.h"
 #include "stream/StatusJson.h"
+
+using namespace Qt::StringLiterals;
 
 namespace tw {
 namespace {
@@ -101,7 +106,7 @@ TEST(StatusJsonTest, CarriesEveryTextExactly) {
   EXPECT_EQ(h.value("content-type"), "application/json");
   EXPECT_EQ(h.value("cache-control"), "no-cache");
   EXPECT_EQ(h.value("content-length"), QByteArray::number(body.size()));
-  EXPECT_FALSE(h.contains("access-control-allow-origin"));
+  EXPECT_EQ(h.value("access-control-allow-origin"), "*") << "a page elsewhere may read it";
 
   QJsonParseError error;
   const QJsonObject o = QJsonDocument::fromJson(body, &error).object();
@@ -115,6 +120,82 @@ TEST(StatusJsonTest, CarriesEveryTextExactly) {
   EXPECT_EQ(o.value(u"listeners").toInt(), 42);
   EXPECT_EQ(o.value(u"onAir").toBool(), true);
   EXPECT_TRUE(body.contains(QStringLiteral("Радио").toUtf8())) << "UTF-8, not \\u escapes";
+}
+
+TEST(IcecastStatusJsonTest, AWidgetFindsTheSourceOnAirAndNoneOffAir) {
+  StationStatus status = Hostile();
+  const auto [h, body] =
+      Split(IcecastStatusJson::Response(status, "http://h:1620/stream.mp3", "h:1620"));
+  EXPECT_EQ(h.value("content-type"), "application/json");
+  EXPECT_EQ(h.value("content-length"), QByteArray::number(body.size()));
+  EXPECT_EQ(h.value("access-control-allow-origin"), "*");
+  QJsonParseError error;
+  const QJsonObject stats =
+      QJsonDocument::fromJson(body, &error).object().value(u"icestats").toObject();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << body.constData();
+  EXPECT_EQ(stats.value(u"host").toString(), u"h");
+  const QJsonObject source = stats.value(u"source").toObject();
+  EXPECT_EQ(source.value(u"listenurl").toString(), u"http://h:1620/stream.mp3");
+  EXPECT_EQ(source.value(u"title").toString(), status.artist + u" - " + status.title);
+  EXPECT_EQ(source.value(u"listeners").toInt(-1), 42);
+  EXPECT_EQ(source.value(u"server_name").toString(), status.name);
+  EXPECT_EQ(source.value(u"server_description").toString(), status.description);
+  EXPECT_EQ(source.value(u"genre").toString(), status.genre);
+  EXPECT_EQ(source.value(u"bitrate").toInt(), 128);
+
+  status.artist.clear();
+  EXPECT_EQ(QJsonDocument::fromJson(IcecastStatusJson::Body(status, "u", "[::1]:80"))
+                .object()[u"icestats"][u"source"][u"title"]
+                .toString(),
+            status.title)
+      << "no dangling separator without an artist";
+  EXPECT_EQ(QJsonDocument::fromJson(IcecastStatusJson::Body(status, "u", "[::1]:80"))
+                .object()[u"icestats"][u"host"]
+                .toString(),
+            u"[::1]");
+  status.onAir = false;
+  const QJsonObject off =
+      QJsonDocument::fromJson(IcecastStatusJson::Body(status, "u", "h")).object();
+  EXPECT_TRUE(off[u"icestats"].isObject());
+  EXPECT_FALSE(off[u"icestats"].toObject().contains(u"source")) << "off air: nothing mounted";
+}
+
+TEST(ListenPlaylistTest, NamesTheStreamOnOneLineEach) {
+  const QString name = u"Радио\r\nFile2=http://evil/\n#EXTINF"_s;
+  const struct {
+    RadioPortRoute::PlaylistFormat format;
+    QByteArray type;
+    QByteArray body;
+  } cases[] = {
+      {RadioPortRoute::PlaylistFormat::M3u, "audio/x-mpegurl; charset=utf-8",
+       "#EXTM3U\r\n#EXTINF:-1,Радио File2=http://evil/ #EXTINF\r\nhttp://h:1620/stream.mp3\r\n"},
+      {RadioPortRoute::PlaylistFormat::Pls, "audio/x-scpls",
+       "[playlist]\r\nNumberOfEntries=1\r\nFile1=http://h:1620/stream.mp3\r\n"
+       "Title1=Радио File2=http://evil/ #EXTINF\r\nLength1=-1\r\nVersion=2\r\n"},
+  };
+  for (const auto& c : cases) {
+    const auto [h, body] =
+        Split(ListenPlaylist::Response(c.format, "http://h:1620/stream.mp3", name));
+    EXPECT_EQ(h.value("content-type"), c.type);
+    EXPECT_EQ(h.value("content-length"), QByteArray::number(body.size()));
+    EXPECT_EQ(body, c.body);
+  }
+}
+
+TEST(HttpAnswerTest, NotFoundAndTheHeadOfAnAnswer) {
+  const auto [h, body] = Split(HttpAnswer::NotFound());
+  EXPECT_TRUE(HttpAnswer::NotFound().startsWith("HTTP/1.0 404 Not Found\r\n"));
+  EXPECT_EQ(h.value("content-length"), QByteArray::number(body.size()));
+  EXPECT_FALSE(body.isEmpty());
+
+  const QByteArray page = ListenPage::Response(Hostile());
+  const QByteArray head = HttpAnswer::HeadOf(page);
+  EXPECT_TRUE(head.endsWith("\r\n\r\n"));
+  EXPECT_TRUE(page.startsWith(head));
+  EXPECT_EQ(head.count("\r\n\r\n"), 1);
+  EXPECT_TRUE(head.contains(
+      QByteArray("Content-Length: ").append(QByteArray::number(page.size() - head.size()))))
+      << "HEAD tells the length the body would have";
 }
 
 TEST(ListenPageTest, StationTextsAreShownAsText) {

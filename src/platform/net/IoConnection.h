@@ -23,7 +23,7 @@ class IoThreadPool;
 //
 // Reads come as Received, at most kReceiveLimit bytes each, in the order read. Every ending
 // is reported once, from the event loop, as Ended; a system error other than the peer's
-// ordinary close or reset comes as Failed just before it.
+// ordinary close comes as Failed just before it (a reset seen by a read is one).
 class IoConnection : public QObject {
   Q_OBJECT
  public:
@@ -35,7 +35,7 @@ class IoConnection : public QObject {
   static constexpr int kCloseGraceMs = 5000;
 
   enum class Ending {
-    PeerClosed,  // the peer closed or reset the connection
+    PeerClosed,  // the peer closed the connection (or reset it under a send)
     SlowReader,  // the send backlog passed its limit
     Error,       // a system error (Failed came first)
   };

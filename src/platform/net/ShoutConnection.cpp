@@ -1,13 +1,17 @@
 #include "platform/net/ShoutConnection.h"
 
+#include <curl/curl.h>
 #include <shout/shout.h>
 #include <signal.h>
 #include <sodium.h>
 
 #include <QElapsedTimer>
+#include <QUrl>
 #include <chrono>
 #include <mutex>
 #include <thread>
+
+#include "platform/net/CurlEasy.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,9 +35,6 @@ struct ShoutFreer {
     shout_close(s);
     shout_free(s);
   }
-};
-struct MetadataFreer {
-  void operator()(shout_metadata_t* m) const { shout_metadata_free(m); }
 };
 
 // A header value must not end the header it is in: line breaks become blanks.
@@ -64,6 +65,10 @@ QString ErrorOf(shout_t* s) {
   return QString::fromUtf8(shout_get_error(s));
 }
 
+size_t DiscardReply(char*, size_t size, size_t count, void*) {
+  return size * count;
+}
+
 }  // namespace
 
 // One handle for the connection's whole life, opened again after each loss: libshout 2.4.6's
@@ -72,6 +77,14 @@ QString ErrorOf(shout_t* s) {
 struct ShoutConnection::State {
   std::unique_ptr<shout_t, ShoutFreer> shout;
   bool open = false;
+  // Where the title requests go: the checked host and mount of the last Open.
+  QByteArray host;
+  int port = 0;
+  QByteArray mount;
+  // What Send has handed over since the Open, and when the server last took some of it.
+  qint64 handed = 0;
+  qint64 taken = 0;
+  QElapsedTimer lastTaken;
 };
 
 ShoutConnection::ShoutConnection() = default;
@@ -158,6 +171,12 @@ Result ShoutConnection::Open(const ShoutTarget& t, const std::function<bool()>& 
   }
   *failure = Failure::None;
   state_->open = true;
+  state_->host = host;
+  state_->port = t.port;
+  state_->mount = mount;
+  state_->handed = 0;
+  state_->taken = 0;
+  state_->lastTaken.start();
   return Result::Ok();
 }
 
@@ -171,27 +190,52 @@ Result ShoutConnection::Send(const QByteArray& bytes) {
   if (rc != SHOUTERR_SUCCESS && rc != SHOUTERR_BUSY) {
     return Result::Fail(ErrorOf(s));
   }
-  if (shout_queuelen(s) > kMaxBacklogBytes) {
+  const qint64 waiting = qint64(shout_queuelen(s));
+  if (waiting > kMaxBacklogBytes) {
+    return Result::Fail(u"The server does not read the stream"_s);
+  }
+  state_->handed += bytes.size();
+  const qint64 taken = state_->handed - waiting;
+  if (taken > state_->taken || waiting == 0) {
+    state_->taken = taken;
+    state_->lastTaken.start();
+  } else if (state_->lastTaken.elapsed() > kSendTimeoutMs) {
     return Result::Fail(u"The server does not read the stream"_s);
   }
   return Result::Ok();
 }
 
-Result ShoutConnection::SetSong(const QString& song) {
+Result ShoutConnection::SetSong(const QString& song, const std::atomic<bool>* cancel) {
   if (!IsOpen()) {
     return Result::Fail(u"Not connected"_s);
   }
-  std::unique_ptr<shout_metadata_t, MetadataFreer> meta(shout_metadata_new());
-  if (!meta ||
-      shout_metadata_add(meta.get(), "song", HeaderValue(song).constData()) != SHOUTERR_SUCCESS) {
-    return Result::Fail(u"Out of memory"_s);
+  // libshout makes this request blocking and without a time-out, so a server that takes the
+  // request and never answers would hold the stream's thread for good: it is made here, with
+  // limits and the cancel flag. The credentials go in their own options, never in the URL.
+  TransferLimits limits;
+  limits.connectMs = kTitleTimeoutMs;
+  limits.transferMs = kTitleTimeoutMs;
+  CurlEasy easy(limits, cancel);
+  CURL* curl = static_cast<CURL*>(easy.Handle());
+  const QString what = u"Title"_s;
+  if (curl == nullptr) {
+    return easy.Perform(what);
   }
-  // A request of its own, made blocking by libshout, which does not always keep its error.
-  const int rc = shout_set_metadata_utf8(state_->shout.get(), meta.get());
-  if (rc != SHOUTERR_SUCCESS) {
-    return Result::Fail(u"The title was not taken (libshout %1)"_s.arg(rc));
-  }
-  return Result::Ok();
+  shout_t* s = state_->shout.get();
+  const QByteArray url = "http://" + state_->host + ':' + QByteArray::number(state_->port) +
+                         "/admin/metadata?mode=updinfo&mount=" +
+                         QUrl::toPercentEncoding(QString::fromUtf8(state_->mount)) +
+                         "&song=" + QUrl::toPercentEncoding(QString::fromUtf8(HeaderValue(song))) +
+                         "&charset=UTF-8";
+  curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+  curl_easy_setopt(curl, CURLOPT_USERNAME, shout_get_user(s));
+  curl_easy_setopt(curl, CURLOPT_PASSWORD, shout_get_password(s));
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DiscardReply);
+  return easy.Perform(what);
 }
 
 void ShoutConnection::Close() {

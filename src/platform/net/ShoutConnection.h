@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -34,6 +35,10 @@ struct ShoutTarget {
 // texts ("Login failed") or ours, the password is handed to libshout and wiped from our
 // copy of its bytes.
 //
+// Every call is bounded: Open by kOpenTimeoutMs, SetSong by kTitleTimeoutMs, Send never waits
+// and fails once the server has taken nothing for kSendTimeoutMs; Open and SetSong also end
+// within about a second of their cancel flag being raised.
+//
 // Thread contract: one thread at a time uses a connection, and never the main thread: Open
 // waits for the server and SetSong makes a request of its own. Open blocks SIGPIPE on the
 // calling thread, so a server that goes away gives a write error rather than a signal.
@@ -47,6 +52,11 @@ class ShoutConnection {
   };
   // How long Open waits for the server's answer.
   static constexpr int kOpenTimeoutMs = 10000;
+  // How long a title request may take, connect included: the stream waits meanwhile, and
+  // Icecast drops a source that has sent nothing for 10 s.
+  static constexpr int kTitleTimeoutMs = 5000;
+  // A server that takes no byte of what is waiting for this long has stopped reading.
+  static constexpr int kSendTimeoutMs = 10000;
   // What the server may leave unread before the connection counts as lost: 10 s of MP3 at
   // 320 kbit/s.
   static constexpr int kMaxBacklogBytes = 400 * 1024;
@@ -62,8 +72,9 @@ class ShoutConnection {
   // Queues the bytes and sends what the socket takes, never waiting for it; fails when the
   // connection is lost or the server has left kMaxBacklogBytes unread.
   Result Send(const QByteArray& bytes);
-  // The stream's title ("song") as listeners see it.
-  Result SetSong(const QString& song);
+  // The stream's title ("song") as listeners see it: a request of its own to the server's
+  // metadata page, with the source's credentials; cancel (when given) is polled meanwhile.
+  Result SetSong(const QString& song, const std::atomic<bool>* cancel = nullptr);
   void Close();
 
  private:

@@ -16,11 +16,14 @@
 namespace tw {
 namespace {
 
+// A send into a connection the peer has left, whether it closed or reset it: the read side
+// tells the reset apart.
 bool IsPeerClose(int error) {
   return error == ECONNRESET || error == EPIPE || error == ECONNABORTED;
 }
 
-SocketIo::Outcome FromResult(ssize_t n, int error) {
+// resetIsError: a read, where a reset is the peer's failure, not its orderly close.
+SocketIo::Outcome FromResult(ssize_t n, int error, bool resetIsError = false) {
   using Status = SocketIo::Outcome::Status;
   SocketIo::Outcome o;
   if (n >= 0) {
@@ -29,7 +32,7 @@ SocketIo::Outcome FromResult(ssize_t n, int error) {
   }
   if (error == EAGAIN || error == EWOULDBLOCK) {
     o.status = Status::WouldBlock;
-  } else if (IsPeerClose(error)) {
+  } else if (IsPeerClose(error) && !(resetIsError && error == ECONNRESET)) {
     o.status = Status::PeerClosed;
   } else {
     o.status = Status::Error;
@@ -50,7 +53,7 @@ SocketIo::Outcome SocketIo::Receive(int fd, char* into, qint64 room) {
     closed.status = Outcome::Status::PeerClosed;
     return closed;
   }
-  return FromResult(n, errno);
+  return FromResult(n, errno, true);
 }
 
 SocketIo::Outcome SocketIo::Send(int fd, QByteArrayView bytes) {
@@ -132,6 +135,23 @@ std::optional<QString> SocketIo::PeerAddress(int fd) {
     return std::nullopt;
   }
   return AddressText(&peer);
+}
+
+std::optional<QString> SocketIo::LocalAuthority(int fd) {
+  sockaddr_storage local{};
+  socklen_t length = sizeof local;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) < 0) {
+    return std::nullopt;
+  }
+  const QString address = AddressText(&local);
+  quint16 port = 0;
+  if (local.ss_family == AF_INET) {
+    port = ntohs(reinterpret_cast<const sockaddr_in*>(&local)->sin_port);
+  } else if (local.ss_family == AF_INET6) {
+    port = ntohs(reinterpret_cast<const sockaddr_in6*>(&local)->sin6_port);
+  }
+  const bool bracketed = address.contains(u':');
+  return (bracketed ? u'[' + address + u']' : address) + u':' + QString::number(port);
 }
 
 }  // namespace tw

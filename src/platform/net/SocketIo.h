@@ -20,8 +20,8 @@ class SocketIo {
     enum class Status : quint8 {
       Done,        // bytes moved (a send may have taken fewer than offered)
       WouldBlock,  // nothing moved: the kernel's buffer is full (send) or empty (read)
-      PeerClosed,  // read: the peer's orderly close; either: a reset or a broken pipe
-      Error,       // a system error (code)
+      PeerClosed,  // read: the peer's orderly close; send: a reset or a broken pipe
+      Error,       // a system error (code); a read's ECONNRESET is one
     };
     Status status = Status::Done;
     qint64 bytes = 0;
@@ -56,6 +56,9 @@ class SocketIo {
   // The connected peer's address as AddressText gives it; nothing (errno set) when the socket
   // has no peer.
   static std::optional<QString> PeerAddress(int fd);
+  // The socket's own address and port as a URL's authority: "10.0.0.5:1620", "[::1]:1620"
+  // (an IPv4-mapped address shown dotted); nothing (errno set) on failure.
+  static std::optional<QString> LocalAuthority(int fd);
 };
 
 }  // namespace tw

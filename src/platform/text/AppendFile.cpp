@@ -22,6 +22,14 @@ Result AppendFile::Failed(int err) const {
 }
 
 Result AppendFile::Open(const QString& path) {
+  return OpenFile(path, true);
+}
+
+Result AppendFile::Extend(const QString& path) {
+  return OpenFile(path, false);
+}
+
+Result AppendFile::OpenFile(const QString& path, bool empty) {
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
@@ -38,7 +46,7 @@ Result AppendFile::Open(const QString& path) {
     ::close(fd);
     return Failed(EINVAL);
   }
-  if (::ftruncate(fd, 0) != 0) {
+  if (empty && ::ftruncate(fd, 0) != 0) {
     const int err = errno;
     ::close(fd);
     return Failed(err);

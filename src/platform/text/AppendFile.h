@@ -21,6 +21,8 @@ class AppendFile {
 
   // Creates the file or empties the one there; the error names the file and gives the reason.
   Result Open(const QString& path);
+  // Creates the file or keeps the records already there, the new ones going after them.
+  Result Extend(const QString& path);
   bool IsOpen() const { return fd_ >= 0; }
   Result Append(QByteArrayView bytes);
   // Empties the file; later records start it anew.
@@ -30,6 +32,7 @@ class AppendFile {
 
  private:
   Result Failed(int err) const;
+  Result OpenFile(const QString& path, bool empty);
 
   QString path_;
   int fd_ = -1;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace tw {
+
+// Small whole answers of the radio port, and the head of any answer for a HEAD request.
+//
+// Thread contract: stateless, called on the stream thread per request.
+class HttpAnswer {
+ public:
+  // 404 with a short text body: a web file the port does not have.
+  static QByteArray NotFound();
+  // The head of a whole answer, up to and with its empty line: what HEAD gets of it.
+  static QByteArray HeadOf(const QByteArray& answer);
+};
+
+}  // namespace tw
