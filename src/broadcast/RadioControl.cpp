@@ -20,6 +20,7 @@
 #include "report/EventReport.h"
 #include "report/ReportText.h"
 #include "report/TimeText.h"
+#include "settings/InstallationSettings.h"
 #include "settings/StationSettings.h"
 #include "station/OperatorPrompt.h"
 #include "station/StationFiles.h"
@@ -36,11 +37,11 @@ constexpr int kSecondMs = 1000;
 
 }  // namespace
 
-RadioControl::RadioControl(StationSettings& settings, EventReport& report, OperatorPrompt& prompt,
-                           const StationFiles& folder, StationProfile& profile, Statistics& stats,
-                           Observable<QString>& status, Playlist& playlist,
-                           ListenerServers& listeners, OperatorActions& actions, News& news,
-                           NowPlayingAnnouncer& announcer, Publication& publication,
+RadioControl::RadioControl(StationSettings& settings, const InstallationSettings& installation,
+                           EventReport& report, OperatorPrompt& prompt, const StationFiles& folder,
+                           StationProfile& profile, Statistics& stats, Observable<QString>& status,
+                           Playlist& playlist, ListenerServers& listeners, OperatorActions& actions,
+                           News& news, NowPlayingAnnouncer& announcer, Publication& publication,
                            QObject* parent)
     : QObject(parent),
       settings_(settings),
@@ -106,6 +107,10 @@ RadioControl::RadioControl(StationSettings& settings, EventReport& report, Opera
             }
           });
   connect(broadcast_.get(), &Broadcast::ListenersChanged, this, &RadioControl::ListenersChanged);
+  output_->SetConnectionsPerAddress(installation.ConnectionsPerAddress,
+                                    installation.AdminAddresses);
+  connect(output_.get(), &RadioPortOutput::Refused, this,
+          [this](const QString& line) { report_.AddAlways(line); });
   listeners_.SetTrackSource(
       [this] { return Playing() ? sequencer_->CurrentTrack() : NowPlayingTrack{}; });
   // The listener limit reaches the stream server when the radio next starts.

@@ -14,6 +14,7 @@ namespace tw {
 class Broadcast;
 class EventReport;
 class IcecastRelay;
+class InstallationSettings;
 class ListenerServers;
 class Microphone;
 class News;
@@ -43,11 +44,11 @@ class RadioControl : public QObject, public TrackCommands {
   static constexpr char16_t kEmptyPlaylist[] = u"Содержимое трансляции отсутствует.";
 
   // status: the status bar's first section (the Icecast feed's failures show there).
-  RadioControl(StationSettings& settings, EventReport& report, OperatorPrompt& prompt,
-               const StationFiles& folder, StationProfile& profile, Statistics& stats,
-               Observable<QString>& status, Playlist& playlist, ListenerServers& listeners,
-               OperatorActions& actions, News& news, NowPlayingAnnouncer& announcer,
-               Publication& publication, QObject* parent = nullptr);
+  RadioControl(StationSettings& settings, const InstallationSettings& installation,
+               EventReport& report, OperatorPrompt& prompt, const StationFiles& folder,
+               StationProfile& profile, Statistics& stats, Observable<QString>& status,
+               Playlist& playlist, ListenerServers& listeners, OperatorActions& actions, News& news,
+               NowPlayingAnnouncer& announcer, Publication& publication, QObject* parent = nullptr);
   ~RadioControl() override;
 
   // Button1, "Старт радио", tray "Воспроизвести"; start-up, the forced restart, remote control.

@@ -100,9 +100,9 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   fileSearch_ = std::make_unique<FileSearch>(settings_.Search, playlist_, prompt_);
   publication_ = std::make_unique<tw::Publication>(settings_, installation_, report_, prompt_,
                                                    folder_, profile_);
-  radio_ = std::make_unique<RadioControl>(settings_, report_, prompt_, folder_, profile_, stats_,
-                                          StatusMessage, playlist_, *listeners_, *actions_, *news_,
-                                          *announcer_, *publication_);
+  radio_ = std::make_unique<RadioControl>(settings_, installation_, report_, prompt_, folder_,
+                                          profile_, stats_, StatusMessage, playlist_, *listeners_,
+                                          *actions_, *news_, *announcer_, *publication_);
   connect(radio_.get(), &RadioControl::StreamFailed, this, &Station::ReportStreamFailure);
   connect(&TimerPlay, &QTimer::timeout, &radio_->Tracks(), &TrackSequencer::ClockTick);
   tracks_ = std::make_unique<SwitchedTrackCommands>(*radio_);

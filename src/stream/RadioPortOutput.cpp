@@ -9,6 +9,7 @@ RadioPortOutput::RadioPortOutput(QObject* parent) : StreamOutput(parent) {
   connect(&server_, &StreamServer::ListenerConnected, this, &StreamOutput::ListenerConnected);
   connect(&server_, &StreamServer::ListenerDisconnected, this, &StreamOutput::ListenerDisconnected);
   connect(&server_, &StreamServer::Failed, this, &StreamOutput::Failed);
+  connect(&server_, &StreamServer::Refused, this, &RadioPortOutput::Refused);
 }
 
 Result RadioPortOutput::Start(int port, int maxClients) {

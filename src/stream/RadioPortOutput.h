@@ -30,6 +30,14 @@ class RadioPortOutput : public StreamOutput {
 
   // The port bound by the last Start (the one chosen by the system for port 0).
   int Port() const { return server_.Port(); }
+  // See StreamServer::SetConnectionsPerAddress.
+  void SetConnectionsPerAddress(int perAddress, const QStringList& exemptAddresses) {
+    server_.SetConnectionsPerAddress(perAddress, exemptAddresses);
+  }
+
+ signals:
+  // Connections refused for a limit: a line for the report (see StreamServer::Refused).
+  void Refused(const QString& line);
 
  private:
   StreamServer server_;

@@ -25,16 +25,16 @@ constexpr int kMp3InboxCapacity = 4096;
 // files.
 constexpr int kExtraDescriptors = 2048;
 
-// Lets the process hold as many sockets as the listener limit asks for: the soft limit goes
-// to the hard limit the system grants (Debian's default soft limit of 1024 would cap the
-// station far lower), as the station's start-up does too.
-void RaiseOpenFileLimit(int maxClients) {
-  const long soft = DescriptorLimit::RaiseToHard();
+// The process's open-file limit as the station's start-up raised it (to what the system
+// grants), with a warning when it cannot hold the listener limit asked for.
+long OpenFileLimit(int maxClients) {
+  const long soft = DescriptorLimit::Soft();
   const long wanted = long(maxClients) + long(kExtraDescriptors);
   if (maxClients < StreamServer::kMaxClients && soft < wanted) {
     qCWarning(lcStreamServer) << "open-file limit" << soft << "is below the" << wanted
                               << "descriptors the listener limit needs";
   }
+  return soft;
 }
 
 }  // namespace
@@ -51,7 +51,8 @@ StreamServer::StreamServer(QObject* parent)
   callbacks.listenerDisconnected = [this](quint64 id, const QString& address) {
     OnListener(id, address, false);
   };
-  callbacks.failed = [this](const QString& text) { OnFailed(text); };
+  callbacks.failed = [this](const QString& text) { QueueLine(failures_, text); };
+  callbacks.refused = [this](const QString& line) { QueueLine(refusals_, line); };
   worker_ =
       std::make_unique<StreamServerWorker>(loop_, inbox_, mp3_, status_, std::move(callbacks));
 }
@@ -60,10 +61,18 @@ StreamServer::~StreamServer() {
   Stop();
 }
 
+void StreamServer::SetConnectionsPerAddress(int perAddress, const QStringList& exemptAddresses) {
+  perAddress_ = std::max(0, perAddress);
+  exemptAddresses_ = exemptAddresses;
+}
+
 Result StreamServer::Start(quint16 port, int maxClients) {
   Stop();
   const int limit = maxClients > 0 ? std::min(maxClients, kMaxClients) : kMaxClients;
-  RaiseOpenFileLimit(limit);
+  ConnectionAdmission::Limits admission;
+  admission.descriptorLimit = OpenFileLimit(limit);
+  admission.perAddress = perAddress_;
+  admission.exemptAddresses = exemptAddresses_;
   if (!listener_.Open(port)) {
     qCWarning(lcStreamServer) << "cannot open port" << port << ":" << std::strerror(errno);
     return Result::Fail(QString::fromLatin1(kCannotCreate));
@@ -72,9 +81,9 @@ Result StreamServer::Start(quint16 port, int maxClients) {
   acceptingPackets_.store(true, std::memory_order_release);
   mp3_.SetAccepting(true);
   worker_->PrepareRun();
-  thread_ = std::thread([this, limit] {
+  thread_ = std::thread([this, limit, admission = std::move(admission)]() mutable {
     ThreadName::SetCurrent("tw-stream");
-    worker_->Run(listener_, limit);
+    worker_->Run(listener_, limit, std::move(admission));
   });
   return Result::Ok();
 }
@@ -142,7 +151,7 @@ void StreamServer::OnListener(quint64 id, const QString& address, bool connected
     } else {
       listeners_.erase(id);
     }
-    post = undelivered_.empty() && failures_.empty();
+    post = undelivered_.empty() && failures_.empty() && refusals_.empty();
     undelivered_.push_back({id, address, connected});
   }
   if (post) {
@@ -153,12 +162,14 @@ void StreamServer::OnListener(quint64 id, const QString& address, bool connected
 void StreamServer::DeliverListenerChanges() {
   ListenerChange change;
   std::vector<QString> failures;
+  std::vector<QString> refusals;
   {
     // The addresses are handed over under the mutex, so the server thread's strings are seen
     // whole here.
     const std::lock_guard lock(listenersMutex_);
     change.entries.swap(undelivered_);
     failures.swap(failures_);
+    refusals.swap(refusals_);
   }
   if (!change.IsEmpty()) {
     emit ListenersChanged(change);
@@ -170,17 +181,20 @@ void StreamServer::DeliverListenerChanges() {
       emit ListenerDisconnected(e.address);
     }
   }
+  for (const QString& line : refusals) {
+    emit Refused(line);
+  }
   for (const QString& text : failures) {
     emit Failed(text);
   }
 }
 
-void StreamServer::OnFailed(const QString& text) {
+void StreamServer::QueueLine(std::vector<QString>& queue, const QString& text) {
   bool post;
   {
     const std::lock_guard lock(listenersMutex_);
-    post = undelivered_.empty() && failures_.empty();
-    failures_.push_back(text);
+    post = undelivered_.empty() && failures_.empty() && refusals_.empty();
+    queue.push_back(text);
   }
   if (post) {
     deliver_.Wake();

@@ -65,6 +65,12 @@ class StreamServer : public QObject, public AsfStreamSink {
   explicit StreamServer(QObject* parent = nullptr);
   ~StreamServer() override;
 
+  // The connections one host may hold on the radio port (0: no limit, the default) and the
+  // addresses not limited; in force from the next Start. Whatever the limits, the listeners
+  // never take the descriptors the station keeps back for its own files and sockets (see
+  // ConnectionAdmission).
+  void SetConnectionsPerAddress(int perAddress, const QStringList& exemptAddresses);
+
   // Opens the radio port on every interface (IPv6 and IPv4) and starts serving. maxClients 0
   // means no limit. Fails with "Cannot create file" when the port cannot be opened.
   // A running server is stopped first.
@@ -105,11 +111,15 @@ class StreamServer : public QObject, public AsfStreamSink {
   // The output failed while serving: "Windows Media output error.". The server thread has
   // ended; call Stop().
   void Failed(const QString& text);
+  // Connections refused for a limit: a line for the station's report, at most one a minute of
+  // each kind.
+  void Refused(const QString& line);
 
  private:
   void OnListener(quint64 id, const QString& address, bool connected);
   void DeliverListenerChanges();
-  void OnFailed(const QString& text);
+  // Server thread: queues a failure or refusal line for this thread.
+  void QueueLine(std::vector<QString>& queue, const QString& text);
 
   EpollLoop loop_;  // the server thread's; the inbox sets its wake-up
   StreamServerInbox inbox_;
@@ -120,12 +130,15 @@ class StreamServer : public QObject, public AsfStreamSink {
   std::thread thread_;
   TcpListener listener_;
   quint16 port_ = 0;
+  int perAddress_ = 0;
+  QStringList exemptAddresses_;
   std::atomic<bool> acceptingPackets_{false};
 
   mutable std::mutex listenersMutex_;
   std::map<quint64, QString> listeners_;            // by client id, so in order of connection
   std::vector<ListenerChange::Entry> undelivered_;  // under the mutex: not yet delivered
   std::vector<QString> failures_;                   // under the mutex: not yet delivered
+  std::vector<QString> refusals_;                   // under the mutex: not yet delivered
 };
 
 }  // namespace tw

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/net/AddressKey.h"
 #include "platform/net/EpollLoop.h"
 #include "platform/net/SocketIo.h"
 #include "platform/net/TcpListener.h"
@@ -25,6 +26,7 @@ Q_LOGGING_CATEGORY(lcStreamServer, "tw.audio.streamserver", QtInfoMsg)
 namespace {
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 using Status = SocketIo::Outcome::Status;
 
 // The text the station shows when the output fails while streaming.
@@ -58,8 +60,24 @@ constexpr int kAcceptPerPass = 256;
 // Connections allowed beyond the listener limit: requests still being read, header requests,
 // refusals being sent. Keeps the descriptor count bounded under a connect flood.
 constexpr int kExtraConnections = 1024;
-// A client must finish its request within this time (players send it at once).
+// A client must finish its request within this time (players send it at once), and send its
+// first byte within the shorter one: a connection that stays silent only holds a descriptor.
 constexpr auto kRequestTimeout = 10s;
+constexpr auto kSilentTimeout = 5s;
+// A connection that has not asked for a stream gives way to a new one only after this long:
+// enough for a player's request to arrive over a slow line, so that a flood of connects,
+// however fast, cannot push a player out before it could ask.
+constexpr auto kEvictableAfter = 1s;
+// How long accepting stops when the descriptors have run out: long enough that a flood of
+// connects cannot keep the thread spinning on accept, short enough that a player's connect
+// waits in the kernel's queue unnoticed.
+constexpr auto kAcceptBackoff = 250ms;
+// The report's lines of refused connections (the chat and service ports write the same for
+// a host past its limit).
+constexpr char16_t kRefusedLine[] = u"Соединение отклонено (%1): %2";
+constexpr char16_t kPastAddressLimit[] = u"превышено число соединений с одного адреса";
+constexpr char16_t kShortOfDescriptors[] = u"не хватает дескрипторов для новых соединений";
+constexpr char16_t kRefusedCount[] = u" (всего отклонено за минуту: %1)";
 // After the last byte of a finished response, how long we wait for the client to close before
 // closing ourselves (closing with its bytes unread would reset the connection and could cut
 // the response short).
@@ -115,8 +133,13 @@ void StreamServerWorker::PrepareRun() {
   stopRequested_.store(false, std::memory_order_release);
 }
 
-void StreamServerWorker::Run(TcpListener& listener, int maxListeners) {
+void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
+                             ConnectionAdmission::Limits admission) {
   maxListeners_ = maxListeners;
+  port_ = listener.Port();
+  admission.total = maxListeners + kExtraConnections;
+  admission_.SetLimits(std::move(admission));
+  acceptPaused_ = false;
   failed_ = false;
   if (!loop_.IsValid()) {
     Fail("epoll_create1/eventfd");
@@ -135,6 +158,9 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners) {
       timeoutMs = 0;
     } else if (flushPending_) {
       timeoutMs = EpollLoop::MsUntil(nextFlush_, kSweepIntervalMs);
+    }
+    if (acceptPaused_) {
+      timeoutMs = std::min(timeoutMs, EpollLoop::MsUntil(acceptResume_, kSweepIntervalMs));
     }
     const auto ready = loop_.Wait(timeoutMs);
     if (loop_.Failed()) {
@@ -166,6 +192,9 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners) {
       FlushAll();
     }
     ServeReady();
+    if (acceptPaused_ && Clock::now() >= acceptResume_) {
+      ResumeAccepting(listener);
+    }
     if (Clock::now() >= nextSweep) {
       Sweep();
       nextSweep = Clock::now() + std::chrono::milliseconds(kSweepIntervalMs);
@@ -175,6 +204,8 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners) {
 
   CloseAll();
   BuryDead();
+  acceptOrder_.clear();
+  TellRefusals(false);
   loop_.Remove(listener.Descriptor());
   running_ = false;
   // The next run's MP3 listeners hear that run's encoder, not what is left of this one; the
@@ -386,8 +417,13 @@ void StreamServerWorker::DropLaggards() {
     Client& c = *cp;
     if (!c.dead && c.ring && c.ring->IsLagging(c.at)) {
       ++slowDropped_;
-      qCWarning(lcStreamServer) << "listener" << c.address << "dropped: more than"
-                                << c.ring->LagCapBytes() << "bytes behind";
+      const auto now = Clock::now();
+      if (slowListeners_.Note(now)) {
+        qCWarning(lcStreamServer).noquote()
+            << "listener" << c.address << "dropped: more than" << c.ring->LagCapBytes()
+            << "bytes behind (listeners dropped as too slow in the last minute:"
+            << slowListeners_.Take(now) << ")";
+      }
       Close(c, "too slow");
     }
   }
@@ -414,16 +450,33 @@ bool StreamServerWorker::Accept(TcpListener& listener) {
       case Accepted::Status::Lost:
         continue;
       case Accepted::Status::Shed:
-        qCWarning(lcStreamServer) << "out of descriptors or memory: a connection is refused";
+        NoteShortOfDescriptors();
+        PauseAccepting(listener);
         return true;
       case Accepted::Status::Failed:
         return false;
       case Accepted::Status::Connection:
         break;
     }
-    if (int(clients_.size()) >= maxListeners_ + kExtraConnections) {
+    QString key = AddressKey::Of(a.address);
+    const ConnectionAdmission::Verdict verdict =
+        admission_.Check(key, a.address, a.fd, int(clients_.size() - dead_.size()));
+    if (verdict == ConnectionAdmission::Verdict::PastAddressLimit) {
       SocketIo::Close(a.fd);
+      NoteRefusedAddress(a.address);
       continue;
+    }
+    if (verdict == ConnectionAdmission::Verdict::Full) {
+      const int fd = EvictIdleFor(a.fd);
+      if (fd < 0) {
+        // Every connection held is a listener or a response under way: the new one waits for
+        // none of them. The rest of the queue waits in the kernel meanwhile.
+        SocketIo::Close(a.fd);
+        NoteShortOfDescriptors();
+        PauseAccepting(listener);
+        return true;
+      }
+      a.fd = fd;
     }
     SocketIo::SetNoDelay(a.fd);
     SocketIo::SetSendBuffer(a.fd, kSocketSendBufferBytes);
@@ -431,16 +484,101 @@ bool StreamServerWorker::Accept(TcpListener& listener) {
     c->id = nextClientId_++;
     c->fd = a.fd;
     c->address = std::move(a.address);
-    c->deadline = Clock::now() + kRequestTimeout;
+    c->accepted = Clock::now();
+    c->deadline = c->accepted + kSilentTimeout;
     if (!loop_.Add(a.fd, c->id,
                    EpollLoop::kReadable | EpollLoop::kWritable | EpollLoop::kPeerShutdown |
                        EpollLoop::kEdge)) {
       SocketIo::Close(a.fd);
       continue;
     }
+    admission_.Taken(key);
+    c->key = std::move(key);
+    acceptOrder_.push_back(c->id);
     clients_.emplace(c->id, std::move(c));
   }
   return true;
+}
+
+int StreamServerWorker::EvictIdleFor(int fd) {
+  while (!acceptOrder_.empty()) {
+    const auto it = clients_.find(acceptOrder_.front());
+    if (it == clients_.end() || it->second->dead || it->second->state != State::Reading) {
+      acceptOrder_.pop_front();
+      continue;
+    }
+    Client& victim = *it->second;
+    if (Clock::now() - victim.accepted < kEvictableAfter) {
+      return -1;  // the oldest is still in its time: so is every later one
+    }
+    acceptOrder_.pop_front();
+    NoteShortOfDescriptors();
+    if (!admission_.InReserve(fd)) {
+      Close(victim, "evicted for a new connection");
+      return fd;
+    }
+    // The victim's number for the new one, so the next descriptor taken is still counted
+    // against the reserve; the victim's socket leaves the loop as it is closed.
+    const int slot = victim.fd;
+    victim.fd = -1;
+    Close(victim, "evicted for a new connection");
+    const int moved = TcpListener::Renumber(fd, slot);
+    if (moved < 0) {
+      SocketIo::Close(slot);
+      return fd;
+    }
+    return moved;
+  }
+  return -1;
+}
+
+void StreamServerWorker::PauseAccepting(TcpListener& listener) {
+  if (!acceptPaused_) {
+    loop_.Remove(listener.Descriptor());
+    acceptPaused_ = true;
+  }
+  acceptResume_ = Clock::now() + kAcceptBackoff;
+}
+
+void StreamServerWorker::ResumeAccepting(TcpListener& listener) {
+  acceptPaused_ = false;
+  if (!loop_.Add(listener.Descriptor(), kListenTag, EpollLoop::kReadable)) {
+    Fail("epoll_ctl");
+  }
+}
+
+void StreamServerWorker::NoteRefusedAddress(const QString& address) {
+  lastRefusedAddress_ = address;
+  if (refusedAddresses_.Note(Clock::now())) {
+    TellRefusals(true);
+  }
+}
+
+void StreamServerWorker::NoteShortOfDescriptors() {
+  if (shortOfDescriptors_.Note(Clock::now())) {
+    TellRefusals(true);
+  }
+}
+
+void StreamServerWorker::TellRefusals(bool onlyDue) {
+  const auto now = Clock::now();
+  const auto tell = [this, now, onlyDue](WarningThrottle& throttle, const QString& address,
+                                         const char16_t* reason) {
+    if (throttle.Waiting() == 0 || (onlyDue && !throttle.Due(now))) {
+      return;
+    }
+    const quint64 count = throttle.Take(now);
+    QString line = QString::fromUtf16(kRefusedLine).arg(address, QString::fromUtf16(reason));
+    if (count > 1) {
+      line += QString::fromUtf16(kRefusedCount).arg(count);
+    }
+    qCWarning(lcStreamServer).noquote() << "radio port:" << line;
+    if (callbacks_.refused) {
+      callbacks_.refused(line);
+    }
+  };
+  tell(refusedAddresses_, lastRefusedAddress_, kPastAddressLimit);
+  tell(shortOfDescriptors_, u"*:"_s + QString::number(port_), kShortOfDescriptors);
 }
 
 void StreamServerWorker::OnClientEvent(quint64 id, quint32 events) {
@@ -478,6 +616,9 @@ void StreamServerWorker::ReadRequest(Client& c) {
         std::min<qsizetype>(sizeof buffer, MmshRequest::kMaxHeadBytes - c.head.size());
     const SocketIo::Outcome got = SocketIo::Receive(c.fd, buffer, room);
     if (got.Moved()) {
+      if (c.head.isEmpty()) {
+        c.deadline += kRequestTimeout - kSilentTimeout;  // heard from: the whole request's time
+      }
       c.head.append(buffer, got.bytes);
       // A first byte that cannot start an HTTP request (the MMS-over-TCP probe starts with
       // 0x01) is answered by closing at once, so the player moves on to HTTP.
@@ -780,6 +921,7 @@ void StreamServerWorker::Close(Client& c, const char* why) {
   }
   qCDebug(lcStreamServer) << "client" << c.address << "closed:" << why;
   ReleaseListener(c);
+  admission_.Released(c.key);
   SocketIo::Close(c.fd);  // also takes it out of the loop
   c.fd = -1;
   c.dead = true;
@@ -787,6 +929,16 @@ void StreamServerWorker::Close(Client& c, const char* why) {
 }
 
 void StreamServerWorker::Sweep() {
+  TellRefusals(true);
+  // Only connections still reading their request can be evicted: the others leave the
+  // order's front as they come to it (the readers go within the request time-out).
+  while (!acceptOrder_.empty()) {
+    const auto it = clients_.find(acceptOrder_.front());
+    if (it != clients_.end() && !it->second->dead && it->second->state == State::Reading) {
+      break;
+    }
+    acceptOrder_.pop_front();
+  }
   const auto now = Clock::now();
   for (auto& [id, cp] : clients_) {
     Client& c = *cp;

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/system/WarningThrottle.h"
+#include "stream/ConnectionAdmission.h"
 #include "stream/IcyInterleaver.h"
 #include "stream/MmshRequest.h"
 #include "stream/PacketRing.h"
@@ -61,6 +63,9 @@ class StreamServerWorker {
     std::function<void(quint64 id, const QString& address)> listenerConnected;
     std::function<void(quint64 id, const QString& address)> listenerDisconnected;
     std::function<void(const QString& text)> failed;
+    // A line for the station's report: connections refused for a limit, at most one a
+    // minute of each kind (see WarningThrottle).
+    std::function<void(const QString& line)> refused;
   };
 
   // loop: the loop the server thread runs, whose wake-up the inbox sets too.
@@ -76,8 +81,9 @@ class StreamServerWorker {
   // that a stop requested right after the next thread starts is never lost.
   void PrepareRun();
   // Serves the listener's connections (the listener is the caller's) until RequestStop() or a
-  // fatal error (reported through `failed`). At most maxListeners play clients at once.
-  void Run(TcpListener& listener, int maxListeners);
+  // fatal error (reported through `failed`). At most maxListeners play clients at once; every
+  // connection is taken in by the admission's limits (the total is the worker's own).
+  void Run(TcpListener& listener, int maxListeners, ConnectionAdmission::Limits admission);
   void RequestStop();
 
  private:
@@ -94,6 +100,8 @@ class StreamServerWorker {
     quint64 id = 0;
     int fd = -1;
     QString address;
+    QString key;  // what the per-address limit counts it by
+    Clock::time_point accepted;
     State state = State::Reading;
     RadioPortRoute::Kind route = RadioPortRoute::Kind::Incomplete;
     MmshRequest::Kind kind = MmshRequest::Kind::Incomplete;  // of a Windows route
@@ -130,6 +138,19 @@ class StreamServerWorker {
   void FlushAll();
 
   bool Accept(TcpListener& listener);
+  // Closes the oldest connection that has not asked for a stream yet (and has had its time to
+  // ask), to make room for the new one fd when the descriptors run short; fd takes its descriptor's
+  // number when fd lies in the reserve. The new one's descriptor, or -1 when there is none to give
+  // way (fd is left to the caller then).
+  int EvictIdleFor(int fd);
+  // Stops taking connections for a moment (they wait in the kernel's queue) when the
+  // descriptors run out, instead of spinning on a socket that stays readable.
+  void PauseAccepting(TcpListener& listener);
+  void ResumeAccepting(TcpListener& listener);
+  // The report's and stderr's lines of refusals, each kind at most once a minute.
+  void NoteRefusedAddress(const QString& address);
+  void NoteShortOfDescriptors();
+  void TellRefusals(bool onlyDue);
   void OnClientEvent(quint64 id, quint32 events);
   void ReadRequest(Client& c);
   void DiscardInput(Client& c);
@@ -186,12 +207,21 @@ class StreamServerWorker {
   // Run state.
   bool running_ = false;
   int maxListeners_ = 0;
+  quint16 port_ = 0;
   int listeners_ = 0;
   bool failed_ = false;
   quint64 nextClientId_ = 1;
   std::unordered_map<quint64, std::unique_ptr<Client>> clients_;
   std::vector<quint64> ready_;
   std::vector<quint64> dead_;
+  std::deque<quint64> acceptOrder_;  // clients in order of connection, for EvictIdleFor (lazily)
+  ConnectionAdmission admission_;
+  bool acceptPaused_ = false;
+  Clock::time_point acceptResume_;
+  WarningThrottle refusedAddresses_;
+  QString lastRefusedAddress_;
+  WarningThrottle shortOfDescriptors_;
+  WarningThrottle slowListeners_;
   bool flushPending_ = false;  // packets in the ring that the listeners have not been offered
   Clock::time_point nextFlush_;
   quint64 slowDropped_ = 0;

@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
-#include <atomic>
-#include <thread>
 
 #include "stream/StreamServer.h"
+#include "streamserver/BarePlayer.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -15,86 +11,9 @@ using namespace Qt::StringLiterals;
 namespace tw {
 namespace {
 
+using test::BareEncoder;
+using test::BarePlayer;
 using test::WaitUntil;
-
-const QByteArray kPlayRequest =
-    "GET / HTTP/1.1\r\nAccept: */*\r\nUser-Agent: NSPlayer/4.1.0.3856\r\nHost: 127.0.0.1\r\n"
-    "Pragma: xPlayStrm=1\r\nPragma: xClientGUID={c77e7400-738a-11d2-9add-0020af0a3278}\r\n"
-    "Connection: Close\r\n\r\n";
-
-// A player on a bare socket: it sends its request and then reads, or not at all (a small
-// receive buffer, so the server's writes back up at once).
-class BarePlayer {
- public:
-  BarePlayer(quint16 port, bool reads) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (!reads) {
-      const int small = 2048;
-      ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    }
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-                 ::send(fd_, kPlayRequest.constData(), size_t(kPlayRequest.size()), MSG_NOSIGNAL) ==
-                     kPlayRequest.size();
-  }
-  ~BarePlayer() { Close(false); }
-
-  bool connected() const { return connected_; }
-  // What has arrived so far, without waiting.
-  qint64 Read() {
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
-      received_ += n;
-    }
-    return received_;
-  }
-  // reset: at once, dropping what the server has sent and the player not read.
-  void Close(bool reset) {
-    if (fd_ < 0) {
-      return;
-    }
-    if (reset) {
-      const linger hard{1, 0};
-      ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-    }
-    ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-  bool connected_ = false;
-  qint64 received_ = 0;
-};
-
-// The encoder's part: packets from a thread of its own until stopped (also when a check
-// fails midway).
-class Encoder {
- public:
-  Encoder(StreamServer& server, int packetBytes)
-      : thread_([this, &server, packetBytes] {
-          qint64 ms = 0;
-          while (feeding_.load()) {
-            server.Packet(QByteArray(packetBytes, 'p'), ms += 2);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-          }
-        }) {}
-  ~Encoder() { Stop(); }
-  void Stop() {
-    feeding_.store(false);
-    if (thread_.joinable()) {
-      thread_.join();
-    }
-  }
-
- private:
-  std::atomic<bool> feeding_{true};
-  std::thread thread_;
-};
 
 // Players that come and go by the dozen while packets wait for them, some stalled and cut
 // off hard, some leaving in order: each is reported once as it comes and once as it goes, in
@@ -118,7 +37,7 @@ TEST(StreamChurnTest, PlayersComingAndGoingWhilePacketsWaitLeaveNothingBehind) {
   // stay within the lag cap until they go.
   constexpr int kPacketBytes = 1600;
   server.StartSession(QByteArray(64, 'h'), kPacketBytes, kPacketBytes * 8 * 500);
-  Encoder encoder(server, kPacketBytes);
+  BareEncoder encoder(server, kPacketBytes);
 
   BarePlayer reader(server.Port(), true);
   ASSERT_TRUE(reader.connected());

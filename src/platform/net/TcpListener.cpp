@@ -147,4 +147,14 @@ TcpListener::Accepted TcpListener::Accept() {
   return result;
 }
 
+int TcpListener::Renumber(int fd, int slot) {
+  // dup3 closes slot and takes its number in one step: no other thread's open can take the
+  // number in between.
+  const int moved = ::dup3(fd, slot, O_CLOEXEC);
+  if (moved >= 0) {
+    ::close(fd);
+  }
+  return moved;
+}
+
 }  // namespace tw

@@ -48,6 +48,12 @@ class TcpListener {
   };
   Accepted Accept();
 
+  // Moves a connection into the place of descriptor slot, closing what slot held (a
+  // connection given up for it), so that a descriptor taken near the limit goes back where the
+  // numbers are dense. Returns the connection's new descriptor (slot), or -1 (errno) with both left
+  // as they were.
+  static int Renumber(int fd, int slot);
+
  private:
   int fd_ = -1;
   int spare_ = -1;
