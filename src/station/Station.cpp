@@ -167,6 +167,12 @@ void Station::Start() {
   // from them: the publication account and check method, the remote control's account.
   listeners_->NowPlayingTag.Set(QStringLiteral("#ID3"));
   ReadSettings();
+  if (options_.radioPort) {
+    // For this run only: the field shows it and the stream serves on it, the file keeps its own.
+    radioPortToSave_ = settings_.Radio.Port.Get();
+    settings_.Radio.Port.Set(QString::number(*options_.radioPort));
+    settings_.Radio.Port.Observe([this](const QString& port) { radioPortToSave_ = port; });
+  }
   publication_->RestoreAtStart();
   connectivity_->RestoreAtStart();
   remote_->ApplyAtStart();
@@ -289,6 +295,9 @@ void Station::WriteSettings() {
   }
   if (repeatToSave_) {
     ini.WriteBool(u"General", u"RepeateRadio", *repeatToSave_);
+  }
+  if (radioPortToSave_) {
+    ini.WriteString(u"Radio", u"Port", *radioPortToSave_);
   }
   const Result saved = ini.Save();
   if (!saved) {
