@@ -71,7 +71,8 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
       folder_(options_.folder),
       playlist_(settings_, report_, prompt_, folder_, profile_, StatusMessage) {
   if (!options_.folder.isEmpty()) {
-    report_.SetJournal(FilePath(QStringLiteral("report.txt")));
+    report_.SetJournal(FilePath(QStringLiteral("report.txt")),
+                       qint64(installation_.ReportMaxMB) * 1024 * 1024);
   }
   Timer2.setInterval(kTabCaptionMs);
   TimerPlay.setInterval(kSecondMs);
