@@ -195,7 +195,7 @@ class WholeMessagesRelayTest : public ListenerFixture {
     ann = Identified("Ann");
     bob = Identified("Bob");
     ASSERT_TRUE(test::WaitUntil([&] { return ann->received.contains("#NUSRBob|"); }));
-    bob->received.clear();
+    ASSERT_TRUE(bob->Got("#00CLAnn|Bob|"));
     before = station->Stats().ChatMessageCount;
   }
   std::unique_ptr<test::Player> ann;
