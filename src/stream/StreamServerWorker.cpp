@@ -91,9 +91,9 @@ constexpr int kSweepIntervalMs = 500;
 constexpr auto kFlushInterval = 500ms;
 // The MP3 ring's lag cap until the encoder tells its bitrate: as for the highest one offered.
 constexpr int kMp3MaxBitsPerSecond = 320000;
-// How long an MP3 listener waits for frames before it is let go: the encoder starts within a
-// fraction of a second of the first listener, so this only ends a stream that never comes (an
-// encoder that cannot start) or stopped.
+// How long an MP3 listener waits for frames before it is let go: the encoder runs while the
+// port serves, so this only ends a stream that never comes (an encoder that cannot start) or
+// stopped.
 constexpr auto kMp3SilenceTimeout = 10s;
 // An MP3 listener that asked for titles gets at most this many writes per pass (one chunk's
 // rest and its block each): a new listener's burst takes a few, the live stream one.
@@ -665,7 +665,7 @@ StreamServerWorker::Route StreamServerWorker::RouteOf(const RadioPortRoute::Rout
   Route route;
   switch (request.kind) {
     case RadioPortRoute::Kind::Mp3Stream:
-      // The MP3 encoder starts on demand; what tells that the broadcast runs is its session.
+      // The MP3 encoder may not have begun yet: what tells that the broadcast runs is its session.
       route.open = sessionOpen_;
       route.ring = &mp3_;
       break;
@@ -721,7 +721,7 @@ void StreamServerWorker::Admit(Client& c, const RadioPortRoute::Route& request) 
       c.icy = std::make_unique<IcyInterleaver>(Mp3ResponseHead::kMetaInt, TitleAt(c.at.seq));
     }
     c.deadline = Clock::now() + kMp3SilenceTimeout;
-    mp3Feed_.SetListeners(++mp3Listeners_);  // the encoder starts at its next look
+    mp3Feed_.SetListeners(++mp3Listeners_);
   } else if (request.windows == MmshRequest::Kind::Describe) {
     c.preamble = MmshFraming::DescribeResponse(int(headerChunk_.size()), quint32(c.id)) +
                  (request.head ? QByteArray() : headerChunk_);
@@ -908,7 +908,7 @@ void StreamServerWorker::ReleaseListener(Client& c) {
   c.listener = false;
   --listeners_;
   if (c.route == RadioPortRoute::Kind::Mp3Stream) {
-    mp3Feed_.SetListeners(--mp3Listeners_);  // the last one gone: the encoder stops
+    mp3Feed_.SetListeners(--mp3Listeners_);
   }
   if (callbacks_.listenerDisconnected) {
     callbacks_.listenerDisconnected(c.id, c.address);

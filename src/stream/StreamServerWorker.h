@@ -45,8 +45,8 @@ class TcpListener;
 // encoder's calls come through an inbox of their own (Mp3Feed) and fill a ring of their own,
 // one chunk of whole frames per offer, so a listener joins on a frame boundary and a client
 // that asked for titles gets its ICY blocks put in with one gathered write per chunk. The
-// encoder runs only while the port has MP3 listeners: the first one gets the response head at
-// once and its first frames as soon as the encoder has made them. Flushing, the lag cap, the
+// encoder runs while the port serves, so a new listener gets the head and a burst of the
+// newest frames at once. Flushing, the lag cap, the
 // bounded write per pass, the half-second offers and the listener reports work on any
 // client's ring as they are; only the view of a chunk (ChunkView) knows which bytes of it a
 // kind of client gets. The status for the listen page and the page itself are answers without
