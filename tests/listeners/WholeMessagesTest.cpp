@@ -194,6 +194,8 @@ class WholeMessagesRelayTest : public ListenerFixture {
     ListenerFixture::SetUp();
     ann = Identified("Ann");
     bob = Identified("Bob");
+    // Ann and Bob may be served by different I/O threads: Bob's own contact list can come
+    // after Ann hears of him.
     ASSERT_TRUE(test::WaitUntil([&] { return ann->received.contains("#NUSRBob|"); }));
     ASSERT_TRUE(bob->Got("#00CLAnn|Bob|"));
     before = station->Stats().ChatMessageCount;
