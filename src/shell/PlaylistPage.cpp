@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -31,7 +30,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -44,6 +42,7 @@
 #include "shell/Binding.h"
 #include "shell/CaptionWidth.h"
 #include "shell/CommandIcons.h"
+#include "shell/SystemOpener.h"
 #include "station/Station.h"
 
 namespace tw {
@@ -651,14 +650,14 @@ void PlaylistPage::CopyFileName() {
 void PlaylistPage::OpenSelected() {
   const QString path = SelectedPath();
   if (!path.isEmpty()) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    OpenInSystem(station_.FileTools, path);
   }
 }
 
 void PlaylistPage::OpenSelectedFolder() {
   const QString path = SelectedPath();
   if (!path.isEmpty()) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path.left(path.lastIndexOf(u'/'))));
+    OpenInSystem(station_.FileTools, path.left(path.lastIndexOf(u'/')));
   }
 }
 
