@@ -415,7 +415,8 @@ void PlaylistPage::BuildContextMenu() {
   m->addAction(u"Случайный порядок"_s, &playlist_, &Playlist::RandomOrder);
   m->addSeparator();
   // The window's player commands play the selected row's file.
-  later(u"Прослушать"_s, u"Ctrl+P"_s)->setObjectName(u"PlayPreview1"_s);
+  playPreview_ = later(u"Прослушать"_s, u"Ctrl+P"_s);
+  playPreview_->setObjectName(u"PlayPreview1"_s);
   m->addAction(u"Воспроизвести в системе"_s, this, [this] { OpenSelected(); });
   m->addAction(u"Конвертировать..."_s, this, [this] {
      station_.Converter().Fill(SelectedPath());
