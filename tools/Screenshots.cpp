@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <clocale>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -91,6 +92,7 @@ void FillHistory(const QString& folder) {
 int main(int argc, char** argv) {
   qputenv("QT_NO_GLIB", "1");
   QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");  // for the embedded player, as main() sets it
   if (argc < 2) {
     QTextStream(stderr) << "usage: tw_screenshots DIR" << Qt::endl;
     return 2;
