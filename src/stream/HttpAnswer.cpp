@@ -17,6 +17,17 @@ QByteArray HttpAnswer::NotFound() {
   return answer;
 }
 
+QByteArray HttpAnswer::Svg(const QByteArray& body) {
+  HttpResponseHead head("HTTP/1.0 200 OK");
+  head.Add("Content-Type", "image/svg+xml; charset=utf-8")
+      .Add("Content-Length", QByteArray::number(body.size()))
+      .Add("Cache-Control", "no-cache")
+      .Add("X-Content-Type-Options", "nosniff")
+      .Add("Access-Control-Allow-Origin", "*")
+      .Add("Connection", "close");
+  return head.Bytes() + body;
+}
+
 QByteArray HttpAnswer::HeadOf(const QByteArray& answer) {
   const qsizetype end = answer.indexOf("\r\n\r\n");
   return end < 0 ? answer : answer.first(end + 4);

@@ -11,6 +11,8 @@ class HttpAnswer {
  public:
   // 404 with a short text body: a web file the port does not have.
   static QByteArray NotFound();
+  // 200 with an SVG picture the station drew, never cached (it changes every minute).
+  static QByteArray Svg(const QByteArray& body);
   // The head of a whole answer, up to and with its empty line: what HEAD gets of it.
   static QByteArray HeadOf(const QByteArray& answer);
 };

@@ -97,11 +97,13 @@ QByteArray ListenPage::Response(const StationStatus& status) {
       .Add("Content-Length", QByteArray::number(body.size()))
       .Add("Cache-Control", "no-cache")
       .Add("X-Content-Type-Options", "nosniff")
-      // Only our own inline script and style, the stream and the status from this origin:
+      // Only our own inline script and style, the stream, the status and the listener chart
+      // from this origin:
       // nothing a station text could smuggle in would load or run.
       .Add("Content-Security-Policy",
            "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
-           "media-src 'self'; connect-src 'self'; base-uri 'none'; form-action 'none'")
+           "media-src 'self'; connect-src 'self'; img-src 'self'; base-uri 'none'; "
+           "form-action 'none'")
       .Add("Connection", "close");
   return head.Bytes() + body;
 }

@@ -29,6 +29,14 @@ QByteArray RadioPortAnswer::Build(const RadioPortRoute::Route& route, const Stat
     case Kind::ListenPage:
       answer = ListenPage::Response(status);
       break;
+    case Kind::History:
+      answer = StatusJson::JsonResponse(status.recentPlays.isEmpty() ? QByteArray("{\"plays\":[]}")
+                                                                     : status.recentPlays);
+      break;
+    case Kind::ListenerChart:
+      answer = status.listenerChart.isEmpty() ? HttpAnswer::NotFound()
+                                              : HttpAnswer::Svg(status.listenerChart);
+      break;
     default:
       answer = HttpAnswer::NotFound();
   }

@@ -137,6 +137,10 @@ RadioPortRoute::Route RadioPortRoute::Classify(const QByteArray& received) {
     route.kind = Kind::Status;
   } else if (path == "/status-json.xsl") {
     route.kind = Kind::IcecastStatus;
+  } else if (path == "/history.json") {
+    route.kind = Kind::History;
+  } else if (path == "/listeners.svg") {
+    route.kind = Kind::ListenerChart;
   } else if (path == "/listen.m3u" || path == "/listen.pls") {
     route.kind = Kind::Playlist;
     route.playlist = path.endsWith(".pls") ? PlaylistFormat::Pls : PlaylistFormat::M3u;

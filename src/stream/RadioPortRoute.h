@@ -26,6 +26,8 @@ class RadioPortRoute {
                     // it
     Playlist,       // /listen.m3u or /listen.pls: the MP3 stream's URL for a player
     ListenPage,     // / from a browser (Accept names text/html)
+    History,        // /history.json: the tracks played last
+    ListenerChart,  // /listeners.svg: the last day's listeners
     NotFound,       // a browser's request for a page, an image, a style sheet, a site file
     Windows,        // today's answer: see windows
   };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace tw {
@@ -17,6 +18,10 @@ struct StationStatus {
   int listeners = 0;
   bool onAir = false;
   int mp3Kbps = 128;  // the MP3 encoder's bitrate, announced as icy-br
+  // The station's history as it draws it: the recent plays (the body of /history.json) and
+  // the last day's listeners (/listeners.svg); empty until it has drawn them.
+  QByteArray recentPlays;
+  QByteArray listenerChart;
 
   bool operator==(const StationStatus&) const = default;
 };

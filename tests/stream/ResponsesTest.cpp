@@ -9,6 +9,8 @@
 #include "stream/ListenPage.h"
 #include "stream/ListenPlaylist.h"
 #include "stream/Mp3ResponseHead.h"
+#include "stream/RadioPortAnswer.h"
+#include "stream/RadioPortRoute.h"
 #include "stream/StationStatus.h"
 #include "stream/StationStatusBox.h"
 #include "stream/StatusJson.h"
@@ -198,6 +200,31 @@ TEST(HttpAnswerTest, NotFoundAndTheHeadOfAnAnswer) {
       << "HEAD tells the length the body would have";
 }
 
+TEST(RadioPortAnswerTest, TheHistoryAsTheStationDrewIt) {
+  RadioPortRoute::Route history;
+  history.kind = RadioPortRoute::Kind::History;
+  RadioPortRoute::Route chart;
+  chart.kind = RadioPortRoute::Kind::ListenerChart;
+
+  // Before the station has drawn them: no plays, and no picture.
+  StationStatus status;
+  EXPECT_EQ(Split(RadioPortAnswer::Build(history, status, "h:1620")).body, "{\"plays\":[]}");
+  EXPECT_EQ(RadioPortAnswer::Build(chart, status, "h:1620"), HttpAnswer::NotFound());
+
+  status.recentPlays = R"({"plays":[{"title":"a"}]})";
+  status.listenerChart = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+  const auto [jh, json] = Split(RadioPortAnswer::Build(history, status, "h:1620"));
+  EXPECT_EQ(json, status.recentPlays);
+  EXPECT_EQ(jh.value("content-type"), "application/json");
+  const QByteArray svgAnswer = RadioPortAnswer::Build(chart, status, "h:1620");
+  const auto [sh, svg] = Split(svgAnswer);
+  EXPECT_TRUE(svgAnswer.startsWith("HTTP/1.0 200 OK\r\n"));
+  EXPECT_EQ(svg, status.listenerChart);
+  EXPECT_EQ(sh.value("content-type"), "image/svg+xml; charset=utf-8");
+  EXPECT_EQ(sh.value("content-length"), QByteArray::number(svg.size()));
+  EXPECT_EQ(sh.value("x-content-type-options"), "nosniff");
+}
+
 TEST(ListenPageTest, StationTextsAreShownAsText) {
   const StationStatus status = Hostile();
   const auto [h, page] = Split(ListenPage::Response(status));
@@ -208,7 +235,8 @@ TEST(ListenPageTest, StationTextsAreShownAsText) {
 
   // Our own markup: the one inline script, no element or attribute from a station text.
   EXPECT_EQ(page.count("<script"), 1);
-  EXPECT_FALSE(page.contains("<img"));
+  EXPECT_EQ(page.count("<img"), 1);  // the listener chart's
+  EXPECT_TRUE(page.contains("<img id=\"chart\" class=\"chart\" src=\"/listeners.svg\""));
   EXPECT_FALSE(page.contains("</div><"));
   EXPECT_TRUE(page.contains(QByteArray("&lt;script&gt;alert(1)&lt;/script&gt; " +
                                        QStringLiteral("Радио «Волна»").toUtf8())));

@@ -67,7 +67,8 @@ def check(base_url, expect_name):
                 "a station text ran as script"
             scripts = driver.execute_script("return document.scripts.length")
             assert scripts == 1, "%d scripts on the page" % scripts
-            assert not driver.find_elements(By.CSS_SELECTOR, "#station img, #station b"), \
+            assert not driver.find_elements(
+                By.CSS_SELECTOR, "#station img:not(#chart), #station b"), \
                 "a station text became an element"
 
             # Play: the audio element's time advances.
