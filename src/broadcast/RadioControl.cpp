@@ -232,6 +232,11 @@ void RadioControl::Done() {
 
 void RadioControl::ListenersChanged(const ListenerChange& change) {
   station_.ApplyStreamListenerChange(change);
+  // A listener dropped as too slow is among those that went: the statistics count the new
+  // ones (the server's own count never goes back, the statistics' does at a reset).
+  const quint64 dropped = output_->SlowListenersDropped();
+  station_.Stats().SlowListenersDropped += qint64(dropped - slowDroppedSeen_);
+  slowDroppedSeen_ = dropped;
 }
 
 void RadioControl::ShowInstalledCodecs() {
