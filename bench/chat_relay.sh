@@ -1,32 +1,38 @@
 #!/bin/bash
-# Chat relay benchmark: 1,000 ARCP2 players on our chat port, identified with "#USR"; ten of
-# them send "#M" messages at 100 and then 1,000 messages a second in all for a fixed window,
-# each relayed to all 1,000 (the sender too). The same load then runs against ngIRCd (one
-# channel, the same senders and rates) in the same run. One table of both: deliveries per
-# second and their share, latency from send to receipt (p50, p99), and the server's CPU (% of
-# one core).
+# Chat relay benchmark: the station binary as an operator runs it (`tonwell-station --headless`
+# on a fresh station folder, its own settings, the demo broadcast on air, the ping supervision
+# on), 1,000 ARCP2 players on its chat port, identified with "#USR"; ten of them send "#M"
+# messages at 100 and then 1,000 messages a second in all for a fixed window, each relayed to
+# all 1,000 (the sender too). The same load then runs against ngIRCd (one channel, the same
+# senders and rates) in the same run. One table of both: deliveries per second and their
+# share, latency from send to receipt (p50, p99), and the server's CPU (% of one core).
 #
 # ARCP has no framing, so chatload finds a relayed record in the bytes whether the station
 # relayed the message on its own or inside another one's colour field. A delivery counts here
-# only as far as the station relayed messages on their own: its own count of relayed chat
-# messages (relayed=) beside chatload's count of messages sent (sent=). Then the saturation
+# only as far as the station relayed messages on their own: the count of chat messages it
+# prints as it stops, beside chatload's count of messages sent (sent=). Then the saturation
 # rates: the highest load with p99 under 100 ms, nothing lost and (ours) nothing merged.
 # The figures end as RESULT lines: relay_100k_p99_ms, relay_1m_p99_ms, relay_1m_separate_pct,
 # relay_saturation_deliveries, players_kib (resident memory added per player at N players).
 #
+# Every phase of a rate (connecting, 3 s warm-up, the window, 3 s drain) stays within the
+# ping supervision's 30 s: the players send no "#PING", and a player silent for that long is
+# dropped, as a real station drops it.
+#
 # Usage: bench/chat_relay.sh [window_s] ["100 1000"] ["2000 4000 6000"]
 # Env: BUILD (release build folder, default build/bench), LOADGEN (../shared/tools/loadgen),
-#      PORT (our chat port, 17621), N (players, 1000), SENDERS (10), IO_THREADS (the station's
-#      I/O threads, 0: its default), CLIENT_THREADS (chatload's threads, 4), SKIP_NGIRCD=1 to
-#      measure only ours.
+#      PORT (our chat port, 17621; the service port is PORT+1, the radio port PORT+2),
+#      N (players, 1000), SENDERS (10), IO_THREADS (the station's I/O threads in its
+#      installation.ini, 0: none written, the default), CLIENT_THREADS (chatload's threads,
+#      4), SKIP_NGIRCD=1 to measure only ours.
 # ngircd_relay.sh always runs chatload with 4 threads: keep CLIENT_THREADS at 4 where the two
 # are compared. More reader threads on the same machine are not free: each one that sleeps
 # is woken per segment at the sender's cost, and the cores they take are the station's.
-# The figures on a 15-core machine: IO_THREADS=12 bench/chat_relay.sh 10 "100 1000" "1500 2000"
+# The figures on a 15-core machine: bench/chat_relay.sh
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/.." && pwd)
-WIN=${1:-20}
+WIN=${1:-15}
 RATES=${2:-"100 1000"}
 SAT_RATES=${3:-"2000 4000 6000"}
 BUILD=${BUILD:-$ROOT/build/bench}
@@ -53,34 +59,58 @@ CHATLOAD=$WORK/chatload
 
 # Our station, optimised and without sanitizers.
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF >/dev/null || exit 1
-cmake --build "$BUILD" --target bench_chat_relay >/dev/null || exit 1
+cmake --build "$BUILD" --target tonwell-station >/dev/null || exit 1
+STATION=$BUILD/tonwell-station
 
 # Same load options for both servers: warm-up 3 s, drain 3 s, the client threads, 200 new
 # connections a second with 32 in their handshake.
 LOADOPTS="-n $N -s $SENDERS -w $WIN -W 3 -d 3 -c 120 -t $CLIENT_THREADS -r 200 -i 32"
 
+# A fresh station folder: the radio port beside the two listener ports, and the I/O threads
+# only when asked for (as an operator sets them in installation.ini).
+make_home() {  # dir
+  rm -rf "$1"
+  mkdir -p "$1"
+  printf '[Radio]\r\nPort=%d\r\n' $((PORT + 2)) > "$1/options.ini"
+  if [ "$IO_THREADS" -gt 0 ]; then
+    printf '[Station]\r\nIoThreads=%d\r\n' "$IO_THREADS" > "$1/installation.ini"
+  fi
+}
+
+listening() {  # port
+  ss -Hltn "sport = :$1" 2>/dev/null | grep -q LISTEN
+}
+
 run_ours() {  # rate -> $WORK/ours_<rate>.txt
-  local rate=$1 out=$WORK/ours_$1.txt
-  "$BUILD/bench/bench_chat_relay" --port "$PORT" --io-threads "$IO_THREADS" > "$WORK/server.out" 2> "$WORK/server.err" &
+  local rate=$1 out=$WORK/ours_$1.txt home=$WORK/station
+  make_home "$home"
+  # --demo: sample tracks and the broadcast started, which opens the listener ports.
+  "$STATION" --headless --demo --home "$home" --chat-port "$PORT" --service-port $((PORT + 1)) \
+    > "$WORK/server.out" 2> "$WORK/server.err" &
   local server=$!
-  for _ in $(seq 1 100); do
-    grep -q '^ready' "$WORK/server.out" 2>/dev/null && break
+  for _ in $(seq 1 300); do
+    listening "$PORT" && listening $((PORT + 1)) && break
     kill -0 "$server" 2>/dev/null || break
     sleep 0.1
   done
-  if ! grep -q '^ready' "$WORK/server.out"; then
-    echo "chat_relay: our station did not start" >&2
-    cat "$WORK/server.err" >&2
+  if ! listening "$PORT"; then
+    echo "chat_relay: our station did not open its chat port" >&2
+    cat "$WORK/server.out" "$WORK/server.err" >&2
+    kill "$server" 2>/dev/null
     return 1
   fi
-  echo "=== ours N=$N rate=$rate pid $server nproc $(nproc)"
+  sleep 1  # the broadcast's first second, so the base memory holds its buffers
+  echo "=== ours N=$N rate=$rate pid $server nproc $(nproc)" \
+    "threads $(ls "/proc/$server/task" | wc -l)"
   grep VmRSS "/proc/$server/status" | awk '{print "base_rss_kB=" $2}' > "$WORK/ours_base_$rate.txt"
   # shellcheck disable=SC2086
   "$CHATLOAD" -m arcp -e -g '#USR0.6|bench|00FF00|' -G 500 -p "$PORT" -R "$rate" $LOADOPTS \
     -P "$server" > "$out" 2> "$WORK/load_$rate.err"
   kill "$server"
   wait "$server" 2>/dev/null
-  cat "$WORK/server.out" "$WORK/ours_base_$rate.txt" >> "$out"
+  # The station's own count of the chat messages it relayed, as it prints it when it stops.
+  sed -n 's/.*stopped: \([0-9]*\) chat messages.*/relayed=\1/p' "$WORK/server.out" >> "$out"
+  cat "$WORK/ours_base_$rate.txt" >> "$out"
   cat "$out"
   sleep 2
 }
@@ -94,7 +124,9 @@ run_ngircd() {  # rate -> $WORK/ngircd_<rate>.txt
 have_ngircd() {
   command -v ngircd >/dev/null 2>&1 && return 0
   echo "chat_relay: installing ngircd" >&2
-  { apt-get install -y ngircd || { apt-get update && apt-get install -y ngircd; }; } \
+  { flock /tmp/apt.lock apt-get install -y --no-install-recommends ngircd ||
+    { flock /tmp/apt.lock apt-get update &&
+      flock /tmp/apt.lock apt-get install -y --no-install-recommends ngircd; }; } \
     > "$WORK/apt.log" 2>&1
   # The package starts its own daemon on 6667; the benchmark runs its own instance.
   systemctl stop ngircd 2>/dev/null || service ngircd stop 2>/dev/null || true

@@ -47,6 +47,11 @@ int RunHeadless(QCoreApplication& app, const tw::StationOptions& options) {
                       << Qt::endl;
   const int rc = app.exec();
   station.Close();
+  // The counters a supervisor's log keeps of the run (the info page's, for a station
+  // without one).
+  QTextStream(stdout) << QStringLiteral("Ostrel Tonwell Station stopped: %1 chat messages")
+                             .arg(station.Stats().ChatMessageCount)
+                      << Qt::endl;
   station.Destroy();
   return rc;
 }

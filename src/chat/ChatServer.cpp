@@ -19,35 +19,12 @@ namespace tw {
 using namespace Qt::StringLiterals;
 
 ChatServer::ChatServer(ListenerServers& listeners, QObject* parent)
-    : PeerServer(parent), listeners_(listeners) {
-  clock_.start();
-  connect(&deadlineCheck_, &QTimer::timeout, this, &ChatServer::CloseUnidentified);
-}
+    : PeerServer(parent), listeners_(listeners) {}
 
 bool ChatServer::ExpectsIdentification() const {
   // Only ARCP2 players identify, and only while the station reads what they send of it.
   return listeners_.Options.Dialect.Get() == ChatDialect::Arcp2 &&
          listeners_.Options.ReceiveClientInfo.Get();
-}
-
-void ChatServer::CloseUnidentified() {
-  if (!ExpectsIdentification()) {
-    unidentified_.clear();
-  }
-  const qint64 now = clock_.elapsed();
-  std::vector<PeerConnection*> late;
-  for (auto it = unidentified_.cbegin(); it != unidentified_.cend(); ++it) {
-    if (now - it.value() >= identifyDeadlineMs_) {
-      late.push_back(it.key());
-    }
-  }
-  for (PeerConnection* c : late) {
-    unidentified_.remove(c);
-    CloseConnection(*c);
-  }
-  if (unidentified_.isEmpty()) {
-    deadlineCheck_.stop();
-  }
 }
 
 QString ChatServer::ContactList() const {
@@ -67,13 +44,6 @@ void ChatServer::OnOpened(PeerConnection& c) {
     CloseConnection(c);
   }
   if (arcp2) {
-    const auto& open = Connections();
-    if (ExpectsIdentification() && std::find(open.begin(), open.end(), &c) != open.end()) {
-      unidentified_.insert(&c, clock_.elapsed());
-      if (!deadlineCheck_.isActive()) {
-        deadlineCheck_.start(std::clamp(identifyDeadlineMs_ / 4, 10, 1000));
-      }
-    }
     return;
   }
   // ARCP1: the greeting (sends on a refused connection do nothing), then the report line.
@@ -92,6 +62,9 @@ void ChatServer::OnOpened(PeerConnection& c) {
 }
 
 void ChatServer::OnReceived(PeerConnection& c, const QByteArray& bytes) {
+  if (!ExpectsIdentification()) {
+    Proven(c);
+  }
   // A read of a busy station may hold several messages; each is dispatched on its own, as
   // it would have been had the station read it alone.
   const QList<QByteArray> messages =
@@ -166,7 +139,7 @@ void ChatServer::Handshake(PeerConnection& c, const QString& text) {
 void ChatServer::Identify(PeerConnection& c, QString& t) {
   ListenerOptions& options = listeners_.Options;
   ListenerList& list = listeners_.List();
-  unidentified_.remove(&c);
+  Proven(c);
   t.remove(0, 4);
   const QString version = Arcp::SplitField(t);
   QString nick = Arcp::SplitField(t).left(kMaxNickLength);
@@ -194,7 +167,6 @@ void ChatServer::Identify(PeerConnection& c, QString& t) {
 }
 
 void ChatServer::OnClosed(PeerConnection& c) {
-  unidentified_.remove(&c);
   Station& station = listeners_.Owner();
   ListenerList& list = listeners_.List();
   if (listeners_.Options.Dialect.Get() == ChatDialect::Arcp2) {

@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QString>
-#include <QTimer>
 
 #include "chat/PeerServer.h"
 
@@ -14,7 +11,8 @@ class ListenerServers;
 
 // The chat port (ServerSocket1): greets and refuses players, runs the ARCP2 handshake and
 // identification, keeps the listener list in step with the connections, and dispatches every
-// received text in the fixed order of its tests. Main thread only.
+// received text in the fixed order of its tests. A connection that has neither identified
+// (ARCP2) nor sent a message (ARCP1) by the proof deadline is closed. Main thread only.
 class ChatServer : public PeerServer {
   Q_OBJECT
  public:
@@ -25,13 +23,9 @@ class ChatServer : public PeerServer {
   // "#00CL" with the nick of every row.
   QString ContactList() const;
 
-  // How long an ARCP2 player may stay connected without identifying: a silent connection
-  // holds a descriptor that tracks and listeners need.
-  static constexpr int kIdentifyDeadlineMs = 30 * 1000;
   // Characters of a nick kept at identification: what a player can show, and short enough
   // that the contact list of every listener stays one message a connection accepts.
   static constexpr int kMaxNickLength = 64;
-  void SetIdentifyDeadline(int ms) { identifyDeadlineMs_ = ms; }
 
  protected:
   void OnOpened(PeerConnection& connection) override;
@@ -43,15 +37,11 @@ class ChatServer : public PeerServer {
   void Dispatch(PeerConnection& connection, QString text);
   void Handshake(PeerConnection& connection, const QString& text);
   void Identify(PeerConnection& connection, QString& text);
+  // An ARCP2 player proves itself by identifying; otherwise (ARCP1, or identification not
+  // read) by its first message.
   bool ExpectsIdentification() const;
-  // Closes every connection past the identification deadline.
-  void CloseUnidentified();
 
   ListenerServers& listeners_;
-  QHash<PeerConnection*, qint64> unidentified_;  // the time each was accepted, on clock_
-  QElapsedTimer clock_;
-  QTimer deadlineCheck_;
-  int identifyDeadlineMs_ = kIdentifyDeadlineMs;
 };
 
 }  // namespace tw

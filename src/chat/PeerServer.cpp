@@ -5,6 +5,7 @@
 
 #include "chat/Arcp.h"
 #include "chat/TcpPeer.h"
+#include "platform/net/AddressKey.h"
 #include "platform/net/IoThreadPool.h"
 
 namespace tw {
@@ -14,12 +15,17 @@ namespace {
 // thousands of players reconnecting at once after a restart.
 constexpr int kListenBacklog = 4096;
 
+QString TotalReason() {
+  return QStringLiteral("превышено общее число соединений");
+}
+
 }  // namespace
 
 PeerServer::PeerServer(QObject* parent) : QObject(parent), server_(IoThreadPool::Shared()) {
   server_.setListenBacklogSize(kListenBacklog);
   connect(&server_, &IoTcpServer::Connected, this,
           [this](IoConnection* c) { Adopt(new TcpPeer(c, this)); });
+  connect(&deadlineCheck_, &QTimer::timeout, this, &PeerServer::CloseUnproven);
 }
 
 PeerServer::~PeerServer() {
@@ -49,13 +55,18 @@ void PeerServer::Close() {
   }
 }
 
+int PeerServer::ConnectionsFrom(const QString& address) const {
+  return perAddress_.value(AddressKey::Of(address));
+}
+
 QString PeerServer::RefusalReason(const QString& address) const {
-  if (limits_.total > 0 && ConnectionCount() >= limits_.total) {
-    return QStringLiteral("превышено общее число соединений");
-  }
+  // One host at its own limit is refused before it may push anyone else out.
   if (limits_.perAddress > 0 && ConnectionsFrom(address) >= limits_.perAddress &&
       !(limits_.exempt && limits_.exempt(address))) {
     return QStringLiteral("превышено число соединений с одного адреса");
+  }
+  if (limits_.total > 0 && ConnectionCount() >= limits_.total && unproven_.IsEmpty()) {
+    return TotalReason();
   }
   return {};
 }
@@ -69,6 +80,12 @@ void PeerServer::Adopt(PeerConnection* connection) {
     emit Refused(address, reason);
     return;
   }
+  while (limits_.total > 0 && ConnectionCount() >= limits_.total && !unproven_.IsEmpty()) {
+    PeerConnection& oldest = *unproven_.Oldest();
+    emit Refused(oldest.Address(), TotalReason());
+    oldest.Abort();
+    Release(oldest);
+  }
   connections_.push_back(connection);
   auto* peer = qobject_cast<TcpPeer*>(connection);
   if (IoConnection* io = peer ? peer->Connection() : nullptr) {
@@ -77,7 +94,11 @@ void PeerServer::Adopt(PeerConnection* connection) {
   } else {
     ungrouped_.push_back(connection);
   }
-  ++perAddress_[address];
+  ++perAddress_[AddressKey::Of(address)];
+  unproven_.Add(connection);
+  if (!deadlineCheck_.isActive()) {
+    deadlineCheck_.start(std::clamp(proofDeadlineMs_ / 4, 10, 1000));
+  }
   connect(connection, &PeerConnection::Received, this,
           [this, connection](const QByteArray& bytes) { OnReceived(*connection, bytes); });
   connect(connection, &PeerConnection::ClosedByPeer, this, [this, connection] {
@@ -89,6 +110,15 @@ void PeerServer::Adopt(PeerConnection* connection) {
           [this, connection](int code) { OnFailed(*connection, code); });
   OnOpened(*connection);
   emit Accepted(connection);
+}
+
+void PeerServer::CloseUnproven() {
+  for (PeerConnection* c : unproven_.OlderThan(proofDeadlineMs_)) {
+    CloseConnection(*c);
+  }
+  if (unproven_.IsEmpty()) {
+    deadlineCheck_.stop();
+  }
 }
 
 bool PeerServer::SendTo(PeerConnection& connection, const QString& text) {
@@ -123,7 +153,9 @@ void PeerServer::Release(PeerConnection& connection) {
   } else {
     std::erase(ungrouped_, &connection);
   }
-  if (auto it = perAddress_.find(connection.Address()); it != perAddress_.end() && --*it <= 0) {
+  unproven_.Remove(&connection);
+  if (auto it = perAddress_.find(AddressKey::Of(connection.Address()));
+      it != perAddress_.end() && --*it <= 0) {
     perAddress_.erase(it);
   }
   OnClosed(connection);

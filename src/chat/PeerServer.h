@@ -7,9 +7,11 @@
 #include <vector>
 
 #include <QHash>
+#include <QTimer>
 
 #include "chat/AdmissionLimits.h"
 #include "chat/PeerConnection.h"
+#include "chat/UnprovenConnections.h"
 #include "platform/Result.h"
 #include "platform/net/IoSendGroup.h"
 #include "platform/net/IoTcpServer.h"
@@ -36,11 +38,18 @@ class PeerServer : public QObject {
   quint16 BoundPort() const { return server_.isListening() ? server_.serverPort() : 0; }
 
   // Takes a connection into the server (ownership too) and runs its opening, unless a limit
-  // refuses it: then it is closed at once, before any greeting, and Refused is emitted.
+  // refuses it: then it is closed at once, before any greeting, and Refused is emitted. At
+  // the total limit the oldest connection not yet proven a player makes room instead (it is
+  // closed unheard, with Refused); players are never pushed out.
   void Adopt(PeerConnection* connection);
   void SetLimits(AdmissionLimits limits) { limits_ = std::move(limits); }
-  // Open connections from the address.
-  int ConnectionsFrom(const QString& address) const { return perAddress_.value(address); }
+  // Open connections from the address's host (an IPv6 host by its /64).
+  int ConnectionsFrom(const QString& address) const;
+
+  // How long a connection may stay without proving itself a player (what that takes is the
+  // port's own rule): a silent connection holds a descriptor that tracks and players need.
+  static constexpr int kProofDeadlineMs = 30 * 1000;
+  void SetProofDeadline(int ms) { proofDeadlineMs_ = ms; }
 
   // One send of the text, in Windows-1251. False only when the write failed.
   bool SendTo(PeerConnection& connection, const QString& text);
@@ -66,8 +75,14 @@ class PeerServer : public QObject {
   virtual void OnClosed(PeerConnection& connection) = 0;
   virtual void OnFailed(PeerConnection& connection, int code) = 0;
 
+  // The connection has shown itself to be a player: no deadline any more, and never pushed
+  // out for a newcomer.
+  void Proven(PeerConnection& connection) { unproven_.Remove(&connection); }
+
  private:
   void Release(PeerConnection& connection);
+  // Closes every connection past the proof deadline.
+  void CloseUnproven();
   // The reason a new connection from address is refused; empty when it is taken in.
   QString RefusalReason(const QString& address) const;
 
@@ -79,7 +94,10 @@ class PeerServer : public QObject {
   std::unordered_map<const PeerConnection*, IoConnection*> grouped_;
   std::vector<PeerConnection*> ungrouped_;
   AdmissionLimits limits_;
-  QHash<QString, int> perAddress_;  // open connections by address
+  QHash<QString, int> perAddress_;  // open connections by AddressKey
+  UnprovenConnections unproven_;
+  QTimer deadlineCheck_;
+  int proofDeadlineMs_ = kProofDeadlineMs;
 };
 
 }  // namespace tw

@@ -42,6 +42,16 @@ void AudioPlayList::RemoveAt(int i) {
   paths_.removeAt(i);
 }
 
+void AudioPlayList::RemoveRange(int first, int count) {
+  std::lock_guard lock(mutex_);
+  paths_.remove(first, count);
+}
+
+void AudioPlayList::Move(int from, int to) {
+  std::lock_guard lock(mutex_);
+  paths_.move(from, to);
+}
+
 void AudioPlayList::Replace(int i, const QString& path) {
   std::lock_guard lock(mutex_);
   paths_[i] = path;

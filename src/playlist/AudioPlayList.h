@@ -36,6 +36,8 @@ class AudioPlayList : public PlayerList {
   void Append(const QString& path);
   void Insert(int i, const QString& path);
   void RemoveAt(int i);
+  void RemoveRange(int first, int count);
+  void Move(int from, int to);
   void Replace(int i, const QString& path);
   void Assign(QStringList paths);
   void Clear();

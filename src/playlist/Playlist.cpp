@@ -4,11 +4,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <vector>
 
 #include "platform/tags/TagReader.h"
 #include "platform/text/LineFile.h"
@@ -368,16 +370,16 @@ void Playlist::DropFiles(const QStringList& paths) {
 
 PlaylistEntry Playlist::RebuildRow(const QString& path, const QString& rating) const {
   const StationSettings::ContentSection& content = station_.Settings().Content;
-  const AudioTags tags = TagReader::Read(path);
+  const TagReader::Both read = TagReader::ReadBoth(path);
   PlaylistEntry entry{u"-"_s, path, rating, u"-"_s, u"-"_s};
   if (content.Title.Get()) {
-    entry.Title = TrackTitle::ForRebuild(TagReader::ReadId3v2(path));
+    entry.Title = TrackTitle::ForRebuild(read.frames);
   }
   if (content.Time.Get()) {
-    entry.Duration = TimeText::GetTime(tags.seconds);
+    entry.Duration = TimeText::GetTime(read.tags.seconds);
   }
   if (content.Bitrate.Get()) {
-    entry.Bitrate = QString::number(tags.bitrate);
+    entry.Bitrate = QString::number(read.tags.bitrate);
   }
   return entry;
 }
@@ -390,23 +392,51 @@ void Playlist::SortByFile() {
   // Whole entries are sorted, so each keeps its rating; both lists take the new order in one
   // step, and the rows are then rebuilt in place. A cancellation leaves the rows not yet
   // rebuilt as they were: the table still matches the player list entry for entry.
-  QList<PlaylistEntry> rows = table_.Rows();
+  const QList<PlaylistEntry>& before = table_.Rows();
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::sort(rows.begin(), rows.end(), [&collator](const PlaylistEntry& a, const PlaylistEntry& b) {
-    return collator.compare(a.Path, b.Path) < 0;
+  // One collation key per path, compared as bytes: far cheaper than collating each pair.
+  // Keys of some collation back-ends keep the case whatever the setting: the paths are
+  // folded first.
+  std::vector<QCollatorSortKey> keys;
+  keys.reserve(static_cast<std::size_t>(before.size()));
+  std::vector<int> order(static_cast<std::size_t>(before.size()));
+  for (int i = 0; i < before.size(); ++i) {
+    keys.push_back(collator.sortKey(before.at(i).Path.toCaseFolded()));
+    order[static_cast<std::size_t>(i)] = i;
+  }
+  std::sort(order.begin(), order.end(), [&keys](int a, int b) {
+    return keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]) < 0;
   });
+  QList<PlaylistEntry> rows;
+  rows.reserve(before.size());
+  for (int i : order) {
+    rows.append(before.at(i));
+  }
   table_.Assign(std::move(rows));
   StartProgress(table_.Count());
+  // The view learns of the rebuilt rows a few times a second, not once per row.
+  constexpr qint64 kShowEveryMs = 100;
+  QElapsedTimer shown;
+  shown.start();
+  int unshown = 0;
   for (int i = 0; i < table_.Count(); ++i) {
     const PlaylistEntry& old = table_.Row(i);
-    table_.Update(i, RebuildRow(old.Path, old.Rating));
+    table_.Refill(i, RebuildRow(old.Path, old.Rating));
     StepProgress(i);
+    if (shown.elapsed() >= kShowEveryMs) {
+      table_.RowsRefilled(unshown, i);
+      unshown = i + 1;
+      shown.restart();
+    }
     LetEventsRun();
     if (!station_.State().OperationRunning) {
+      table_.RowsRefilled(unshown, i);
+      unshown = table_.Count();
       break;
     }
   }
+  table_.RowsRefilled(unshown, table_.Count() - 1);
   station_.Report().Add(ReportCategory::PlaylistSorted, ReportText::PlaylistSorted());
 }
 
@@ -446,15 +476,19 @@ void Playlist::RandomOrder() {
   station_.Report().Add(ReportCategory::PlaylistShuffled, ReportText::PlaylistShuffled());
 }
 
+void Playlist::MoveRow(int from, int to) {
+  table_.Move(from, to);
+  if (table_.Row(to).icon != PlaylistEntry::Icon::kNormal) {
+    table_.SetIcon(to, PlaylistEntry::Icon::kNormal);
+  }
+}
+
 void Playlist::MoveUp() {
   const int i = table_.SelectedRow();
   if (i <= 0) {
     return;
   }
-  PlaylistEntry entry = table_.Row(i);
-  entry.icon = PlaylistEntry::Icon::kNormal;
-  table_.RemoveAt(i);
-  table_.Insert(i - 1, entry);
+  MoveRow(i, i - 1);
   table_.SelectOnly(i - 1);
   Refresh();
 }
@@ -464,16 +498,14 @@ void Playlist::MoveDown() {
   if (i < 0 || i >= table_.Count() - 1) {
     return;
   }
-  PlaylistEntry entry = table_.Row(i);
-  entry.icon = PlaylistEntry::Icon::kNormal;
-  table_.RemoveAt(i);
-  table_.Insert(i + 1, entry);
+  MoveRow(i, i + 1);
   table_.SelectOnly(i + 1);
   Refresh();
 }
 
-int Playlist::InsertPositionAfterCurrent() const {
-  return std::min(table_.Player().CurrentIndex() + 1, table_.Count());
+int Playlist::MovePositionAfterCurrent() const {
+  // Where the row lands, counted in the list without it.
+  return std::min(table_.Player().CurrentIndex() + 1, table_.Count() - 1);
 }
 
 void Playlist::MoveAfterCurrent() {
@@ -481,10 +513,9 @@ void Playlist::MoveAfterCurrent() {
   if (i < 0) {
     return;
   }
-  PlaylistEntry entry = table_.Row(i);
-  entry.icon = PlaylistEntry::Icon::kNormal;
-  table_.RemoveAt(i);
-  table_.Insert(InsertPositionAfterCurrent(), entry);
+  const int to = MovePositionAfterCurrent();
+  MoveRow(i, to);
+  table_.Select(to, false);  // the row moved is a row anew, as one inserted there
   Refresh();
 }
 
@@ -493,18 +524,20 @@ void Playlist::AddAfterCurrent() {
   if (file.isEmpty() || !AddFile(file)) {
     return;
   }
-  const int last = table_.Count() - 1;
-  const PlaylistEntry entry = table_.Row(last);
-  table_.RemoveAt(last);
-  table_.Insert(InsertPositionAfterCurrent(), entry);
+  table_.Move(table_.Count() - 1, MovePositionAfterCurrent());
   Refresh();
 }
 
 void Playlist::RemoveSelected() {
   const QList<int> rows = table_.SelectedRows();
-  // From the highest down, so the positions still to remove stay where they were.
-  for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-    DelFile(*it);
+  if (rows.isEmpty()) {
+    return;
+  }
+  // All of them in one step; each still has its report line, as one removed by itself.
+  table_.RemoveRows(rows);
+  Refresh();
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    station_.Report().Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
   }
 }
 

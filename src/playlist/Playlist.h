@@ -115,7 +115,9 @@ class Playlist : public QObject {
   void AddLines(const QStringList& lines, LineUse use, bool watchCancel);
   void StartProgress(int count);
   void StepProgress(int position);
-  int InsertPositionAfterCurrent() const;
+  int MovePositionAfterCurrent() const;
+  // One row to another position, its on-air mark taken off.
+  void MoveRow(int from, int to);
   void WriteLines(const QString& path, const QStringList& lines);
   static void LetEventsRun();
 

@@ -1,5 +1,7 @@
 #include "playlist/PlaylistTable.h"
 
+#include <algorithm>
+
 namespace tw {
 
 using namespace Qt::StringLiterals;
@@ -47,6 +49,62 @@ void PlaylistTable::RemoveAt(int i) {
   }
 }
 
+void PlaylistTable::Move(int from, int to) {
+  if (from == to) {
+    return;
+  }
+  // The model counts the destination in the list as it is before the move.
+  beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+  rows_.move(from, to);
+  selected_.move(from, to);
+  player_.Move(from, to);
+  endMoveRows();
+}
+
+void PlaylistTable::RemoveRows(const QList<int>& rows) {
+  if (rows.isEmpty()) {
+    return;
+  }
+  const int first = rows.first();
+  const int last = rows.last();
+  bool wasSelected = false;
+  for (int i : rows) {
+    wasSelected = wasSelected || selected_.at(i);
+  }
+  if (last - first + 1 == rows.size()) {
+    beginRemoveRows({}, first, last);
+    player_.RemoveRange(first, last - first + 1);
+    rows_.remove(first, last - first + 1);
+    selected_.remove(first, last - first + 1);
+    endRemoveRows();
+  } else {
+    QList<PlaylistEntry> keptRows;
+    QList<bool> keptSelection;
+    QStringList keptPaths;
+    keptRows.reserve(Count() - rows.size());
+    keptSelection.reserve(Count() - rows.size());
+    keptPaths.reserve(Count() - rows.size());
+    auto gone = rows.cbegin();
+    for (int i = 0; i < Count(); ++i) {
+      if (gone != rows.cend() && *gone == i) {
+        ++gone;
+        continue;
+      }
+      keptRows.append(std::move(rows_[i]));
+      keptSelection.append(selected_.at(i));
+      keptPaths.append(keptRows.last().Path);
+    }
+    beginResetModel();
+    rows_ = std::move(keptRows);
+    selected_ = std::move(keptSelection);
+    player_.Assign(std::move(keptPaths));
+    endResetModel();
+  }
+  if (wasSelected) {
+    emit SelectionChanged();
+  }
+}
+
 void PlaylistTable::Clear() {
   Assign({});
 }
@@ -57,6 +115,17 @@ void PlaylistTable::Update(int i, const PlaylistEntry& entry) {
   }
   rows_[i] = entry;
   emit dataChanged(index(i, 0), index(i, kColumnCount - 1));
+}
+
+void PlaylistTable::Refill(int i, const PlaylistEntry& entry) {
+  rows_[i] = entry;
+}
+
+void PlaylistTable::RowsRefilled(int first, int last) {
+  last = std::min(last, Count() - 1);
+  if (first <= last) {
+    emit dataChanged(index(first, 0), index(last, kColumnCount - 1));
+  }
 }
 
 void PlaylistTable::Assign(QList<PlaylistEntry> rows) {

@@ -39,9 +39,19 @@ class PlaylistTable : public QAbstractTableModel {
   void Append(const PlaylistEntry& entry);
   void Insert(int i, const PlaylistEntry& entry);
   void RemoveAt(int i);
+  // The row at from goes to position to (counted in the list without it), with its
+  // selection, in one move of the model.
+  void Move(int from, int to);
+  // The rows at the given positions (ascending, each once) go in one step: one removal when
+  // they are adjacent, else one reset that keeps the other rows' selection.
+  void RemoveRows(const QList<int>& rows);
   void Clear();
   // The row at i anew; a new Path goes to the player list too.
   void Update(int i, const PlaylistEntry& entry);
+  // As Update, for a pass over many rows: the view is told once, by RowsRefilled over the
+  // range, not row by row. The path stays.
+  void Refill(int i, const PlaylistEntry& entry);
+  void RowsRefilled(int first, int last);
   // All rows anew (a new order): both lists replaced at once, the selection cleared.
   void Assign(QList<PlaylistEntry> rows);
   void SetIcon(int i, PlaylistEntry::Icon icon);

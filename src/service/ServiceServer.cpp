@@ -31,6 +31,7 @@ void ServiceServer::OnOpened(PeerConnection& c) {
 }
 
 void ServiceServer::OnReceived(PeerConnection& c, const QByteArray& bytes) {
+  Proven(c);  // a player's pings and votes; a connection that says nothing is no player
   // A read of a busy station may hold several messages; each is dispatched on its own, as
   // it would have been had the station read it alone.
   const QList<QByteArray> messages =

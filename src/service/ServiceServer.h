@@ -8,7 +8,8 @@ class ListenerServers;
 
 // The service port (ServerS): the count and the now-playing record to each new connection,
 // poll votes and pings from the players. No state is kept per connection; a connection is
-// matched to a listener row only by its address. Main thread only.
+// matched to a listener row only by its address. A connection that has sent nothing by the
+// proof deadline is closed. Main thread only.
 class ServiceServer : public PeerServer {
   Q_OBJECT
  public:

@@ -38,7 +38,7 @@ class InstallationSettings {
   static constexpr int kDefaultConnectionsPerAddress = 16;
   int ConnectionsPerAddress = kDefaultConnectionsPerAddress;
   // The I/O threads that serve the listener connections (key IoThreads, 1 to 16; 0: one
-  // per core, at most 4).
+  // per core, at most 16).
   int IoThreads = 0;
   // Where the remote control logs in (section [Remote]). The public ICQ service is gone, so
   // there is no built-in host: Host, Port, Tls (0/1) and LoginMethod ("md5", "md5-plain",

@@ -17,6 +17,28 @@ using test::Player;
 
 class AdmissionTest : public ListenerFixture {};
 
+// A connection from the loopback address `from` (host order) to port that never sends a byte and
+// is never read: what a flood holds open. -1 when no socket could be made.
+int IdleConnection(quint16 port, quint32 from) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    return -1;
+  }
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(from);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(port);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  return fd;
+}
+
 // Idle connections from one host, past its limit, on either port: refused at once and
 // unheard, while other hosts (and the admin's own machine) are still taken in.
 TEST_F(AdmissionTest, ConnectionsPastThePerAddressLimitAreClosedUnheard) {
@@ -69,21 +91,99 @@ TEST_F(AdmissionTest, ConnectionsPastThePerAddressLimitAreClosedUnheard) {
   EXPECT_TRUE(test::WaitUntil([&] { return chatAccepted == before + limit + 4; }));
 }
 
-TEST_F(AdmissionTest, APlayerThatNeverIdentifiesIsClosedAtTheDeadline) {
-  L().Chat().SetIdentifyDeadline(300);
+// An IPv6 host may take any address of its /64: the limit counts the /64, not the address.
+TEST_F(AdmissionTest, IPv6HostsCountByTheirSlash64) {
+  L().Service().SetLimits({2, 0, {}});
+  QStringList refused;
+  QObject::connect(&L().Service(), &PeerServer::Refused,
+                   [&](const QString& address, const QString&) { refused << address; });
+  const QString addresses[] = {u"2001:db8:1:2::1"_s, u"2001:db8:1:2::2"_s,
+                               u"2001:db8:1:2:ffff::9"_s, u"2001:db8:1:3::1"_s};
+  for (const QString& address : addresses) {
+    L().Service().Adopt(new test::FakePeer(address));
+  }
+  EXPECT_EQ(refused, QStringList{u"2001:db8:1:2:ffff::9"_s});
+  EXPECT_EQ(L().Service().ConnectionsFrom(u"2001:db8:1:2::7"_s), 2);
+  EXPECT_EQ(L().Service().ConnectionsFrom(u"2001:db8:1:3::1"_s), 1);
+}
+
+// A connection that has not shown itself a player by the deadline is closed: on the chat port
+// one that never identified (ARCP2) or never sent a message (ARCP1), on the service port one
+// that never sent anything. The players beside them stay.
+TEST_F(AdmissionTest, ConnectionsThatProveNothingAreClosedAtTheDeadline) {
+  for (PeerServer* server :
+       {static_cast<PeerServer*>(&L().Chat()), static_cast<PeerServer*>(&L().Service())}) {
+    server->SetProofDeadline(300);
+  }
   auto silent = ChatPlayer(u"127.0.0.2"_s);
   ASSERT_TRUE(silent->Got("#STP1"));
+  auto handshakeOnly = ChatPlayer(u"127.0.0.2"_s);
+  handshakeOnly->Send("#CLNTARCP2");
   auto identified = Identified("Ann", u"127.0.0.3"_s);
+  auto silentService = ServiceClient(u"127.0.0.2"_s);
+  auto pinging = ServiceClient(u"127.0.0.3"_s);
+  pinging->Send("#PING");
   EXPECT_TRUE(silent->WaitClosed());
+  EXPECT_TRUE(handshakeOnly->WaitClosed());
+  EXPECT_TRUE(silentService->WaitClosed());
   test::WaitUntil([] { return false; }, 400);
   EXPECT_EQ(identified->socket.state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(pinging->socket.state(), QAbstractSocket::ConnectedState);
   EXPECT_EQ(L().List().Nicks(), QStringList{u"Ann"_s});
 
-  // ARCP1 has no identification: nobody is held to a deadline.
+  // ARCP1 has no identification: a first message is the proof, and it lasts.
   L().Options.Dialect.Set(ChatDialect::Arcp1);
-  auto older = ChatPlayer(u"127.0.0.4"_s);
+  auto quiet = ChatPlayer(u"127.0.0.4"_s);
+  auto chatting = ChatPlayer(u"127.0.0.5"_s);
+  chatting->Send("#MBob|hi");
+  EXPECT_TRUE(quiet->WaitClosed());
   test::WaitUntil([] { return false; }, 700);
-  EXPECT_EQ(older->socket.state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(chatting->socket.state(), QAbstractSocket::ConnectedState);
+}
+
+// Idle connections from many hosts up to the ports' total: a newcomer pushes out the oldest of
+// those that never proved themselves, so a new player is served; the players who identified
+// (or pinged) stay, whatever comes.
+TEST_F(AdmissionTest, IdleConnectionsAtTheTotalMakeRoomForANewPlayer) {
+  constexpr int kTotal = 300;
+  constexpr int kHosts = 100;
+  constexpr int kPerHost = 5;
+  for (PeerServer* server :
+       {static_cast<PeerServer*>(&L().Chat()), static_cast<PeerServer*>(&L().Service())}) {
+    server->SetLimits({station->Installation().ConnectionsPerAddress, kTotal, {}});
+  }
+  auto ann = Identified("Ann", u"127.0.0.3"_s);
+  auto annService = ServiceClient(u"127.0.0.3"_s);
+  annService->Send("#PING");
+  test::Settle();
+
+  // 127.0.1.0 .. 127.0.1.99, five each, on both ports, never a byte sent.
+  std::vector<int> flood;
+  for (const quint16 port : {ServicePort(), ChatPort()}) {
+    for (int n = 0; n < kHosts * kPerHost; ++n) {
+      const int fd = IdleConnection(port, 0x7f000100u + static_cast<quint32>(n % kHosts));
+      ASSERT_GE(fd, 0);
+      flood.push_back(fd);
+    }
+  }
+  const int floodAccepted = 2 * kHosts * kPerHost;
+  ASSERT_TRUE(
+      test::WaitUntil([&] { return chatAccepted + serviceAccepted >= floodAccepted + 2; }, 20000));
+  EXPECT_EQ(L().Chat().ConnectionCount(), kTotal);
+  EXPECT_EQ(L().Service().ConnectionCount(), kTotal);
+
+  auto bob = Identified("Bob", u"127.0.0.6"_s);
+  EXPECT_TRUE(bob->Got("#00CLAnn|Bob|"));
+  Player bobService(ServicePort(), u"127.0.0.6"_s);
+  EXPECT_TRUE(bobService.Got("@COUNT0|"));
+  test::Settle();
+  for (Player* p : {ann.get(), annService.get(), bob.get(), &bobService}) {
+    EXPECT_EQ(p->socket.state(), QAbstractSocket::ConnectedState);
+  }
+  EXPECT_EQ(L().List().Nicks(), (QStringList{u"Ann"_s, u"Bob"_s}));
+  for (const int fd : flood) {
+    ::close(fd);
+  }
 }
 
 TEST_F(AdmissionTest, ANickIsCutAtWhatAPlayerCanShow) {
@@ -100,17 +200,8 @@ TEST_F(AdmissionTest, AServiceFloodDoesNotHoldUpAChatGreeting) {
   constexpr int kFlood = 1500;
   std::vector<int> flood;
   for (int n = 0; n < kFlood; ++n) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    const int fd = IdleConnection(ServicePort(), 0x7f000100u + static_cast<quint32>(n / 10) + 2);
     ASSERT_GE(fd, 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    from.sin_addr.s_addr = htonl(0x7f000100u + static_cast<quint32>(n / 10) + 2);  // 127.0.1.x
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(ServicePort());
-    ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
     flood.push_back(fd);
   }
   ASSERT_TRUE(test::WaitUntil([&] { return L().Service().ConnectionCount() >= kFlood / 2; }));

@@ -316,9 +316,11 @@ TEST(IoThreadTest, PostsWaitWhileTheCommandsNotCarriedOutPassTheLimit) {
   IoCommand add;
   add.kind = IoCommand::Kind::Add;
   add.id = 1;
-  add.fd = pair[0];
-  add.backlogLimit = qint64(1) << 40;
-  add.gate = std::make_shared<IoReadGate>();
+  add.socket = std::make_shared<IoSocket>();
+  add.socket->id = 1;
+  add.socket->fd = pair[0];
+  add.socket->backlogLimit = qint64(1) << 40;
+  add.socket->gate = std::make_shared<IoReadGate>();
   thread.Post(std::move(add));
 
   constexpr int kMessages = 3000;

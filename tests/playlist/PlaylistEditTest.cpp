@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSet>
 #include <QTimer>
+#include <functional>
 
 #include "PlaylistFixture.h"
 
@@ -175,6 +176,72 @@ TEST_F(PlaylistEditTest, RemovingThreeSelectedRowsWritesThreeLines) {
   List().RemoveSelected();
   EXPECT_EQ(Paths(), (QStringList{f[0], f[4]}));
   EXPECT_EQ(ReportTexts(), QStringList(3, u"Удаление трека из трансляции"_s));
+  ExpectInStep();
+}
+
+// The view must not be told of a change to many rows row by row: each command is one
+// structural change of the model (one move, one removal or one reset) and at most one
+// notice of changed rows for a short list.
+TEST_F(PlaylistEditTest, EachCommandChangesTheModelInOneStep) {
+  struct Case {
+    const char* name;
+    std::function<void(Playlist&, PlaylistTable&)> command;
+  };
+  const Case cases[] = {
+      {"sort", [](Playlist& list, PlaylistTable&) { list.SortByFile(); }},
+      {"random order", [](Playlist& list, PlaylistTable&) { list.RandomOrder(); }},
+      {"move up",
+       [](Playlist& list, PlaylistTable& table) {
+         table.SelectOnly(3);
+         list.MoveUp();
+       }},
+      {"move after current",
+       [](Playlist& list, PlaylistTable& table) {
+         table.SelectOnly(5);
+         list.MoveAfterCurrent();
+       }},
+      {"remove adjacent",
+       [](Playlist& list, PlaylistTable& table) {
+         table.SetSelection({1, 2, 3});
+         list.RemoveSelected();
+       }},
+      {"remove scattered",
+       [](Playlist& list, PlaylistTable& table) {
+         table.SetSelection({0, 2, 5});
+         list.RemoveSelected();
+       }},
+  };
+  QList<PlaylistEntry> start;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (start.isEmpty()) {
+      AddN(6);
+      start = Table().Rows();
+    }
+    Table().Assign(start);
+    int structural = 0;
+    int changed = 0;
+    const auto count = [&structural] { ++structural; };
+    QList<QMetaObject::Connection> spies{
+        QObject::connect(&Table(), &QAbstractItemModel::rowsInserted, count),
+        QObject::connect(&Table(), &QAbstractItemModel::rowsRemoved, count),
+        QObject::connect(&Table(), &QAbstractItemModel::rowsMoved, count),
+        QObject::connect(&Table(), &QAbstractItemModel::modelReset, count),
+        QObject::connect(&Table(), &QAbstractItemModel::dataChanged, [&changed] { ++changed; })};
+    c.command(List(), Table());
+    for (const auto& spy : spies) {
+      QObject::disconnect(spy);
+    }
+    EXPECT_EQ(structural, 1);
+    EXPECT_LE(changed, 1);
+    ExpectInStep();
+  }
+  // A scattered removal keeps the selection of the rows that stay.
+  Table().Assign(start);
+  Table().SetSelection({1, 4});
+  Table().RemoveRows({0, 2, 3});
+  EXPECT_EQ(Paths(), (QStringList{start[1].Path, start[4].Path, start[5].Path}));
+  EXPECT_EQ(Table().SelectedRows(), (QList<int>{0, 1}));
   ExpectInStep();
 }
 

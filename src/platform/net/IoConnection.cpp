@@ -1,14 +1,16 @@
 #include "platform/net/IoConnection.h"
 
+#include "platform/net/IoSocket.h"
 #include "platform/net/IoThreadPool.h"
 
 namespace tw {
 
-IoConnection::IoConnection(IoThreadPool& pool, quint64 id, int thread, QString peerAddress,
-                           QObject* parent)
+IoConnection::IoConnection(IoThreadPool& pool, std::shared_ptr<IoSocket> socket, int thread,
+                           QString peerAddress, QObject* parent)
     : QObject(parent),
       pool_(&pool),
-      id_(id),
+      socket_(std::move(socket)),
+      id_(socket_->id),
       thread_(thread),
       peerAddress_(std::move(peerAddress)) {}
 

@@ -4,10 +4,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 namespace tw {
 
 class IoThreadPool;
+struct IoSocket;
 
 // The main thread's side of an accepted TCP connection served by an I/O thread of an
 // IoThreadPool: the thread owns the socket, reads it and sends on it; this handle hands it
@@ -61,6 +63,8 @@ class IoConnection : public QObject {
 
   quint64 Id() const { return id_; }
   int Thread() const { return thread_; }
+  // The socket its thread serves, for the send groups to hold (never touched here).
+  const std::shared_ptr<IoSocket>& Socket() const { return socket_; }
 
  signals:
   void Received(const QByteArray& bytes);
@@ -70,9 +74,11 @@ class IoConnection : public QObject {
 
  private:
   friend class IoThreadPool;
-  IoConnection(IoThreadPool& pool, quint64 id, int thread, QString peerAddress, QObject* parent);
+  IoConnection(IoThreadPool& pool, std::shared_ptr<IoSocket> socket, int thread,
+               QString peerAddress, QObject* parent);
 
   QPointer<IoThreadPool> pool_;
+  std::shared_ptr<IoSocket> socket_;
   quint64 id_;
   int thread_;
   QString peerAddress_;

@@ -12,7 +12,7 @@ void IoSendGroup::Add(const IoConnection& connection) {
     slots_.resize(thread + 1);
   }
   Slot& slot = slots_[thread];
-  slot.ids.push_back(connection.Id());
+  slot.sockets.push_back(connection.Socket());
   slot.snapshot.reset();
   ++size_;
 }
@@ -24,27 +24,27 @@ void IoSendGroup::Remove(const IoConnection& connection) {
   }
   Slot& slot = slots_[thread];
   // Players leave in any order; the order within one thread's list means nothing (each
-  // connection's own messages keep theirs), so the last id takes the gap.
-  const auto it = std::find(slot.ids.begin(), slot.ids.end(), connection.Id());
-  if (it == slot.ids.end()) {
+  // connection's own messages keep theirs), so the last one takes the gap.
+  const auto it = std::find(slot.sockets.begin(), slot.sockets.end(), connection.Socket());
+  if (it == slot.sockets.end()) {
     return;
   }
-  *it = slot.ids.back();
-  slot.ids.pop_back();
+  *it = std::move(slot.sockets.back());
+  slot.sockets.pop_back();
   slot.snapshot.reset();
   --size_;
 }
 
-IoSendGroup::Ids IoSendGroup::On(int thread) const {
+IoSendGroup::Sockets IoSendGroup::On(int thread) const {
   if (thread < 0 || static_cast<std::size_t>(thread) >= slots_.size()) {
     return nullptr;
   }
   const Slot& slot = slots_[static_cast<std::size_t>(thread)];
-  if (slot.ids.empty()) {
+  if (slot.sockets.empty()) {
     return nullptr;
   }
   if (!slot.snapshot) {
-    slot.snapshot = std::make_shared<const std::vector<quint64>>(slot.ids);
+    slot.snapshot = std::make_shared<const std::vector<std::shared_ptr<IoSocket>>>(slot.sockets);
   }
   return slot.snapshot;
 }

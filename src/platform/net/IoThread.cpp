@@ -16,8 +16,9 @@ constexpr int kFinishPollMs = 5;
 // What a command holds until it is carried out: its bytes once per connection they go to
 // (each send is a system call's worth of work) and the ids.
 qint64 Weight(const IoCommand& c) {
-  const qint64 targets = c.kind == IoCommand::Kind::SendMany && c.ids ? qint64(c.ids->size()) : 1;
-  return qint64(sizeof(IoCommand)) + targets * (c.bytes.size() + qint64(sizeof(quint64)));
+  const qint64 targets =
+      c.kind == IoCommand::Kind::SendMany && c.targets ? qint64(c.targets->size()) : 1;
+  return qint64(sizeof(IoCommand)) + targets * (c.bytes.size() + qint64(sizeof(void*)));
 }
 
 using Status = SocketIo::Outcome::Status;
@@ -29,24 +30,6 @@ IoConnection::Ending EndingOf(const SocketIo::Outcome& o) {
 }
 
 }  // namespace
-
-struct IoThread::Socket {
-  quint64 id = 0;
-  int fd = -1;
-  qint64 backlogLimit = 0;
-  std::shared_ptr<IoReadGate> gate;
-  // Whole messages the kernel has not taken yet; the front one from head on.
-  std::deque<QByteArray> queue;
-  qint64 queued = 0;  // of every message in queue, the front one whole
-  qsizetype head = 0;
-  bool closing = false;   // closed by the station: deliver the queue, then end quietly
-  bool shutDown = false;  // our sending side is shut
-  bool paused = false;    // reads held back until the main thread catches up
-  quint32 watched = 0;    // the epoll mask registered; 0 while not registered
-  Clock::time_point deadline{};
-
-  qint64 Unsent() const { return queued - head; }
-};
 
 IoThread::IoThread(std::atomic<qint64>& unsentTotal, qint64 unsentTotalLimit,
                    std::function<void()> wake)
@@ -156,13 +139,11 @@ void IoThread::PollReady(int waitMs, bool takeWake) {
 void IoThread::Carry(IoCommand& c) {
   using Kind = IoCommand::Kind;
   if (c.kind == Kind::Add) {
-    auto s = std::make_unique<Socket>();
-    s->id = c.id;
-    s->fd = c.fd;
-    s->backlogLimit = c.backlogLimit;
-    s->gate = std::move(c.gate);
-    Socket& added = *s;
-    sockets_.emplace(c.id, std::move(s));
+    if (!c.socket) {
+      return;
+    }
+    Socket& added = *c.socket;
+    sockets_.emplace(added.id, std::move(c.socket));
     if (finishing_) {
       BeginClose(added, finishBy_);
     } else {
@@ -185,15 +166,14 @@ void IoThread::Carry(IoCommand& c) {
     return;
   }
   if (c.kind == Kind::SendMany) {
-    if (!c.ids) {
+    if (!c.targets) {
       return;
     }
-    for (quint64 id : *c.ids) {
-      if (id == c.except) {
-        continue;
-      }
-      if (auto it = sockets_.find(id); it != sockets_.end() && !it->second->closing) {
-        Write(*it->second, c.bytes);
+    // Straight through the pointers: a message to a thousand players is a thousand sends,
+    // not a thousand look-ups besides.
+    for (const std::shared_ptr<Socket>& s : *c.targets) {
+      if (!s->gone && !s->closing && s->id != c.except) {
+        Write(*s, c.bytes);
       }
     }
     return;
@@ -428,6 +408,8 @@ void IoThread::Remove(quint64 id) {
   Socket& s = *it->second;
   DropQueue(s);
   SocketIo::Close(s.fd);  // also leaves the epoll set
+  s.fd = -1;
+  s.gone = true;
   closing_.erase(id);
   sockets_.erase(it);
 }

@@ -15,6 +15,7 @@
 
 #include "platform/net/EpollLoop.h"
 #include "platform/net/IoConnection.h"
+#include "platform/net/IoSocket.h"
 #include "platform/net/SocketIo.h"
 
 namespace tw {
@@ -31,15 +32,14 @@ struct IoReadGate {
 // An instruction from the main thread to an I/O thread, carried out in the order posted.
 struct IoCommand {
   enum class Kind : quint8 { Add, Send, SendMany, Close, Abort, Resume, Finish };
+  using Targets = std::shared_ptr<const std::vector<std::shared_ptr<IoSocket>>>;
   Kind kind = Kind::Send;
   quint64 id = 0;
-  int fd = -1;
-  int ms = 0;               // Close: grace time; Finish: the wait for delivery
-  qint64 backlogLimit = 0;  // Add
-  QByteArray bytes;         // Send, SendMany: shared with the writer, never copied
-  std::shared_ptr<const std::vector<quint64>> ids;  // SendMany: shared, never changed
-  quint64 except = 0;                               // SendMany: the one left out (0: none)
-  std::shared_ptr<IoReadGate> gate;                 // Add
+  int ms = 0;                        // Close: grace time; Finish: the wait for delivery
+  QByteArray bytes;                  // Send, SendMany: shared with the writer, never copied
+  std::shared_ptr<IoSocket> socket;  // Add: made on the main thread, filled in but for its queue
+  Targets targets;                   // SendMany: shared, never changed
+  quint64 except = 0;                // SendMany: the one left out (0: none)
 };
 
 // What an I/O thread reports to the main thread, in the order it happened per connection.
@@ -85,7 +85,7 @@ class IoThread {
   void Join();
 
  private:
-  struct Socket;
+  using Socket = IoSocket;
   using Clock = EpollLoop::Clock;
 
   void Run();
@@ -123,7 +123,7 @@ class IoThread {
   std::vector<IoCommand> commands_;  // under mutex_
   std::vector<IoEvent> events_;      // under mutex_
   // Thread only from here on.
-  std::unordered_map<quint64, std::unique_ptr<Socket>> sockets_;
+  std::unordered_map<quint64, std::shared_ptr<Socket>> sockets_;
   std::unordered_set<quint64> closing_;  // the sockets with a deadline
   bool finishing_ = false;
   Clock::time_point finishBy_;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/net/IoSocket.h"
 #include "platform/net/IoThread.h"
 #include "platform/net/MainThreadWake.h"
 #include "platform/net/SocketIo.h"
@@ -22,7 +23,7 @@ int gSharedThreads = 0;
 
 int IoThreadPool::DefaultThreadCount() {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores, 1, kDefaultThreads);
+  return std::clamp(cores, 1, kMaxThreads);
 }
 
 IoThreadPool& IoThreadPool::Shared() {
@@ -76,15 +77,18 @@ IoConnection* IoThreadPool::Adopt(qintptr descriptor, QObject* parent, qint64 se
   SocketIo::SetNoDelay(fd);
   const int thread = static_cast<int>(std::min_element(load_.begin(), load_.end()) - load_.begin());
   const quint64 id = nextId_++;
-  auto* handle = new IoConnection(*this, id, thread, *peer, parent);
+  auto socket = std::make_shared<IoSocket>();
+  socket->id = id;
+  socket->fd = fd;
+  socket->backlogLimit = sendBacklogLimit;
+  socket->gate = std::make_shared<IoReadGate>();
+  auto* handle = new IoConnection(*this, socket, thread, *peer, parent);
   handles_.emplace(id, handle);
   ++load_[thread];
   IoCommand add;
   add.kind = IoCommand::Kind::Add;
   add.id = id;
-  add.fd = fd;
-  add.backlogLimit = sendBacklogLimit;
-  add.gate = std::make_shared<IoReadGate>();
+  add.socket = std::move(socket);
   threads_[thread]->Post(std::move(add));
   return handle;
 }
@@ -102,16 +106,18 @@ void IoThreadPool::SendToAll(const QByteArray& bytes,
   if (bytes.isEmpty() || finished_) {
     return;
   }
-  std::vector<std::vector<quint64>> perThread(threads_.size());
+  std::vector<std::vector<std::shared_ptr<IoSocket>>> perThread(threads_.size());
   for (IoConnection* c : connections) {
     if (c->IsOpen() && c->pool_ == this) {
-      perThread[static_cast<std::size_t>(c->Thread())].push_back(c->Id());
+      perThread[static_cast<std::size_t>(c->Thread())].push_back(c->socket_);
     }
   }
   for (size_t i = 0; i < perThread.size(); ++i) {
     if (!perThread[i].empty()) {
-      PostMany(static_cast<int>(i), bytes,
-               std::make_shared<const std::vector<quint64>>(std::move(perThread[i])), 0);
+      PostMany(
+          static_cast<int>(i), bytes,
+          std::make_shared<const std::vector<std::shared_ptr<IoSocket>>>(std::move(perThread[i])),
+          0);
     }
   }
 }
@@ -123,18 +129,18 @@ void IoThreadPool::SendToGroup(const QByteArray& bytes, const IoSendGroup& group
   }
   const quint64 left = except && except->pool_ == this ? except->Id() : 0;
   for (int i = 0; i < ThreadCount(); ++i) {
-    if (IoSendGroup::Ids ids = group.On(i)) {
-      PostMany(i, bytes, std::move(ids), left);
+    if (IoCommand::Targets targets = group.On(i)) {
+      PostMany(i, bytes, std::move(targets), left);
     }
   }
 }
 
-void IoThreadPool::PostMany(int thread, const QByteArray& bytes,
-                            std::shared_ptr<const std::vector<quint64>> ids, quint64 except) {
+void IoThreadPool::PostMany(int thread, const QByteArray& bytes, IoCommand::Targets targets,
+                            quint64 except) {
   IoCommand many;
   many.kind = IoCommand::Kind::SendMany;
   many.bytes = bytes;
-  many.ids = std::move(ids);
+  many.targets = std::move(targets);
   many.except = except;
   threads_[static_cast<std::size_t>(thread)]->Post(std::move(many));
 }

@@ -16,6 +16,7 @@ namespace tw {
 
 class IoThread;
 class MainThreadWake;
+struct IoCommand;
 struct IoEvent;
 
 // A small pool of I/O threads that serve the sockets of the station's TCP servers, so the
@@ -27,10 +28,10 @@ struct IoEvent;
 class IoThreadPool : public QObject {
   Q_OBJECT
  public:
-  // The default takes one thread per core up to kDefaultThreads; a station on a large
-  // machine that relays to thousands of players may set more (each send of a message is a
-  // send of its own, so the kernel's send path is what the threads share out).
-  static constexpr int kDefaultThreads = 4;
+  // The default takes one thread per core, at most kMaxThreads: each send of a message is a
+  // send of its own, so the kernel's send path is what the threads share out, and a relay of
+  // a thousand messages a second to a thousand players needs about ten of them. A thread
+  // with nothing to do sleeps in the kernel and costs no processor time.
   static constexpr int kMaxThreads = 16;
   // Unsent bytes of all connections together (beyond what the kernels hold) past which the
   // connection whose backlog grows is dropped: a crowd of peers that do not read, each below
@@ -40,7 +41,7 @@ class IoThreadPool : public QObject {
   // reach their peers, in all.
   static constexpr int kExitDeliveryMs = 2000;
 
-  // One thread per core, at most kDefaultThreads.
+  // One thread per core, at most kMaxThreads.
   static int DefaultThreadCount();
   // The station's pool, made on first use with SetSharedThreadCount's number of threads (0:
   // the default). It lives until the application object ends, then gives every connection up
@@ -77,7 +78,8 @@ class IoThreadPool : public QObject {
   friend class IoConnection;
   void Send(IoConnection& connection, const QByteArray& bytes);
   void PostMany(int thread, const QByteArray& bytes,
-                std::shared_ptr<const std::vector<quint64>> ids, quint64 except);
+                std::shared_ptr<const std::vector<std::shared_ptr<IoSocket>>> targets,
+                quint64 except);
   void CloseSocket(IoConnection& connection, int graceMs);
   void AbortSocket(IoConnection& connection);
   void Forget(IoConnection& connection);

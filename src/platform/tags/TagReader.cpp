@@ -60,6 +60,48 @@ QString FirstLeadArtist(TagLib::ID3v2::Tag& tag) {
   return first;
 }
 
+void TakeFrames(TagLib::ID3v2::Tag& tag, Id3v2Frames& out) {
+  out.found = true;
+  out.leadArtist = FirstLeadArtist(tag);
+  out.title = StationText(tag.title());
+  out.album = StationText(tag.album());
+  out.year = static_cast<int>(tag.year());
+}
+
+void TakeTags(const TagLib::Tag* tag, const TagLib::AudioProperties* props, AudioTags& out) {
+  if (tag) {
+    out.title = StationText(tag->title());
+    out.artist = StationText(tag->artist());
+    out.album = StationText(tag->album());
+    out.genre = StationText(tag->genre());
+    out.comment = StationText(tag->comment());
+    out.year = static_cast<int>(tag->year());
+    out.track = static_cast<int>(tag->track());
+  }
+  if (props) {
+    out.seconds = props->lengthInSeconds();
+    out.bitrate = props->bitrate();
+  }
+}
+
+// Opens a regular file for reading without waiting on a FIFO; -1 when the path names none.
+// isFile: whether it is a regular file (also one the user may not read).
+int OpenRegular(const QByteArray& name, bool& isFile) {
+  isFile = false;
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0) {
+    isFile = errno == EACCES && ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return -1;
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  isFile = true;
+  return fd;
+}
+
 }  // namespace
 
 Id3v2Frames TagReader::ReadId3v2(const QString& path) {
@@ -69,20 +111,11 @@ Id3v2Frames TagReader::ReadId3v2(const QString& path) {
   }
   // One open answers both questions, is it a regular file and what does it hold; it does not
   // wait for a writer when the path names a FIFO.
-  const QByteArray name = QFile::encodeName(path);
-  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // A file the user may not read is still a file; only its tags stay unknown.
+  const int fd = OpenRegular(QFile::encodeName(path), out.isFile);
   if (fd < 0) {
-    // A file the user may not read is still a file; only its tags stay unknown.
-    struct stat info {};
-    out.isFile = errno == EACCES && ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode);
     return out;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return out;
-  }
-  out.isFile = true;
   Id3v1Cp1251::Install();
   TagLib::FileStream stream(fd, true);  // takes the descriptor over once it is open
   if (!stream.isOpen()) {
@@ -95,11 +128,7 @@ Id3v2Frames TagReader::ReadId3v2(const QString& path) {
   if (tag == nullptr) {
     return out;
   }
-  out.found = true;
-  out.leadArtist = FirstLeadArtist(*tag);
-  out.title = StationText(tag->title());
-  out.album = StationText(tag->album());
-  out.year = static_cast<int>(tag->year());
+  TakeFrames(*tag, out);
   return out;
 }
 
@@ -121,18 +150,33 @@ AudioTags TagReader::Read(const QString& path) {
   if (ref.isNull()) {
     return out;
   }
-  if (const TagLib::Tag* tag = ref.tag()) {
-    out.title = StationText(tag->title());
-    out.artist = StationText(tag->artist());
-    out.album = StationText(tag->album());
-    out.genre = StationText(tag->genre());
-    out.comment = StationText(tag->comment());
-    out.year = static_cast<int>(tag->year());
-    out.track = static_cast<int>(tag->track());
+  TakeTags(ref.tag(), ref.audioProperties(), out);
+  return out;
+}
+
+TagReader::Both TagReader::ReadBoth(const QString& path) {
+  if (path.isEmpty() || QFileInfo(path).suffix().compare(u"mp3", Qt::CaseInsensitive) != 0) {
+    return {Read(path), ReadId3v2(path)};
   }
-  if (const TagLib::AudioProperties* props = ref.audioProperties()) {
-    out.seconds = props->lengthInSeconds();
-    out.bitrate = props->bitrate();
+  Both out;
+  const int fd = OpenRegular(QFile::encodeName(path), out.frames.isFile);
+  if (fd < 0) {
+    return out;
+  }
+  Id3v1Cp1251::Install();
+  TagLib::FileStream stream(fd, true);
+  if (!stream.isOpen()) {
+    ::close(fd);
+    return out;
+  }
+  TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true,
+                          TagLib::AudioProperties::Average);
+  // As Read: a file TagLib cannot take gives no tags; its ID3v2 frames are read all the same.
+  if (file.isValid()) {
+    TakeTags(file.tag(), file.audioProperties(), out.tags);
+  }
+  if (file.hasID3v2Tag()) {
+    TakeFrames(*file.ID3v2Tag(false), out.frames);
   }
   return out;
 }

@@ -42,6 +42,12 @@ class TagReader {
   static Id3v2Frames ReadId3v2(const QString& path);
   // Tags and audio properties of ".mp3", ".wma", ".m4a", ".flac", ".wv" and ".ogg" files.
   static AudioTags Read(const QString& path);
+  // Both of the above; an MP3 file is opened once for the two.
+  struct Both {
+    AudioTags tags;
+    Id3v2Frames frames;
+  };
+  static Both ReadBoth(const QString& path);
   // The file's extension is one the tag and audio-property reader handles.
   static bool Handles(const QString& path);
 };
