@@ -27,6 +27,12 @@ Monitor::Monitor(LocalPlayers& players, QObject* parent)
     fields_[i].Set(QString::fromUtf16(kStartTexts[i]));
   }
   connect(player_.get(), &BuiltInPlayer::Level, this, [this](int level) { Level.Set(level); });
+  // The embedded player's meter while it plays the monitor's stream.
+  connect(&players_.Media(), &EmbeddedPlayer::Level, this, [this](int level) {
+    if (level == 0 || (!BuiltIn() && !mediaUrl_.isEmpty() && players_.Media().Url() == mediaUrl_)) {
+      Level.Set(level);
+    }
+  });
   connect(player_.get(), &BuiltInPlayer::Failed, this,
           [](const QString& message) { qCWarning(lcMonitor) << "monitor:" << message; });
   Slider.Position.Observe([this](int position) {
@@ -53,6 +59,7 @@ void Monitor::PlayNet(const QString& url) {
     Slider.Show(BuiltInPlayer::kMinVolume, BuiltInPlayer::kMaxVolume, players_.DxVolume.Get());
     players_.MoveSlider(LocalPlayers::kBuiltIn, *player_, Slider.Position.Get());
   } else {
+    mediaUrl_ = url;
     players_.OpenMediaFile(url);
     Slider.Show(0, EmbeddedPlayer::kMaxVolume, players_.WmpVolume.Get());
     players_.MoveSlider(LocalPlayers::kEmbedded, *player_, Slider.Position.Get());

@@ -59,6 +59,7 @@ class Monitor : public QObject {
   bool BuiltIn() const;
 
   LocalPlayers& players_;
+  QString mediaUrl_;  // what the monitor gave the embedded player last
   std::unique_ptr<BuiltInPlayer> player_;
   Observable<QString> fields_[kQualityCount];
 };

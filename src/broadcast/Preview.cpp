@@ -22,10 +22,25 @@ namespace tw {
 Preview::Preview(LocalPlayers& players, QObject* parent)
     : QObject(parent), players_(players), player_(std::make_unique<BuiltInPlayer>()) {
   ResetDisplay();
-  connect(player_.get(), &BuiltInPlayer::Progress, this, [this](double seconds) {
-    const int whole = int(std::floor(seconds));
-    Elapsed.Set(TimeText::GetTime(whole));
-    Position.Set(whole);
+  connect(player_.get(), &BuiltInPlayer::Progress, this, &Preview::ShowPosition);
+  connect(player_.get(), &BuiltInPlayer::Level, this, [this](int level) { Level.Set(level); });
+  // The embedded player, while it plays the preview's file, drives the same display.
+  EmbeddedPlayer& media = players_.Media();
+  connect(&media, &EmbeddedPlayer::Progress, this, [this](double seconds, double length) {
+    if (!MediaIsOurs()) {
+      return;
+    }
+    ShowPosition(seconds);
+    if (length > 0) {
+      const int whole = int(std::lround(length));
+      Total.Set(TimeText::GetTime(whole));
+      Maximum.Set(whole);
+    }
+  });
+  connect(&media, &EmbeddedPlayer::Level, this, [this](int level) {
+    if (MediaIsOurs() || level == 0) {
+      Level.Set(level);
+    }
   });
   connect(player_.get(), &BuiltInPlayer::Failed, this,
           [](const QString& message) { qCWarning(lcPreview) << "preview:" << message; });
@@ -45,6 +60,17 @@ void Preview::ResetDisplay() {
   Elapsed.Set(TimeText::GetTime(0));
   Total.Set(TimeText::GetTime(0));
   Position.Set(0);
+  Level.Set(0);
+}
+
+bool Preview::MediaIsOurs() const {
+  return !BuiltIn() && !file_.isEmpty() && players_.Media().Url() == file_;
+}
+
+void Preview::ShowPosition(double seconds) {
+  const int whole = int(std::floor(seconds));
+  Elapsed.Set(TimeText::GetTime(whole));
+  Position.Set(whole);
 }
 
 void Preview::PlayPreview(const QString& path) {

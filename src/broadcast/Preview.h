@@ -50,6 +50,7 @@ class Preview : public QObject {
   Observable<int> Position{0};  // ProgressBar6
   Observable<int> Maximum{0};
   Observable<QString> ProgressHint;  // ProgressBar6's hint: what plays
+  Observable<int> Level{0};          // the main panel's preview meter, 0 .. 100
   VolumeSlider Slider;               // TrackBar5
 
   BuiltInPlayer& Player() { return *player_; }
@@ -57,6 +58,9 @@ class Preview : public QObject {
  private:
   bool BuiltIn() const;
   void ResetDisplay();
+  // Whether the embedded player plays this preview's file now.
+  bool MediaIsOurs() const;
+  void ShowPosition(double seconds);
 
   LocalPlayers& players_;
   std::unique_ptr<BuiltInPlayer> player_;

@@ -7,19 +7,24 @@
 namespace tw {
 namespace {
 
-// What a label asks for at least: a few characters, whatever its text.
+// What a label asks for at least: a few characters, whatever its text; and at most, where
+// there is room: a caption and a nick.
 constexpr int kLeastCharacters = 4;
+constexpr int kMostCharacters = 48;
 
 }  // namespace
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
   setTextFormat(Qt::PlainText);
-  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // Its whole text where the row has room, down to a few characters where it has not; a
+  // field beside it that expands takes only what is left.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 QSize ElidedLabel::sizeHint() const {
   const QSize full = QLabel::sizeHint();
-  return {std::min(full.width(), minimumSizeHint().width() * 4), full.height()};
+  return {std::min(full.width(), fontMetrics().averageCharWidth() * kMostCharacters),
+          full.height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {

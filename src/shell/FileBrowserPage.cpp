@@ -24,9 +24,12 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "broadcast/LocalPlayers.h"
+#include "broadcast/Preview.h"
 #include "files/NewFolderName.h"
 #include "platform/system/FileSystemEdits.h"
 #include "playlist/Playlist.h"
+#include "shell/Binding.h"
 #include "shell/BrowserListModel.h"
 #include "shell/OpenWithMenu.h"
 #include "shell/SystemOpener.h"
@@ -206,10 +209,16 @@ QWidget* FileBrowserPage::BuildBottomBar() {
   row->addWidget(play);
   row->addWidget(stop);
   row->addWidget(progress, 1);
-  for (const char16_t* name : {u"BrowserPreviewTime", u"BrowserPreviewLength"}) {
-    auto* time = new QLabel(u"00:00"_s, bar);
+  // The preview's own display, whichever player plays it.
+  tw::Preview& preview = station_.Players().Preview();
+  BindProgress(progress, preview.Position, preview.Maximum);
+  const std::pair<const char16_t*, Observable<QString>*> times[] = {
+      {u"BrowserPreviewTime", &preview.Elapsed}, {u"BrowserPreviewLength", &preview.Total}};
+  for (const auto& [name, text] : times) {
+    auto* time = new QLabel(bar);
     time->setObjectName(QString::fromUtf16(name));
     time->setFrameShape(QFrame::StyledPanel);
+    BindText(time, *text);
     row->addWidget(time);
   }
   auto* mask = new QComboBox(bar);

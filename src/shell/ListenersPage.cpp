@@ -13,8 +13,19 @@ namespace tw {
 
 namespace {
 
-// The view widths of ClientList's five columns, in column order.
-constexpr int kColumnWidths[] = {85, 55, 95, 41, 50};
+using namespace Qt::StringLiterals;
+
+// The widest text each of ClientList's columns holds after the nick, in column order; the
+// widths follow the list's font, so no skin or desktop font cuts them.
+const QString& Widest(int column) {
+  static const QString texts[] = {QString(), u"0.00.00"_s, u"255.255.255.255"_s, u"FFFFFF"_s,
+                                  u"00000"_s};
+  return texts[column];
+}
+// Room for the cell's margins and the focus frame beside the text.
+constexpr int kCellPadding = 16;
+// The least width of the nick: whole nicks of the usual length, whatever the list's width.
+constexpr int kLeastNickCharacters = 20;
 
 }  // namespace
 
@@ -24,12 +35,21 @@ ListenersPage::ListenersPage(Station& station, QWidget* parent)
   ListenerServers& listeners = station.Listeners();
   ui_->LabelLastListener->setTextFormat(Qt::PlainText);  // the nick is a listener's text
 
-  // Each toggle shows its column at its width while down; up, the column has width 0
-  // (hidden, its width kept for later).
+  // The nick takes the width the other columns leave; each other column is as wide as its
+  // widest text. Each toggle shows its column at its width while down; up, the column is
+  // hidden, its width kept for later.
+  QHeaderView* header = ui_->ClientList->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  const QFontMetrics metrics = ui_->ClientList->fontMetrics();
+  header->setMinimumSectionSize(
+      std::min(header->minimumSectionSize(), metrics.averageCharWidth() * 4));
   QToolButton* const toggles[] = {ui_->ToolButton74, ui_->ToolButton3, ui_->ToolButton69,
                                   ui_->ToolButton105, ui_->ToolButton70};
   for (int i = 0; i < 5; ++i) {
-    const int width = std::max(kColumnWidths[i], CaptionWidth(ui_->ClientList->header(), i));
+    const int width = i == 0 ? metrics.averageCharWidth() * kLeastNickCharacters + kCellPadding
+                             : std::max(metrics.horizontalAdvance(Widest(i)) + kCellPadding,
+                                        CaptionWidth(header, i));
     ui_->ClientList->setColumnWidth(i, width);
     connect(toggles[i], &QToolButton::toggled, this, [this, i, width](bool down) {
       ui_->ClientList->setColumnHidden(i, !down);

@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+#include "broadcast/LocalPlayers.h"
+#include "broadcast/Preview.h"
 #include "playlist/Playlist.h"
 #include "shell/Binding.h"
 #include "shell/CommandIcons.h"
@@ -100,6 +102,8 @@ MainPanel::MainPanel(Station& station, QMenu* mainMenu, QWidget* parent) : QWidg
   preview->setValue(0);
   preview->setTextVisible(false);
   preview->setFixedWidth(kMeterWidth);
+  Follow<int>(preview, station.Players().Preview().Level,
+              [preview](int level) { preview->setValue(level); });
   previewMeter_ = preview;
   row->addWidget(preview);
   row->addStretch(1);

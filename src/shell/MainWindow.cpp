@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "chat/ListenerServers.h"
@@ -33,12 +34,14 @@
 #include "shell/RadioCommands.h"
 #include "shell/RemoteControlMenu.h"
 #include "shell/ReportPage.h"
+#include "shell/ScreenFit.h"
 #include "shell/SettingsPage.h"
 #include "shell/ShellTexts.h"
 #include "shell/Skins.h"
 #include "shell/StationStatusBar.h"
 #include "shell/StatusStrip.h"
 #include "shell/Tray.h"
+#include "shell/WheelGuard.h"
 #include "shell/WindowCommands.h"
 #include "shell/settings/ViewSettingsPage.h"
 #include "station/Station.h"
@@ -63,12 +66,16 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   setAcceptDrops(true);
   setWindowTitle(QString::fromUtf16(kMainCaption));
   setWindowIcon(ProgramIcon());
+  WheelGuard::Install();
   skins_ = new Skins(this);
   resize(kWidth, kHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    // Centred with its frame, and no larger than the area a desktop panel leaves.
+    const QRect available = screen->availableGeometry();
+    const QMargins frame = ScreenFit::LikelyFrame(this);
+    QRect outer = QRect(QPoint(), size()).marginsAdded(frame);
+    outer.moveCenter(available.center());
+    setGeometry(ScreenFit::Fit(outer.marginsRemoved(frame), frame, available));
   }
 
   about_ = new AboutDialog(station.Installation(), this);
@@ -201,6 +208,14 @@ void MainWindow::dropEvent(QDropEvent* event) {
   }
   station_.Playlist().DropFiles(files);
   event->acceptProposedAction();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Once the window manager has framed the window (now, or with its first move), the frame
+  // is known: the whole of it goes inside the screen.
+  ScreenFit::Apply(this);
+  QTimer::singleShot(0, this, [this] { ScreenFit::Apply(this); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -11,11 +11,28 @@ SystemIntegration::SystemIntegration(StationSettings& settings, OperatorPrompt& 
                                      QStringList startCommand)
     : prompt_(prompt), startCommand_(std::move(startCommand)) {
   settings.General.ARWindows.Observe([this](bool on) { StartWithSystem(on); });
-  Priority.Observe([](int row) {
-    if (row >= 0 && row <= static_cast<int>(ProcessPriority::Level::Idle)) {
-      ProcessPriority::Apply(static_cast<ProcessPriority::Level>(row));
-    }
-  });
+  Priority.Observe([this](int row) { ApplyPriority(row); });
+}
+
+QStringList SystemIntegration::PriorityItems() {
+  return {QStringLiteral("Реального времени"), QStringLiteral("Высокий"),
+          QStringLiteral("Выше среднего"),     QStringLiteral("Средний"),
+          QStringLiteral("Ниже среднего"),     QStringLiteral("Низкий")};
+}
+
+void SystemIntegration::ApplyPriority(int row) {
+  const QStringList items = PriorityItems();
+  if (row < 0 || row >= items.size()) {
+    return;
+  }
+  const Result applied = ProcessPriority::Apply(static_cast<ProcessPriority::Level>(row));
+  if (applied) {
+    return;
+  }
+  const int real = static_cast<int>(ProcessPriority::Current());
+  Priority.Set(real);  // the box shows what the process has; applying it again changes nothing
+  prompt_.FailureBox(QStringLiteral("Приоритет «%1» не установлен: %2. Приоритет процесса: «%3».")
+                         .arg(items[row], applied.error(), items.value(real)));
 }
 
 void SystemIntegration::StartWithSystem(bool on) {

@@ -17,16 +17,20 @@ class SystemIntegration {
  public:
   // The rows of the priority list; "Средний" at start, not stored.
   static constexpr int kNormalPriority = 3;
+  static QStringList PriorityItems();
 
   // startCommand: the program's full path and the arguments that start this station again.
   SystemIntegration(StationSettings& settings, OperatorPrompt& prompt, QStringList startCommand);
 
-  Observable<int> Priority{kNormalPriority};  // sComboBox5
+  // sComboBox5. A row the system refuses goes back to the one the process really has, and the
+  // operator is told why.
+  Observable<int> Priority{kNormalPriority};
 
   const QStringList& StartCommand() const { return startCommand_; }
 
  private:
   void StartWithSystem(bool on);
+  void ApplyPriority(int row);
 
   OperatorPrompt& prompt_;
   QStringList startCommand_;

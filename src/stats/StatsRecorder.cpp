@@ -1,6 +1,7 @@
 #include "stats/StatsRecorder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "stats/AudienceCounts.h"
@@ -102,6 +103,21 @@ void StatsRecorder::NoteEnd(TrackEnd cause) {
 
 void StatsRecorder::AirEnded() {
   EndPlay(cause_.value_or(TrackEnd::Operator));
+}
+
+void StatsRecorder::TrackFailed(const QString& path) {
+  if (onAir_ && onAir_->path == path) {
+    NoteEnd(TrackEnd::Failed);
+    return;
+  }
+  // Whatever is on air goes on; the failed file is a play of no length beside it.
+  std::optional<PlayRecord> onAir = std::move(onAir_);
+  const std::optional<TrackEnd> cause = cause_;
+  onAir_.reset();
+  TrackStarted(QFileInfo(path).completeBaseName(), path);
+  EndPlay(TrackEnd::Failed);
+  onAir_ = std::move(onAir);
+  cause_ = cause;
 }
 
 void StatsRecorder::VoteCounted(int rating) {

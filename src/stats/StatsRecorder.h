@@ -50,6 +50,9 @@ class StatsRecorder : public QObject {
   void NoteEnd(TrackEnd cause);
   // The broadcast stopped: the track on air ends, as the operator's unless a cause was noted.
   void AirEnded();
+  // A file of the playlist could not be played: the track on air when it is that file (it
+  // ends as failed when it leaves), else a play of its own that ended at once.
+  void TrackFailed(const QString& path);
   // A listener's rating of the track on air, and its rating after it.
   void VoteCounted(int rating);
   // A listener asked for another track while this one played.

@@ -26,6 +26,7 @@ class RadioPortOutput : public StreamOutput {
   Mp3StreamSink* Mp3Sink() override { return &server_.Mp3Sink(); }
   void PublishStatus(const StationStatus& status) override { server_.PublishStatus(status); }
   int ClientCount() const override { return server_.ClientCount(); }
+  int Mp3ClientCount() const override { return server_.Mp3ClientCount(); }
   QStringList ClientAddresses() const override { return server_.ClientAddresses(); }
 
   // The port bound by the last Start (the one chosen by the system for port 0).

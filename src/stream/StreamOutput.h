@@ -42,6 +42,8 @@ class StreamOutput : public QObject {
   // What the output tells browsers and MP3 players about the station, whenever it changes.
   virtual void PublishStatus(const StationStatus& status) { Q_UNUSED(status); }
   virtual int ClientCount() const = 0;
+  // Of those, the listeners of the MP3 stream.
+  virtual int Mp3ClientCount() const { return 0; }
   // The listeners' dotted IPv4 addresses, in order of connection.
   virtual QStringList ClientAddresses() const = 0;
 

@@ -194,5 +194,49 @@ TEST(BuiltInPlayer, AStreamThatStaysSilentGivesUpAfterTheMaximumWait) {
   EXPECT_EQ(reports.failed, 1);
 }
 
+// Against a device that buffers a second ahead, as a sound card's default buffer does: the
+// pause, the volume, the meter and the clock follow what is heard within 100 ms, not what was
+// buffered.
+TEST(BuiltInPlayer, PauseVolumeAndReportsFollowWhatIsHeard) {
+  auto recording = std::make_shared<test::PlaybackRecording>();
+  BuiltInPlayer player;
+  player.SetOutputFactory(test::BufferedPlayback::Factory(recording, 44100));
+  Reports reports(player);
+  const QString tone = test::SharedTones().b660;
+  QElapsedTimer clock;
+  clock.start();
+  player.Run({tone, false, true, OutputChannels::MonoStereo, false});
+  ASSERT_TRUE(test::WaitUntil([&] { return !reports.progress.empty(); }));
+  const long long firstReport = clock.elapsed();
+  ASSERT_TRUE(test::WaitUntil([&] { return recording->Frames() > 44100 / 2; }));
+  // The clock reads what was heard: half a second in, not the second buffered ahead.
+  EXPECT_LT(reports.progress.back(), double(recording->Frames()) / 44100 + 0.15);
+  EXPECT_GT(reports.levels.back(), 0);
+
+  player.SetVolume(BuiltInPlayer::kMinVolume);
+  Pause(100);
+  const std::vector<float> quiet = recording->Channel(0);
+  ASSERT_GT(quiet.size(), 441u);
+  float loudest = 0;
+  for (size_t i = quiet.size() - 441; i < quiet.size(); ++i) {  // the last 10 ms heard
+    loudest = std::max(loudest, std::abs(quiet[i]));
+  }
+  EXPECT_LT(loudest, 0.01f);  // -50 dB of a -18 dB tone
+
+  player.SetVolume(BuiltInPlayer::kMaxVolume);
+  player.Pause();
+  Pause(100);
+  const long long paused = recording->Frames();
+  const size_t reported = reports.progress.size();
+  Pause(300);
+  EXPECT_EQ(recording->Frames(), paused);  // silent within 100 ms, the buffer kept
+  EXPECT_EQ(reports.progress.size(), reported);
+  EXPECT_EQ(reports.levels.back(), 0);
+  player.Resume();
+  ASSERT_TRUE(test::WaitUntil([&] { return recording->Frames() > paused; }, 500));
+  player.Stop();
+  EXPECT_LT(firstReport, 500);  // the first block is heard, and reported, at once
+}
+
 }  // namespace
 }  // namespace tw

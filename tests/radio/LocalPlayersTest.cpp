@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <cmath>
 #include <vector>
@@ -77,6 +78,42 @@ TEST_F(LocalPlayersTest, BuiltInPreviewOfAToneLoopsAndItsStopShowsZero) {
   EXPECT_EQ(preview.Elapsed.Get(), u"0:00"_s);
   EXPECT_EQ(preview.Total.Get(), u"0:00"_s);
   EXPECT_EQ(preview.Position.Get(), 0);
+}
+
+// With either player the preview's meter lights as the tone is heard and its clock follows:
+// a second after the sound began it reads "0:01", within 100 ms; the stop darkens the meter.
+TEST_F(LocalPlayersTest, ThePreviewsMeterAndClockFollowTheSoundWithEitherPlayer) {
+  const QString tone = MakeAudio(Path(u"level.mp3"_s), {u"sine=frequency=440:duration=3"_s});
+  for (const int kind : {LocalPlayers::kBuiltIn, LocalPlayers::kEmbedded}) {
+    SCOPED_TRACE(kind);
+    Players().UsePlayer.Set(kind);
+    Preview& preview = Players().Preview();
+    QElapsedTimer clock;
+    qint64 heard = -1;
+    qint64 oneSecond = -1;
+    const int levelId = preview.Level.Observe([&](int level) {
+      if (level > 0 && heard < 0) {
+        heard = clock.elapsed();
+      }
+    });
+    const int elapsedId = preview.Elapsed.Observe([&](const QString& text) {
+      if (text == u"0:01"_s && oneSecond < 0) {
+        oneSecond = clock.elapsed();
+      }
+    });
+    clock.start();
+    preview.PlayPreview(tone);
+    ASSERT_TRUE(test::WaitUntil([&] { return oneSecond >= 0; }, 15000));
+    ASSERT_GE(heard, 0);
+    EXPECT_NEAR(double(oneSecond - heard), 1000.0, 150.0);
+    EXPECT_EQ(preview.Total.Get(), u"0:03"_s);
+    EXPECT_EQ(preview.Maximum.Get(), 3);
+    EXPECT_GT(preview.Level.Get(), 50);  // a sine at -18 dB
+    preview.StopPreview();
+    ASSERT_TRUE(test::WaitUntil([&] { return preview.Level.Get() == 0; }, 1000));
+    preview.Level.Unobserve(levelId);
+    preview.Elapsed.Unobserve(elapsedId);
+  }
 }
 
 TEST_F(LocalPlayersTest, MonitorHearsTheOwnStreamWithItsChannelsSwappedUntilTheRadioStops) {

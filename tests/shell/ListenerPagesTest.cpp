@@ -44,15 +44,11 @@ TEST_F(ListenerPagesTest, ListenersPageShowsRowsStreamClientsAndToggles) {
   auto* memo = page.findChild<QListWidget*>(u"Memo1"_s);
   ASSERT_TRUE(list && memo);
   EXPECT_EQ(page.findChild<QLabel*>(u"LabelLastListener"_s)->text(), u"Последний: -"_s);
-  // The designed widths, but never narrower than a caption: "Цвет" is never cut.
-  const int widths[] = {85, 55, 95, 41, 50};
+  // Never narrower than a caption: "Цвет" is never cut.
   for (int i = 0; i < 5; ++i) {
     const int caption =
         list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(i));
     EXPECT_GT(list->columnWidth(i), caption) << i;
-    if (widths[i] > caption + 16) {
-      EXPECT_EQ(list->columnWidth(i), widths[i]) << i;
-    }
   }
 
   ListenerConnection row;
@@ -93,10 +89,11 @@ TEST_F(ListenerPagesTest, ListenersPageShowsRowsStreamClientsAndToggles) {
   auto* toggle = page.findChild<QToolButton*>(u"ToolButton69"_s);
   ASSERT_TRUE(toggle);
   EXPECT_EQ(toggle->toolTip(), u"Отображать колонку IP адреса"_s);
+  const int shown = list->columnWidth(2);
   toggle->setChecked(false);
   EXPECT_TRUE(list->isColumnHidden(2));
   toggle->setChecked(true);
-  EXPECT_EQ(list->columnWidth(2), 95);
+  EXPECT_EQ(list->columnWidth(2), shown);  // back at its width
 }
 
 TEST_F(ListenerPagesTest, BanPageEditorAddsAndEditsThroughTheCore) {

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -31,7 +32,13 @@ TEST_F(ShellTest, FreshStartShowsTheDefaults) {
   EXPECT_EQ(Find<QComboBox>("sComboBox5")->currentText(), QStringLiteral("Средний"));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Ostrel Tonwell Station 0.7"));
   EXPECT_EQ(window->objectName(), QStringLiteral("TForm1"));
-  EXPECT_EQ(window->size(), QSize(MainWindow::kWidth, MainWindow::kHeight));  // content fits
+  // Content fits the first size; the offscreen screen, narrower than it, takes off what the
+  // content can spare.
+  EXPECT_EQ(window->height(), MainWindow::kHeight);
+  EXPECT_EQ(window->width(),
+            std::clamp(window->screen()->availableGeometry().width() -
+                           (window->frameGeometry().width() - window->width()),
+                       window->minimumSizeHint().width(), int(MainWindow::kWidth)));
 }
 
 TEST_F(ShellTest, SettingsControlsAreTheSettings) {

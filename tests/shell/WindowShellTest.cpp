@@ -17,6 +17,9 @@
 
 #include "broadcast/RadioControl.h"
 #include "broadcast/TrackSequencer.h"
+#include "chat/ChatRelay.h"
+#include "chat/ListenerList.h"
+#include "chat/ListenerServers.h"
 #include "shell/CaptionWidth.h"
 #include "shell/QtTranslation.h"
 #include "shell/ShellFixture.h"
@@ -213,6 +216,38 @@ TEST_F(ShellTest, ListenerListShowsEveryColumnAndManyRows) {
   const int last = list->header()->count() - 1;
   EXPECT_GE(list->viewport()->width(), columns + CaptionWidth(list->header(), last));
   EXPECT_GE(list->viewport()->height(), 8 * list->fontMetrics().height());
+}
+
+// A full list of long nicks reads whole, whatever the font; the private panel names whom it
+// writes to.
+TEST_F(ShellTest, FourHundredListenersShowWholeNicksAndThePrivateAddressee) {
+  emit station->ShowPage(u"Слушатели"_s);
+  emit station->ShowPage(u"Чат"_s);
+  for (int i = 0; i < 400; ++i) {
+    ListenerConnection row;
+    row.Nick = u"Слушатель-номер-%1"_s.arg(i, 3, 10, QChar(u'0'));  // 20 characters
+    row.Version = u"0.6"_s;
+    row.Address = u"192.168.100.%1"_s.arg(i % 256);
+    row.Colour = u"63FF00"_s;
+    station->Listeners().List().Append(row);
+  }
+  LetLayoutsSettle();
+  auto* list = Find<QTreeWidget>("ClientList");
+  ASSERT_EQ(list->topLevelItemCount(), 400);
+  const QFontMetrics metrics = list->fontMetrics();
+  for (int c = 0; c < list->header()->count(); ++c) {
+    const QString text = list->topLevelItem(399)->text(c);
+    EXPECT_GE(list->header()->sectionSize(c), metrics.horizontalAdvance(text) + 8)
+        << text.toStdString();
+  }
+
+  station->Relay().PrivateRecipient.Set(u"Слушатель-номер-399"_s);
+  station->Relay().PrivatePanelVisible.Set(true);
+  LetLayoutsSettle();
+  auto* addressee = Find<QLabel>("LabelPrivate");
+  EXPECT_TRUE(addressee->text().contains(u"Слушатель-номер-399"_s));
+  EXPECT_TRUE(addressee->isVisible());
+  EXPECT_GE(addressee->height(), addressee->heightForWidth(addressee->width()));  // all of it
 }
 
 // At rest a progress bar is empty, never Qt's busy pattern (range 0..0).

@@ -9,6 +9,7 @@
 
 #include "platform/system/Autostart.h"
 #include "platform/system/ProcessPriority.h"
+#include "settings/StationSettings.h"
 #include "station/Station.h"
 #include "station/SystemIntegration.h"
 #include "support/TestSupport.h"
@@ -140,6 +141,31 @@ TEST(ProcessPriorityTest, AboveNormalSetsTheProcessAndTheMainThread) {
   EXPECT_EQ(main1, -6);    // the user-interface thread: one step above the class
   EXPECT_EQ(worker2, 0);
   EXPECT_EQ(main2, 0);
+}
+
+// An ordinary user may lower the priority but not raise it again: the box goes back to what
+// the process has and the operator reads why. Run in a child process that gives up root, so
+// the test's own priority is not touched.
+TEST(ProcessPriorityTest, ARefusedPriorityIsShownAsRefused) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (::getuid() == 0 && ::setuid(65534) != 0) {
+          std::exit(2);
+        }
+        StationSettings settings;
+        test::RecordingPrompt prompt;
+        SystemIntegration system(settings, prompt, {});
+        system.Priority.Set(5);  // "Низкий": allowed
+        const bool lowered =
+            prompt.calls.empty() && ProcessPriority::Current() == ProcessPriority::Level::Idle;
+        system.Priority.Set(SystemIntegration::kNormalPriority);  // refused
+        const bool shown = prompt.calls.size() == 1 && prompt.calls[0].what == u"FailureBox"_s &&
+                           prompt.calls[0].text.contains(u"«Средний» не установлен"_s) &&
+                           prompt.calls[0].text.contains(u"«Низкий»"_s);
+        std::exit(lowered && shown && system.Priority.Get() == 5 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

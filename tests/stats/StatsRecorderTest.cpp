@@ -109,6 +109,18 @@ TEST_F(StatsRecorderTest, EachPlayKeepsHowItEnded) {
     recorder_.AirEnded();
     EXPECT_EQ(recorder_.RecentPlays().back().ended, TrackEnd::Operator);
   }
+  // A file that fails on air ends as failed; one that fails before it plays is a play of its
+  // own, and the track on air goes on.
+  recorder_.TrackStarted(QStringLiteral("T"), QStringLiteral("/t.mp3"));
+  recorder_.TrackFailed(QStringLiteral("/t.mp3"));
+  recorder_.TrackStarted(QStringLiteral("U"), QStringLiteral("/u.mp3"));
+  EXPECT_EQ(recorder_.RecentPlays().back().ended, TrackEnd::Failed);
+  recorder_.TrackFailed(QStringLiteral("/music/broken.mp3"));
+  EXPECT_EQ(recorder_.RecentPlays().back().title, QStringLiteral("broken"));
+  EXPECT_EQ(recorder_.RecentPlays().back().ended, TrackEnd::Failed);
+  recorder_.AirEnded();
+  EXPECT_EQ(recorder_.RecentPlays().back().title, QStringLiteral("U"));
+  EXPECT_EQ(recorder_.RecentPlays().back().ended, TrackEnd::Operator);
   // A stop with a failure noted is the failure's.
   recorder_.TrackStarted(QStringLiteral("T"), QStringLiteral("/t.mp3"));
   recorder_.NoteEnd(TrackEnd::Failed);

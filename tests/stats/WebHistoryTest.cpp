@@ -3,10 +3,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include "stats/HistoryJson.h"
 #include "stats/ListenerSvg.h"
+#include "stats/StatsFixture.h"
+#include "stats/StatsRecorder.h"
+#include "stats/WebHistoryPublisher.h"
 
 namespace tw {
 namespace {
@@ -92,6 +96,40 @@ TEST(ListenerSvgTest, AnEmptyDayIsAnEmptyChart) {
   const Svg svg = ReadSvg(ListenerSvg::Draw({}, kNow, 0, QString()));
   EXPECT_EQ(svg.polylines, 0);
   EXPECT_EQ(svg.title, QStringLiteral("Слушатели за 24 часа"));
+}
+
+TEST(WebHistoryPublisherTest, RedrawsAtEachPlayMinuteAndName) {
+  QTemporaryDir dir;
+  test::FakeClock clock;
+  test::FakeCounts counts;
+  clock.Set(2027, 1, 15, 11, 0);
+  StatsRecorder recorder(clock, dir.path(), counts);
+  Observable<QString> name{QStringLiteral("Волна")};
+  std::vector<std::pair<QByteArray, QByteArray>> published;
+  WebHistoryPublisher publisher(recorder, clock, name,
+                                [&](const QByteArray& plays, const QByteArray& chart) {
+                                  published.emplace_back(plays, chart);
+                                });
+
+  counts.counts = {0, 3, 1, 0, 0};
+  recorder.Sample();
+  ASSERT_EQ(published.size(), 1u);
+  EXPECT_EQ(ReadSvg(published.back().second).polylines, 1);
+  recorder.TrackStarted(QStringLiteral("Первый"), QStringLiteral("/1.mp3"));
+  recorder.TrackStarted(QStringLiteral("Второй"), QStringLiteral("/2.mp3"));
+  ASSERT_EQ(published.size(), 2u);
+  EXPECT_EQ(QJsonDocument::fromJson(published.back().first)
+                .object()
+                .value(QStringLiteral("plays"))
+                .toArray()
+                .at(0)
+                .toObject()
+                .value(QStringLiteral("title"))
+                .toString(),
+            QStringLiteral("Первый"));
+  name.Set(QStringLiteral("Другая"));
+  ASSERT_EQ(published.size(), 3u);
+  EXPECT_EQ(ReadSvg(published.back().second).title, QStringLiteral("Другая: Слушатели за 24 часа"));
 }
 
 }  // namespace

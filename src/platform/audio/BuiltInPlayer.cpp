@@ -1,8 +1,10 @@
 #include "platform/audio/BuiltInPlayer.h"
 
 #include <QLoggingCategory>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 #include "platform/audio/AudioDecoder.h"
@@ -18,6 +20,12 @@ namespace tw {
 namespace {
 
 constexpr int kBlocksPerSecond = 10;  // 100 ms per block and level report
+// How often the main thread looks at how far the device has played: well inside the 100 ms
+// within which a meter should follow the sound.
+constexpr int kHeardPollMs = 20;
+// Blocks given to the device and not yet heard: a device buffer of a few seconds holds some
+// tens; more means the device stopped playing, and the oldest are dropped.
+constexpr size_t kMaxPendingBlocks = 600;
 
 BuiltInPlayer::OutputFactory& DefaultFactory() {
   static BuiltInPlayer::OutputFactory factory = &PortAudioPlayback::Create;
@@ -30,7 +38,23 @@ float Gain(int hundredthsDb) {
 
 }  // namespace
 
-BuiltInPlayer::BuiltInPlayer(QObject* parent) : QObject(parent), factory_(DefaultFactory()) {}
+// What one run shares between its thread and the main thread.
+struct BuiltInPlayer::Heard {
+  struct Block {
+    long long endFrame;  // frames given to the device up to the end of this block
+    int level;
+    double seconds;
+  };
+  std::shared_ptr<PlayoutControl> control = std::make_shared<PlayoutControl>();
+  std::mutex mutex;
+  std::deque<Block> blocks;  // guarded by mutex
+};
+
+BuiltInPlayer::BuiltInPlayer(QObject* parent)
+    : QObject(parent), factory_(DefaultFactory()), heardTimer_(new QTimer(this)) {
+  heardTimer_->setInterval(kHeardPollMs);
+  connect(heardTimer_, &QTimer::timeout, this, &BuiltInPlayer::EmitHeard);
+}
 
 void BuiltInPlayer::SetDefaultOutputFactory(OutputFactory factory) {
   DefaultFactory() = std::move(factory);
@@ -42,6 +66,30 @@ BuiltInPlayer::~BuiltInPlayer() {
 
 void BuiltInPlayer::SetVolume(int hundredthsDb) {
   volume_ = std::clamp(hundredthsDb, kMinVolume, kMaxVolume);
+  if (heard_) {
+    heard_->control->gain = Gain(volume_);
+  }
+}
+
+void BuiltInPlayer::EmitHeard() {
+  if (!heard_) {
+    return;
+  }
+  const long long played = heard_->control->played.load();
+  std::vector<Heard::Block> due;
+  {
+    std::lock_guard lock(heard_->mutex);
+    while (!heard_->blocks.empty() && heard_->blocks.front().endFrame <= played) {
+      due.push_back(heard_->blocks.front());
+      heard_->blocks.pop_front();
+    }
+  }
+  // Paused, the meter stays dark, though the last blocks before the pause come in now.
+  const bool paused = heard_->control->paused.load();
+  for (const Heard::Block& block : due) {
+    emit Level(paused ? 0 : block.level);
+    emit Progress(block.seconds);
+  }
 }
 
 void BuiltInPlayer::Run(const PlayerSource& source) {
@@ -52,7 +100,10 @@ void BuiltInPlayer::Run(const PlayerSource& source) {
   stop_ = false;
   paused_ = false;
   running_ = true;
-  thread_ = std::thread([this, run, generation] { Play(run, generation); });
+  heard_ = std::make_shared<Heard>();
+  heard_->control->gain = Gain(volume_);
+  heardTimer_->start();
+  thread_ = std::thread([this, run, generation, heard = heard_] { Play(run, generation, heard); });
 }
 
 void BuiltInPlayer::Stop() {
@@ -71,11 +122,19 @@ void BuiltInPlayer::Join() {
   }
   running_ = false;
   paused_ = false;
+  heard_.reset();
+  if (heardTimer_ != nullptr) {
+    heardTimer_->stop();
+  }
 }
 
 void BuiltInPlayer::Pause() {
   if (running_) {
     paused_ = true;
+    if (heard_) {
+      heard_->control->paused = true;  // the device goes silent with its next period
+      emit Level(0);
+    }
   }
 }
 
@@ -83,6 +142,9 @@ void BuiltInPlayer::Resume() {
   {
     std::lock_guard lock(pauseMutex_);
     paused_ = false;
+  }
+  if (heard_) {
+    heard_->control->paused = false;
   }
   pauseWake_.notify_all();
 }
@@ -98,7 +160,7 @@ void BuiltInPlayer::Post(int generation, std::function<void()> report) {
       Qt::QueuedConnection);
 }
 
-void BuiltInPlayer::Play(const RunSettings& run, int generation) {
+void BuiltInPlayer::Play(const RunSettings& run, int generation, std::shared_ptr<Heard> heard) {
   const auto fail = [&](const QString& message) {
     qCDebug(lcPlayer) << "cannot play" << message;
     Post(generation, [this, message] {
@@ -122,6 +184,7 @@ void BuiltInPlayer::Play(const RunSettings& run, int generation) {
   }
   const AudioFormat format = decoder.Format();
   std::unique_ptr<PlaybackOutput> output = run.factory(run.playback);
+  output->Attach(heard->control);
   const Result ready = output->Open({format.sampleRate * run.speedFactor, format.channels});
   if (!ready) {
     fail(ready.error());
@@ -136,6 +199,7 @@ void BuiltInPlayer::Play(const RunSettings& run, int generation) {
                                       size_t(format.sampleRate) * channels
                                 : 0;
   long long position = 0;  // frames since the file last started
+  long long given = 0;     // frames read for the device since the run began
   bool emptyPass = true;   // nothing was read since the last start (a file that loops empty)
   while (!stop_) {
     if (paused_) {
@@ -158,11 +222,6 @@ void BuiltInPlayer::Play(const RunSettings& run, int generation) {
     if (source.swapChannels) {
       ChannelSwap::Swap(samples.data(), count * sizeof(float), 32, format.channels);
     }
-    const float gain = Gain(volume_);
-    if (gain != 1.0f) {
-      std::transform(samples.begin(), samples.begin() + ptrdiff_t(count), samples.begin(),
-                     [gain](float s) { return s * gain; });
-    }
     if (held.size() < toHold) {
       held.insert(held.end(), samples.begin(), samples.begin() + ptrdiff_t(count));
       if (held.size() >= toHold) {
@@ -174,11 +233,14 @@ void BuiltInPlayer::Play(const RunSettings& run, int generation) {
       output->Write(samples.data(), got);
     }
     position += got;
-    const double seconds = double(position) / format.sampleRate;
-    Post(generation, [this, level, seconds] {
-      emit Level(level);
-      emit Progress(seconds);
-    });
+    given += got;
+    {
+      std::lock_guard lock(heard->mutex);
+      if (heard->blocks.size() >= kMaxPendingBlocks) {
+        heard->blocks.pop_front();
+      }
+      heard->blocks.push_back({given, level, double(position) / format.sampleRate});
+    }
   }
   if (!held.empty() && !stop_) {
     output->Write(held.data(), int(held.size() / channels));  // a stream shorter than its buffering
@@ -186,6 +248,8 @@ void BuiltInPlayer::Play(const RunSettings& run, int generation) {
   output->Close();
   const bool stopped = stop_;
   Post(generation, [this, stopped] {
+    EmitHeard();  // the blocks the device played before it closed
+    heardTimer_->stop();
     emit Level(0);
     if (!stopped) {
       running_ = false;

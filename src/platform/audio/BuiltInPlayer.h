@@ -13,6 +13,8 @@
 #include "platform/audio/PlaybackOutput.h"
 #include "platform/audio/PortAudioPlayback.h"
 
+class QTimer;
+
 namespace tw {
 
 // What one run of a built-in player plays.
@@ -31,8 +33,10 @@ struct StreamReading {
 };
 
 // A local player ("DX Audio Player") on its own thread: decoder (a file, or a network
-// stream) -> level meter (one report per 100 ms block) -> channel swap -> volume -> the
-// playback device (PortAudio, or the null device where there is none).
+// stream) -> level meter (one report per 100 ms block) -> channel swap -> the playback device
+// (PortAudio, or the null device where there is none), which applies the volume and the pause
+// as it plays. A block's level and position are reported once the device has played it, so
+// the meter and the clock follow what is heard, not what is buffered ahead.
 //
 // Thread contract: every method is called on the thread the player lives in (the main
 // thread); none blocks except Run, Stop and the destructor, which stop a running thread and
@@ -80,7 +84,7 @@ class BuiltInPlayer : public QObject {
   bool Playing() const { return running_ && !paused_; }
   const QString& Location() const { return location_; }
 
-  // Clamped to kMinVolume .. kMaxVolume; takes effect with the next block.
+  // Clamped to kMinVolume .. kMaxVolume; takes effect with the device's next period.
   void SetVolume(int hundredthsDb);
   int Volume() const { return volume_; }
 
@@ -100,9 +104,12 @@ class BuiltInPlayer : public QObject {
     StreamReading reading;
     OutputFactory factory;
   };
-  void Play(const RunSettings& run, int generation);
+  struct Heard;
+  void Play(const RunSettings& run, int generation, std::shared_ptr<Heard> heard);
   void Post(int generation, std::function<void()> report);
   void Join();
+  // Emits the reports of the blocks the device has played by now.
+  void EmitHeard();
 
   OutputFactory factory_;
   std::thread thread_;
@@ -114,6 +121,8 @@ class BuiltInPlayer : public QObject {
   std::condition_variable pauseWake_;
   int generation_ = 0;  // main thread: reports of older runs are dropped
   QString location_;
+  std::shared_ptr<Heard> heard_;  // the present run's control and reports
+  QTimer* heardTimer_ = nullptr;
 };
 
 }  // namespace tw

@@ -1,9 +1,13 @@
 #include "platform/audio/EmbeddedPlayer.h"
 
 #include <QLoggingCategory>
+#include <QTimer>
 #include <algorithm>
 #include <clocale>
+#include <cstring>
+#include <optional>
 
+#include "platform/audio/LevelMeter.h"
 #include "platform/audio/StreamUrl.h"
 
 extern "C" {
@@ -31,6 +35,40 @@ QString MpvError(int code) {
   return QString::fromUtf8(mpv_error_string(code));
 }
 
+// The meter: a filter that measures each block's peak on its way to the output and leaves the
+// sound as it is; its label names it among the filters' reports.
+constexpr const char* kMeterFilter = "@twmeter:lavfi=[astats=metadata=1:reset=1]";
+constexpr const char* kMeterReport = "af-metadata/twmeter";
+constexpr const char* kPeakKey = "lavfi.astats.Overall.Peak_level";
+// How often the position and the level are read: well inside the 100 ms within which a
+// meter should follow the sound.
+constexpr int kReportMs = 40;
+// The output's own buffer, kept short so the measured block is the one heard.
+constexpr const char* kAudioBufferSeconds = "0.05";
+
+// The peak in the meter's latest report, or nothing.
+std::optional<double> MeterPeak(mpv_handle* handle) {
+  mpv_node node{};
+  if (mpv_get_property(handle, kMeterReport, MPV_FORMAT_NODE, &node) < 0) {
+    return std::nullopt;
+  }
+  std::optional<double> peak;
+  if (node.format == MPV_FORMAT_NODE_MAP && node.u.list != nullptr) {
+    for (int i = 0; i < node.u.list->num; ++i) {
+      const mpv_node& value = node.u.list->values[i];
+      if (std::strcmp(node.u.list->keys[i], kPeakKey) == 0 && value.format == MPV_FORMAT_STRING) {
+        bool ok = false;
+        const double db = QByteArray(value.u.string).toDouble(&ok);
+        if (ok) {
+          peak = db;
+        }
+      }
+    }
+  }
+  mpv_free_node_contents(&node);
+  return peak;
+}
+
 }  // namespace
 
 void EmbeddedPlayer::Destroyer::operator()(mpv_handle* handle) const {
@@ -38,7 +76,13 @@ void EmbeddedPlayer::Destroyer::operator()(mpv_handle* handle) const {
 }
 
 EmbeddedPlayer::EmbeddedPlayer(QObject* parent)
-    : QObject(parent), audioOutput_(DefaultOutputs().audio), videoOutput_(DefaultOutputs().video) {}
+    : QObject(parent),
+      audioOutput_(DefaultOutputs().audio),
+      videoOutput_(DefaultOutputs().video),
+      reportTimer_(new QTimer(this)) {
+  reportTimer_->setInterval(kReportMs);
+  connect(reportTimer_, &QTimer::timeout, this, &EmbeddedPlayer::Report);
+}
 
 void EmbeddedPlayer::SetDefaultOutputs(const QString& audio, const QString& video) {
   DefaultOutputs() = {audio, video};
@@ -89,6 +133,8 @@ Result EmbeddedPlayer::Init() {
   option("input-vo-keyboard", u"no"_s);
   option("osc", u"no"_s);
   option("force-window", u"no"_s);
+  mpv_set_option_string(handle, "af", kMeterFilter);
+  mpv_set_option_string(handle, "audio-buffer", kAudioBufferSeconds);
   if (window_ != 0) {
     int64_t wid = int64_t(window_);
     mpv_set_option(handle, "wid", MPV_FORMAT_INT64, &wid);
@@ -146,7 +192,34 @@ Result EmbeddedPlayer::Play(const QString& url) {
     return Result::Fail(MpvError(rc));
   }
   Resume();
+  reportTimer_->start();
   return Result::Ok();
+}
+
+void EmbeddedPlayer::Report() {
+  if (!mpv_ || url_.isEmpty() || Flag("idle-active")) {
+    reportTimer_->stop();
+    if (!reportedSilence_) {
+      reportedSilence_ = true;
+      emit Level(0);
+    }
+    return;
+  }
+  const bool paused = Flag("pause");
+  double length = 0;
+  if (mpv_get_property(mpv_.get(), "duration", MPV_FORMAT_DOUBLE, &length) < 0) {
+    length = 0;
+  }
+  double seconds = 0;
+  if (mpv_get_property(mpv_.get(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0) {
+    emit Progress(seconds, length);
+  }
+  const std::optional<double> peak = paused ? std::nullopt : MeterPeak(mpv_.get());
+  const int level = peak ? LevelMeter::FromPeakDb(*peak) : 0;
+  if (level != 0 || !reportedSilence_) {
+    reportedSilence_ = level == 0;
+    emit Level(level);
+  }
 }
 
 void EmbeddedPlayer::Stop() {
@@ -155,6 +228,7 @@ void EmbeddedPlayer::Stop() {
     const char* command[] = {"stop", nullptr};
     mpv_command(mpv_.get(), command);
   }
+  Report();  // the meter goes dark
 }
 
 void EmbeddedPlayer::Pause() {
@@ -166,6 +240,9 @@ void EmbeddedPlayer::Pause() {
 void EmbeddedPlayer::Resume() {
   if (mpv_) {
     mpv_set_property_string(mpv_.get(), "pause", "no");
+    if (!url_.isEmpty()) {
+      reportTimer_->start();
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/Result.h"
 
+class QTimer;
 struct mpv_handle;
 
 namespace tw {
@@ -14,6 +15,9 @@ namespace tw {
 // plays, takes a volume 0 .. 100 and can go full screen. Its video goes into a window the
 // shell gives it; without one (headless, or before the shell gives one) it plays audio only.
 // The library is set up at the first Play, so a station that never plays never loads it.
+// While something plays it reports, several times a tenth of a second, the position heard and
+// the level of the sound at its output, so meters and clocks follow it as they follow the
+// built-in player.
 //
 // Thread contract: main thread only. libmpv's own threads only wake this object through a
 // queued call; its events are read here.
@@ -58,8 +62,13 @@ class EmbeddedPlayer : public QObject {
   // Playback began, ended, paused or resumed.
   void StateChanged();
   void Failed(const QString& message);
+  // The position heard and the length of what plays (0 while unknown, as for a live stream).
+  void Progress(double seconds, double length);
+  // The peak of the sound now heard on the meters' 0 .. 100 scale; 0 once nothing plays.
+  void Level(int level);
 
  private:
+  void Report();
   Result Init();
   void ReadEvents();
   bool Flag(const char* property) const;
@@ -73,6 +82,8 @@ class EmbeddedPlayer : public QObject {
   quint64 window_ = 0;
   int volume_ = kMaxVolume;
   QString url_;
+  QTimer* reportTimer_ = nullptr;
+  bool reportedSilence_ = true;
 };
 
 }  // namespace tw

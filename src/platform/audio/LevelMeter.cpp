@@ -13,7 +13,13 @@ int LevelMeter::Level(const float* samples, size_t count) {
   if (peak <= 0) {
     return 0;
   }
-  const double db = 20.0 * std::log10(double(peak));
+  return FromPeakDb(20.0 * std::log10(double(peak)));
+}
+
+int LevelMeter::FromPeakDb(double db) {
+  if (!std::isfinite(db)) {
+    return db > 0 ? 100 : 0;
+  }
   const double level = (db - kFloorDb) / -kFloorDb * 100.0;
   return int(std::lround(std::clamp(level, 0.0, 100.0)));
 }

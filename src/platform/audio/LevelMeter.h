@@ -11,6 +11,8 @@ class LevelMeter {
   static constexpr double kFloorDb = -60.0;
 
   static int Level(const float* samples, size_t count);
+  // The same scale for a peak already in decibels (a decoder's own measure).
+  static int FromPeakDb(double db);
 };
 
 }  // namespace tw

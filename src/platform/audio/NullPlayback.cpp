@@ -37,6 +37,7 @@ void NullPlayback::Write(const float*, int count) {
   }
   written_ += count;
   std::this_thread::sleep_until(due());
+  Control().played.fetch_add(count);
 }
 
 }  // namespace tw

@@ -131,8 +131,19 @@ int PortAudioPlayback::Callback(const void*, void* output, unsigned long frames,
   auto* me = static_cast<PortAudioPlayback*>(self);
   auto* out = static_cast<float*>(output);
   const size_t want = size_t(frames) * size_t(me->deviceChannels_);
+  PlayoutControl& control = me->Control();
+  if (control.paused.load(std::memory_order_relaxed)) {
+    std::fill(out, out + want, 0.0f);  // what is buffered waits for the resume
+    return paContinue;
+  }
   const size_t got = me->ring_->Pop(out, want);
+  const float gain = control.gain.load(std::memory_order_relaxed);
+  if (gain != 1.0f) {
+    std::transform(out, out + got, out, [gain](float s) { return s * gain; });
+  }
   std::fill(out + got, out + want, 0.0f);
+  control.played.fetch_add((long long)(got / size_t(me->deviceChannels_)),
+                           std::memory_order_relaxed);
   return paContinue;
 }
 

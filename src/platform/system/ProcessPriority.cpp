@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace tw {
 namespace {
@@ -29,9 +31,19 @@ ProcessPriority::Nice ProcessPriority::NiceOf(Level level) {
   return kTable[static_cast<std::size_t>(level)];
 }
 
-void ProcessPriority::Apply(Level level) {
+Result ProcessPriority::Apply(Level level) {
   const Nice nice = NiceOf(level);
   const pid_t self = ::gettid();
+  // The calling thread first: where it is refused, the others are left alone, so the process
+  // keeps one consistent priority.
+  if (::setpriority(PRIO_PROCESS, static_cast<id_t>(self), nice.thread) != 0) {
+    const int error = errno;
+    if (error == EACCES || error == EPERM) {
+      return Result::Fail(
+          QStringLiteral("система разрешает поднимать приоритет только администратору"));
+    }
+    return Result::Fail(QString::fromLocal8Bit(std::strerror(error)));
+  }
   // Every thread of the process, except this one, takes the class's value.
   const QStringList tasks =
       QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -39,15 +51,21 @@ void ProcessPriority::Apply(Level level) {
     bool ok = false;
     const int tid = task.toInt(&ok);
     if (ok && tid != self) {
-      ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice.process);
+      ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice.process);  // a thread may end
     }
   }
-  ::setpriority(PRIO_PROCESS, static_cast<id_t>(self), nice.thread);
+  return Result::Ok();
 }
 
-int ProcessPriority::CurrentThreadNice() {
-  errno = 0;
-  return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+ProcessPriority::Level ProcessPriority::Current() {
+  const int now = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+  std::size_t nearest = 0;
+  for (std::size_t row = 1; row < kTable.size(); ++row) {
+    if (std::abs(kTable[row].thread - now) < std::abs(kTable[nearest].thread - now)) {
+      nearest = row;
+    }
+  }
+  return static_cast<Level>(nearest);
 }
 
 }  // namespace tw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 namespace tw {
 
 // The process's and the calling thread's scheduling priority as nice values. Linux keeps a
@@ -16,11 +18,11 @@ class ProcessPriority {
   };
   static Nice NiceOf(Level level);
 
-  // Sets both values; a value the system refuses (a higher priority needs rights this user
-  // may lack) leaves that one as it was, unreported.
-  static void Apply(Level level);
-  // The calling thread's present nice value.
-  static int CurrentThreadNice();
+  // Sets both values. A value the system refuses (a higher priority needs rights this user
+  // may lack) leaves the threads as they were, and the system's reason comes back.
+  static Result Apply(Level level);
+  // The row the calling thread's present nice value belongs to (the nearest one).
+  static Level Current();
 };
 
 }  // namespace tw

@@ -29,10 +29,7 @@ SystemSettingsPage::SystemSettingsPage(StationSettings& settings, Playlist& play
              u"После удаления файла из плейлиста останавливать прослушивание"_s,
              playlist.Options.StopListeningAfterDelete);
   form.Group(u"Приоритет"_s);
-  form.IndexCombo("sComboBox5", QString(),
-                  {u"Реального времени"_s, u"Высокий"_s, u"Выше среднего"_s, u"Средний"_s,
-                   u"Ниже среднего"_s, u"Низкий"_s},
-                  system.Priority);
+  form.IndexCombo("sComboBox5", QString(), SystemIntegration::PriorityItems(), system.Priority);
   form.Finish();
 }
 
