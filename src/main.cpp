@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <memory>
 
@@ -16,10 +17,15 @@
 
 namespace {
 
+// Without a window: a headless run, and the answers that need no display (the help and the
+// version are printed and the program ends).
 bool WantsHeadless(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (qstrcmp(argv[i], "--headless") == 0) {
-      return true;
+    for (const char* option :
+         {"--headless", "--help", "-h", "-?", "--help-all", "--version", "-v"}) {
+      if (qstrcmp(argv[i], option) == 0) {
+        return true;
+      }
     }
   }
   return false;
@@ -89,6 +95,8 @@ int main(int argc, char** argv) {
   } else {
     // No display name: Qt would append it to every window caption.
     app = std::make_unique<QApplication>(argc, argv);
+    // The desktop (a Wayland compositor above all) matches the window to its desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ru.ostrelsoft.TonwellStation"));
   }
   QCoreApplication::setApplicationName(QStringLiteral("tonwell-station"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TW_VERSION));
@@ -107,6 +115,10 @@ int main(int argc, char** argv) {
   const QCommandLineOption servicePort(QStringLiteral("service-port"),
                                        QStringLiteral("Port of the service server."),
                                        QStringLiteral("N"));
+  const QCommandLineOption radioPort(QStringLiteral("radio-port"),
+                                     QStringLiteral("Port of the radio stream for this run (not "
+                                                    "saved)."),
+                                     QStringLiteral("N"));
   const QCommandLineOption demo(QStringLiteral("demo"),
                                 QStringLiteral("Fill an empty station with sample tracks and "
                                                "start the broadcast."));
@@ -118,7 +130,7 @@ int main(int argc, char** argv) {
       QStringLiteral("remote-control"),
       QStringLiteral("Switch on the remote control by instant messages once started."));
   parser.addOptions(
-      {home, headlessOption, chatPort, servicePort, demo, chatDialect, remoteControl});
+      {home, headlessOption, chatPort, servicePort, radioPort, demo, chatDialect, remoteControl});
   parser.process(*app);
 
   tw::StationOptions options;
@@ -130,6 +142,15 @@ int main(int argc, char** argv) {
   }
   if (parser.isSet(servicePort)) {
     options.servicePort = tw::TextToInt(parser.value(servicePort));
+  }
+  if (parser.isSet(radioPort)) {
+    bool ok = false;
+    const int port = parser.value(radioPort).toInt(&ok);
+    if (!ok || port < 0 || port > 65535) {
+      return Fail(QStringLiteral("--radio-port: a port number from 0 to 65535, not \"") +
+                  parser.value(radioPort) + u'"');
+    }
+    options.radioPort = port;
   }
   if (parser.isSet(chatDialect)) {
     const QString dialect = parser.value(chatDialect).toLower();

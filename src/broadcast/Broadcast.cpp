@@ -80,7 +80,7 @@ Result Broadcast::Run() {
   engine.attributes.year = QString::fromUtf16(kYear);
   engine.paced = realTime_;
   // The output's MP3 listeners hear the MP3 encoding of this run's mix; the encoding runs
-  // only while they (or another consumer) want it.
+  // while the output (or another consumer) wants it.
   if (Mp3StreamSink* mp3 = output_.Mp3Sink()) {
     engine_.Mp3().Attach(*mp3);
   }

@@ -1,7 +1,5 @@
 #include "shell/BanListPage.h"
 
-#include <QRegularExpressionValidator>
-
 #include "banlist/BanList.h"
 #include "shell/ui_BanListPage.h"
 #include "station/Station.h"
@@ -15,6 +13,13 @@ namespace {
 QString TextFilter() {
   return u"Текстовый документ (*.txt)"_s;
 }
+
+}  // namespace
+
+namespace {
+
+// Room for an address being typed, and for a mistyped one to be seen whole.
+constexpr int kLongestAddress = 64;
 
 }  // namespace
 
@@ -34,9 +39,9 @@ BanListPage::BanListPage(Station& station, QWidget* parent)
     ui_->BanAddress->setFocus();
   });
 
-  // Four parts of 0 to 255: what is typed stays a prefix of a complete address.
-  ui_->BanAddress->setValidator(
-      new QRegularExpressionValidator(BanEditor::AddressPattern(), ui_->BanAddress));
+  // What is typed stays as typed (a filter that drops a key would ban another address);
+  // the button refuses an address that is not whole.
+  ui_->BanAddress->setMaxLength(kLongestAddress);
 
   // Widgets and editor state, both ways.
   bindings_.Show(editor_.Title, [this](const QString& t) { ui_->BanEditorTitle->setText(t); });
@@ -112,6 +117,14 @@ void BanListPage::SaveClicked() {
 }
 
 void BanListPage::EditorButtonClicked() {
+  const QString address = editor_.Address.Get();
+  if (!BanEditor::AddressPattern().match(address).hasMatch() || address == u"0.0.0.0"_s) {
+    station_.Prompt().Error(
+        u"Неверный IP-адрес «%1»: нужны четыре числа от 0 до 255 через "
+        u"точку, без нулей впереди, например 10.0.0.1."_s.arg(address),
+        2);
+    return;
+  }
   editor_.Apply(SelectedRow());
 }
 

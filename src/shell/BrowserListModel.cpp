@@ -1,6 +1,8 @@
 #include "shell/BrowserListModel.h"
 
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLocale>
 
 #include "platform/system/FileSystemEdits.h"
 
@@ -57,6 +59,25 @@ bool BrowserListModel::setData(const QModelIndex& index, const QVariant& value, 
     return false;
   }
   return true;  // the model's watcher shows the new name
+}
+
+QVariant BrowserListModel::data(const QModelIndex& index, int role) const {
+  constexpr int kSize = 1;
+  constexpr int kDate = 3;
+  if (role != Qt::DisplayRole || (index.column() != kSize && index.column() != kDate)) {
+    return QSortFilterProxyModel::data(index, role);
+  }
+  const QFileInfo info = files_->fileInfo(mapToSource(index));
+  const QLocale russian(QLocale::Russian, QLocale::Russia);
+  if (index.column() == kDate) {
+    return russian.toString(info.lastModified(), QStringLiteral("dd.MM.yyyy hh:mm"));
+  }
+  if (info.isDir()) {
+    return QString();
+  }
+  // As a file manager counts: whole kilobytes, rounded up, a non-empty file at least one.
+  const qint64 kilobytes = (info.size() + 1023) / 1024;
+  return QString(russian.toString(kilobytes) + QStringLiteral(" КБ"));
 }
 
 QVariant BrowserListModel::headerData(int section, Qt::Orientation orientation, int role) const {

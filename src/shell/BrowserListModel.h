@@ -28,6 +28,9 @@ class BrowserListModel : public QSortFilterProxyModel {
 
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  // The size and the date in the Russian way ("12 КБ", "01.01.2027 18:30"), whatever the
+  // desktop's language.
+  QVariant data(const QModelIndex& index, int role) const override;
 
  signals:
   void RenameRefused(const QString& name, const QString& reason);

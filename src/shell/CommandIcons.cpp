@@ -1,6 +1,7 @@
 #include "shell/CommandIcons.h"
 
 #include <QFile>
+#include <QMenu>
 
 using namespace Qt::StringLiterals;
 
@@ -24,10 +25,24 @@ QIcon CommandIcon(const char* themeName) {
   InitResources();
   const QString name = QString::fromLatin1(themeName);
   const QString own = u":/icons/"_s + name + u".svg"_s;
-  if (QIcon::hasThemeIcon(name)) {
-    return QIcon::fromTheme(name);
+  if (QFile::exists(own)) {
+    return QIcon(own);
   }
-  return QFile::exists(own) ? QIcon(own) : QIcon();
+  return QIcon::fromTheme(name);
+}
+
+void SetMenuIcons(QMenu* menu,
+                  std::initializer_list<std::pair<const char16_t*, const char*>> pictures) {
+  for (QAction* action : menu->actions()) {
+    for (const auto& [caption, picture] : pictures) {
+      if (action->text() == QString::fromUtf16(caption)) {
+        action->setIcon(CommandIcon(picture));
+      }
+    }
+    if (QMenu* sub = action->menu()) {
+      SetMenuIcons(sub, pictures);
+    }
+  }
 }
 
 QIcon ProgramIcon() {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include "shell/CommandIcons.h"
 
 using namespace Qt::StringLiterals;
 
@@ -53,9 +54,8 @@ ErrorDialog::ErrorDialog(QWidget* parent)
 
 void ErrorDialog::Prepare(const QString& message, int kind) {
   setWindowTitle(u"Ошибка"_s);
-  const QStyle::StandardPixmap picture =
-      kind == kKindWarning ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxCritical;
-  icon_->setPixmap(style()->standardIcon(picture, nullptr, this).pixmap(kIconSize, kIconSize));
+  const char* picture = kind == kKindWarning ? "dialog-warning" : "dialog-error";
+  icon_->setPixmap(CommandIcon(picture).pixmap(kIconSize, kIconSize));
   label_->setText(message);
   const int labelHeight = label_->heightForWidth(kLabelWidth);
   label_->resize(kLabelWidth, labelHeight);

@@ -30,7 +30,9 @@
 #include "platform/system/FileSystemEdits.h"
 #include "playlist/Playlist.h"
 #include "shell/Binding.h"
+#include "shell/BrowserIcons.h"
 #include "shell/BrowserListModel.h"
+#include "shell/CommandIcons.h"
 #include "shell/OpenWithMenu.h"
 #include "shell/SystemOpener.h"
 #include "station/Station.h"
@@ -46,14 +48,14 @@ constexpr int kSmallIcon = 16;
 
 struct ModeEntry {
   const char16_t* caption;
-  QStyle::StandardPixmap icon;
+  const char* icon;
 };
 
 const ModeEntry kModes[] = {
-    {u"Таблица", QStyle::SP_FileDialogDetailedView},
-    {u"Список", QStyle::SP_FileDialogListView},
-    {u"Крупные значки", QStyle::SP_FileDialogContentsView},
-    {u"Мелкие значки", QStyle::SP_FileDialogInfoView},
+    {u"Таблица", "view-list-details"},
+    {u"Список", "view-list-text"},
+    {u"Крупные значки", "view-list-icons"},
+    {u"Мелкие значки", "view-list-compact"},
 };
 
 const QString kDefaultMask = u"*.mp3"_s;
@@ -68,6 +70,10 @@ FileBrowserPage::FileBrowserPage(Station& station, QWidget* parent)
   folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   folders_->setRootPath(u"/"_s);
   files_ = new QFileSystemModel(this);
+  // One provider for every model, alive as long as the program: a model keeps a pointer to it.
+  static BrowserIcons icons;
+  files_->setIconProvider(&icons);
+  folders_->setIconProvider(&icons);
   files_->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot);
   files_->setNameFilterDisables(false);
   files_->setReadOnly(false);  // names are edited in place
@@ -182,8 +188,8 @@ QWidget* FileBrowserPage::BuildTopBar() {
   auto* modes = new QMenu(viewButton_);
   modes->setObjectName(u"PopupMenuViewFM"_s);
   for (int m = 0; m < static_cast<int>(std::size(kModes)); ++m) {
-    modes->addAction(style()->standardIcon(kModes[m].icon), QString::fromUtf16(kModes[m].caption),
-                     this, [this, m] { SetViewMode(static_cast<ViewMode>(m)); });
+    modes->addAction(CommandIcon(kModes[m].icon), QString::fromUtf16(kModes[m].caption), this,
+                     [this, m] { SetViewMode(static_cast<ViewMode>(m)); });
   }
   viewButton_->setMenu(modes);
   row->addWidget(viewButton_);
@@ -251,19 +257,19 @@ void FileBrowserPage::BuildContextMenu() {
 
 void FileBrowserPage::FillLocations() {
   path_->clear();
-  const auto add = [this](const QString& path, QStyle::StandardPixmap icon) {
+  const auto add = [this](const QString& path, const char* icon) {
     if (!path.isEmpty() && QFileInfo(path).isDir() && path_->findData(path) < 0) {
-      path_->addItem(style()->standardIcon(icon), path, path);
+      path_->addItem(CommandIcon(icon), path, path);
     }
   };
-  add(QDir::homePath(), QStyle::SP_DirHomeIcon);
-  add(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QStyle::SP_DesktopIcon);
-  add(QStandardPaths::writableLocation(QStandardPaths::MusicLocation), QStyle::SP_DirIcon);
-  add(QDir::rootPath(), QStyle::SP_DriveHDIcon);
+  add(QDir::homePath(), "user-home");
+  add(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), "user-desktop");
+  add(QStandardPaths::writableLocation(QStandardPaths::MusicLocation), "folder");
+  add(QDir::rootPath(), "drive-harddisk");
   // Mounted volumes with a device behind them (not the kernel's own file systems).
   for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
     if (volume.isValid() && volume.isReady() && volume.device().startsWith("/dev/")) {
-      add(volume.rootPath(), QStyle::SP_DriveHDIcon);
+      add(volume.rootPath(), "drive-harddisk");
     }
   }
 }
@@ -388,7 +394,7 @@ void FileBrowserPage::SetViewMode(ViewMode mode) {
   mode_ = mode;
   const int m = static_cast<int>(mode);
   viewButton_->setText(u"Вид: "_s + QString::fromUtf16(kModes[m].caption));
-  viewButton_->setIcon(style()->standardIcon(kModes[m].icon));
+  viewButton_->setIcon(CommandIcon(kModes[m].icon));
   if (mode == ViewMode::kTable) {
     views_->setCurrentWidget(table_);
     return;

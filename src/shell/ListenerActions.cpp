@@ -8,6 +8,7 @@
 #include "chat/ListenerServers.h"
 #include "chat/OperatorActions.h"
 #include "shell/Binding.h"
+#include "shell/CommandIcons.h"
 #include "station/Station.h"
 
 namespace tw {
@@ -114,6 +115,18 @@ QMenu* ListenerActions::MakeMenu(QWidget* parent) {
       }
     });
   }
+  SetMenuIcons(menu, {{u"Отключить", "user-offline"},
+                      {u"Отключить прослушивание", "media-playback-stop"},
+                      {u"Послать предупреждение", "dialog-warning"},
+                      {u"Забанить", "action-ban"},
+                      {u"Разбанить", "check-mark"},
+                      {u"Добавить в бан-лист", "list-add"},
+                      {u"Узнать версию", "dialog-information"},
+                      {u"Сменить ник...", "document-edit"},
+                      {u"Отправить настройки качества", "preferences-system"},
+                      {u"Личное сообщение", "mail-send"},
+                      {u"Удалить из списка", "list-remove"},
+                      {u"Скопировать", "edit-copy"}});
   return menu;
 }
 

@@ -7,6 +7,7 @@
 #include "settings/InstallationSettings.h"
 #include "shell/Binding.h"
 #include "shell/CommandIcons.h"
+#include "shell/CommandKeys.h"
 
 using namespace Qt::StringLiterals;
 
@@ -53,22 +54,28 @@ MainMenu::MainMenu(const InstallationSettings& installation, ListenerOptions& li
                    QWidget* parent)
     : QMenu(parent) {
   setObjectName(u"MainMenu"_s);
-  Later(this, u"Старт радио"_s, "N118", "media-playback-start");
-  Later(this, u"Остановить"_s, "N119", "media-playback-stop");
-  LaterCheck(this, u"Запись с микрофона"_s, "N117");
+  keyed_.append(Later(this, u"Старт радио"_s, "N118", "media-playback-start"));
+  keyed_.last()->setShortcut(StartRadioKey());
+  keyed_.append(Later(this, u"Остановить"_s, "N119", "media-playback-stop"));
+  keyed_.last()->setShortcut(StopRadioKey());
+  keyed_.append(LaterCheck(this, u"Запись с микрофона"_s, "N117"));
+  keyed_.last()->setShortcut(MicrophoneKey());
+  keyed_.last()->setIcon(CommandIcon("audio-input-microphone"));
   addSeparator();
 
   QMenu* broadcast = addMenu(u"Трансляция"_s);
   broadcast->setObjectName(u"MainMenuBroadcast"_s);
-  Later(broadcast, u"Следующий трек"_s, "N131", "media-skip-forward");
-  Later(broadcast, u"Предыдущий трек"_s, "N132", "media-skip-backward");
+  keyed_.append(Later(broadcast, u"Следующий трек"_s, "N131", "media-skip-forward"));
+  keyed_.last()->setShortcut(NextTrackKey());
+  keyed_.append(Later(broadcast, u"Предыдущий трек"_s, "N132", "media-skip-backward"));
+  keyed_.last()->setShortcut(PreviousTrackKey());
   Later(broadcast, u"Начать сначала"_s, "N71", "media-seek-backward");
   broadcast->addSeparator();
   Later(broadcast, u"Быстрая загрузка плейлиста по умолчанию"_s, "MenuQuickLoad", "document-open");
   Later(broadcast, u"Быстрое сохранение плейлиста"_s, "MenuQuickSave", "document-save");
   broadcast->addSeparator();
   Later(broadcast, u"Включить прослушивание"_s, "N106", "audio-headphones");
-  Later(broadcast, u"Остановить прослушивание"_s, "N107");
+  Later(broadcast, u"Остановить прослушивание"_s, "N107", "media-playback-stop");
   broadcast->addSeparator();
   Later(broadcast, u"Открыть папку с текущим файлом"_s, "N37", "folder-open");
   broadcast->addSeparator();
@@ -79,7 +86,8 @@ MainMenu::MainMenu(const InstallationSettings& installation, ListenerOptions& li
   Later(tools, u"Обновить IP"_s, "IP2", "network-wired");
   Later(tools, u"Проверка файлов плейлиста"_s, "MenuCheckFiles", "edit-find");
   Later(tools, u"Разослать всем информацию о радиостанции"_s, "MenuStationInfoToAll", "mail-send");
-  Later(tools, u"Разослать всем уведомление о рестарте радио"_s, "MenuRestartNotice");
+  Later(tools, u"Разослать всем уведомление о рестарте радио"_s, "MenuRestartNotice",
+        "dialog-warning");
   Later(tools, u"Отключить всех"_s, "MenuDisconnectAll", "user-offline");
   addSeparator();
 
@@ -108,8 +116,11 @@ MainMenu::MainMenu(const InstallationSettings& installation, ListenerOptions& li
 
   connect(Entry(this, u"Свернуть в трей"_s, "N74", "go-down"), &QAction::triggered, this,
           &MainMenu::TrayRequested);
-  connect(Entry(this, u"Выйти"_s, "N129", "application-exit"), &QAction::triggered, this,
-          &MainMenu::ExitRequested);
+  QAction* exit = Entry(this, u"Выйти"_s, "N129", "application-exit");
+  exit->setShortcut(ExitKey());
+  keyed_.append(exit);
+  connect(exit, &QAction::triggered, this, &MainMenu::ExitRequested);
+  keyed_.append(help_);
 }
 
 }  // namespace tw

@@ -17,6 +17,9 @@ class MainMenu : public QMenu {
 
   // "Справка": its F1 shortcut works only once the window holds the action too.
   QAction* HelpAction() const { return help_; }
+  // The entries with a key (start, stop, previous, next, microphone, exit, help): their keys
+  // work only once the window holds them too.
+  const QList<QAction*>& KeyedActions() const { return keyed_; }
 
  signals:
   void AboutRequested();
@@ -25,6 +28,7 @@ class MainMenu : public QMenu {
 
  private:
   QAction* help_ = nullptr;
+  QList<QAction*> keyed_;
 };
 
 }  // namespace tw

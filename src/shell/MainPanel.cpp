@@ -11,6 +11,7 @@
 #include "playlist/Playlist.h"
 #include "shell/Binding.h"
 #include "shell/CommandIcons.h"
+#include "shell/CommandKeys.h"
 #include "shell/Led.h"
 #include "station/Station.h"
 
@@ -57,10 +58,22 @@ QLabel* Panel(QWidget* parent, const char* name, const QString& text, const QStr
 MainPanel::MainPanel(Station& station, QMenu* mainMenu, QWidget* parent) : QWidget(parent) {
   setObjectName(u"Panel1"_s);
   auto* row = new QHBoxLayout(this);
-  row->addWidget(Button(this, "Button1", u"Старт радио"_s, false, "media-playback-start"));
-  row->addWidget(Button(this, "Button2", u"Остановить радио"_s, false, "media-playback-stop"));
-  row->addWidget(Button(this, "Button16", u"Предыдущий"_s, false, "media-skip-backward"));
-  row->addWidget(Button(this, "Button17", u"Следующий"_s, false, "media-skip-forward"));
+  const struct {
+    const char* name;
+    const char16_t* caption;
+    const char* picture;
+    QKeySequence key;
+  } commands[] = {
+      {"Button1", u"Старт радио", "media-playback-start", StartRadioKey()},
+      {"Button2", u"Остановить радио", "media-playback-stop", StopRadioKey()},
+      {"Button16", u"Предыдущий", "media-skip-backward", PreviousTrackKey()},
+      {"Button17", u"Следующий", "media-skip-forward", NextTrackKey()},
+  };
+  for (const auto& c : commands) {
+    QToolButton* button = Button(this, c.name, QString::fromUtf16(c.caption), false, c.picture);
+    button->setToolTip(WithKey(button->toolTip(), c.key));
+    row->addWidget(button);
+  }
   QToolButton* microphone =
       Button(this, "ButtonRecordMode", u"Включить микрофон"_s, false, "audio-input-microphone");
   microphone->setCheckable(true);
@@ -70,6 +83,13 @@ MainPanel::MainPanel(Station& station, QMenu* mainMenu, QWidget* parent) : QWidg
   menu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   menu->setMenu(mainMenu);
   menu->setPopupMode(QToolButton::InstantPopup);
+  menu->setToolTip(WithKey(menu->toolTip(), MainMenuKey()));
+  // The menu opens from the keyboard too.
+  auto* openMenu = new QAction(this);
+  openMenu->setShortcut(MainMenuKey());
+  openMenu->setShortcutContext(Qt::WindowShortcut);
+  connect(openMenu, &QAction::triggered, menu, &QToolButton::showMenu);
+  addAction(openMenu);
   row->addWidget(menu);
   row->addWidget(Button(this, "sSpeedButton1", u"Отправить на FTP"_s, false, "document-send"));
   QToolButton* tray = Button(this, "sSpeedButton2", u"Свернуть в трей"_s, true, "go-down");

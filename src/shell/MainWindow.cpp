@@ -81,7 +81,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   about_ = new AboutDialog(station.Installation(), this);
   tray_ = new Tray(this);
   auto* menu = new MainMenu(station.Installation(), station.Listeners().Options, this);
-  addAction(menu->HelpAction());
+  addActions(menu->KeyedActions());
 
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);

@@ -24,9 +24,9 @@ MonitorPanel::MonitorPanel(Station& station, QWidget* parent) : QWidget(parent) 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
-  row->addWidget(PlayerControls::Button(this, u"sSpeedButton15"_s, QStyle::SP_MediaPlay,
+  row->addWidget(PlayerControls::Button(this, u"sSpeedButton15"_s, "media-playback-start",
                                         u"Включить прослушивание"_s));
-  row->addWidget(PlayerControls::Button(this, u"sSpeedButton16"_s, QStyle::SP_MediaStop,
+  row->addWidget(PlayerControls::Button(this, u"sSpeedButton16"_s, "media-playback-stop",
                                         u"Остановить прослушивание"_s));
   row->addWidget(PlayerControls::Volume(this, u"sTrackBar1"_s, monitor.Slider));
   auto* quality = new QPushButton(u"Настройки качества"_s, this);

@@ -27,10 +27,11 @@ namespace {
 
 constexpr int kIdLength = 16;
 
-// An IPv4 entry: four parts of 0 to 255, "0.0.0.0" to begin with.
+// An IPv4 entry: four parts of 0 to 255, "0.0.0.0" to begin with. Typing passes through
+// the incomplete forms; only four whole parts are acceptable input.
 QLineEdit* AddressEntry(const char* name, QWidget* parent) {
   static const QRegularExpression kIpv4(
-      u"^((25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\\.){0,3}(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])?$"_s);
+      u"^((25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\\.){3}(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])$"_s);
   auto* edit = new QLineEdit(u"0.0.0.0"_s, parent);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setValidator(new QRegularExpressionValidator(kIpv4, edit));
@@ -129,7 +130,18 @@ void NewStationDialog::Create() {
   }
 }
 
+bool NewStationDialog::AddressIsWhole(const QLineEdit* edit) {
+  if (edit->hasAcceptableInput()) {
+    return true;
+  }
+  station_.Prompt().Error(QString::fromUtf16(kIncompleteAddress), 2);
+  return false;
+}
+
 void NewStationDialog::CreatePlayerFile() {
+  if (!changing_->isChecked() && !AddressIsWhole(fixedAddress_)) {
+    return;
+  }
   const QString id = id_->text();
   const std::optional<qint32> check =
       PlayerSettingsFile::CheckNumber(id, station_.Installation().CheckNumberFactor);
@@ -151,6 +163,9 @@ void NewStationDialog::CreatePlayerFile() {
 }
 
 void NewStationDialog::CopyStreamLink() {
+  if (!AddressIsWhole(otherAddress_)) {
+    return;
+  }
   QGuiApplication::clipboard()->setText(
       BareRecord::Url(otherAddress_->text(), QString::number(kOtherPlayersPort)));
   station_.Prompt().Message(QString::fromUtf16(kLinkCopied));

@@ -27,6 +27,8 @@ class NewStationDialog : public QDialog {
   static constexpr char16_t kLinkCopied[] =
       u"Ссылка на поток скопирована в буфер! Вставьте ее в Ваш проигрыватель. (Файл > Открыть "
       u"URL)";
+  static constexpr char16_t kIncompleteAddress[] =
+      u"Введите IP-адрес полностью: четыре числа от 0 до 255 через точку, например 192.168.0.10.";
 
   explicit NewStationDialog(Station& station, QWidget* parent = nullptr);
 
@@ -39,6 +41,8 @@ class NewStationDialog : public QDialog {
   void CreatePlayerFile();
   void CopyStreamLink();
   void ShowVariant();
+  // Four whole parts, or the operator is told and nothing happens.
+  bool AddressIsWhole(const QLineEdit* edit);
 
   Station& station_;
   QTabWidget* tabs_;

@@ -6,6 +6,7 @@
 
 #include "broadcast/VolumeSlider.h"
 #include "shell/Binding.h"
+#include "shell/CommandIcons.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,12 +23,12 @@ QSlider* PlayerControls::Volume(QWidget* parent, const QString& name, VolumeSlid
   return slider;
 }
 
-QToolButton* PlayerControls::Button(QWidget* parent, const QString& name, int standardPixmap,
+QToolButton* PlayerControls::Button(QWidget* parent, const QString& name, const char* picture,
                                     const QString& hint) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);
   button->setAutoRaise(true);
-  button->setIcon(parent->style()->standardIcon(QStyle::StandardPixmap(standardPixmap)));
+  button->setIcon(CommandIcon(picture));
   button->setToolTip(hint);
   return button;
 }

@@ -17,7 +17,7 @@ class PlayerControls {
   // A horizontal slider showing a player's volume slider: its range and position.
   static QSlider* Volume(QWidget* parent, const QString& name, VolumeSlider& state);
   // A small flat button with a standard picture and a hint.
-  static QToolButton* Button(QWidget* parent, const QString& name, int standardPixmap,
+  static QToolButton* Button(QWidget* parent, const QString& name, const char* picture,
                              const QString& hint);
 };
 

@@ -58,9 +58,9 @@ class IconModel : public QIdentityProxyModel {
   IconModel(Observable<bool>& shown, QObject* parent)
       : QIdentityProxyModel(parent),
         shown_(shown),
-        normal_(QApplication::style()->standardIcon(QStyle::SP_FileIcon)),
-        onAir_(QApplication::style()->standardIcon(QStyle::SP_MediaPlay)),
-        missing_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
+        normal_(CommandIcon("audio-x-generic")),
+        onAir_(CommandIcon("media-playback-start")),
+        missing_(CommandIcon("dialog-warning")) {}
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DecorationRole) {
@@ -263,6 +263,11 @@ QWidget* PlaylistPage::BuildToolBar() {
   addMenu->addAction(
       Command(u"N23"_s, u"Добавить после текущего..."_s, &Playlist::AddAfterCurrent));
   dropDown(u"ToolButtonAdd"_s, u"Добавить"_s, addMenu, addFiles, "list-add");
+  SetMenuIcons(addMenu, {{u"Добавить файлы...", "document-open"},
+                         {u"Добавить папку...", "folder-open"},
+                         {u"Загрузить TXT с путями файлов", "text-x-generic"},
+                         {u"Загрузить недавний плейлист \"playlist.txt\"", "document-revert"},
+                         {u"Добавить после текущего...", "list-add"}});
 
   auto* saveMenu = new QMenu(this);
   QAction* save = Command(u"N4"_s, u"Сохранить"_s, &Playlist::SaveDefaultPlaylist);
@@ -427,6 +432,33 @@ void PlaylistPage::BuildContextMenu() {
   });
   connect(view_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { contextMenu_->popup(view_->viewport()->mapToGlobal(at)); });
+  SetMenuIcons(m, {{u"Воспроизвести в радио", "media-playback-start"},
+                   {u"Добавить", "list-add"},
+                   {u"Удалить", "list-remove"},
+                   {u"Добавить в чат", "insert-text"},
+                   {u"Узнать длительность", "chronometer"},
+                   {u"Перечитать ID3 теги", "view-refresh"},
+                   {u"Добавить как вариант опроса", "view-statistics"},
+                   {u"Скопировать", "edit-copy"},
+                   {u"Показать текущий", "go-jump"},
+                   {u"Рассортировать по алфавиту", "view-sort-ascending"},
+                   {u"Случайный порядок", "media-playlist-shuffle"},
+                   {u"Прослушать", "audio-headphones"},
+                   {u"Воспроизвести в системе", "multimedia-player"},
+                   {u"Конвертировать...", "document-revert"},
+                   {u"Открыть папку с этим файлом", "folder-open"},
+                   {u"Переместить в след за текущим", "go-down"},
+                   {u"Операции с файлом", "document-properties"},
+                   {u"Переименовать...", "document-edit"},
+                   {u"Удалить файл с диска", "edit-delete"},
+                   {u"Свойства файла...", "document-properties"}});
+  // The shortcuts shown in the menu work while the table has the focus, the menu closed.
+  for (QAction* action : m->actions()) {
+    if (!action->shortcut().isEmpty()) {
+      action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+      view_->addAction(action);
+    }
+  }
 }
 
 QWidget* PlaylistPage::BuildSearchPanel() {
@@ -470,7 +502,18 @@ QWidget* PlaylistPage::BuildProgress() {
   progress_ = new QProgressBar(row);
   progress_->setObjectName(u"ProgressBar3"_s);
   progress_->setTextVisible(false);
-  BindProgress(progress_, playlist_.ProgressPosition, playlist_.ProgressMaximum);
+  // A finished operation leaves the bar empty, not full: it shows progress only while there is
+  // some.
+  progress_->setRange(0, 1);
+  progress_->setValue(0);
+  const auto show = [this] {
+    const int max = playlist_.ProgressMaximum.Get();
+    const int at = playlist_.ProgressPosition.Get();
+    progress_->setRange(0, std::max(1, max));
+    progress_->setValue(at > 0 && at < max ? at : 0);
+  };
+  Follow<int>(progress_, playlist_.ProgressPosition, [show](int) { show(); });
+  Follow<int>(progress_, playlist_.ProgressMaximum, [show](int) { show(); });
   auto* cancel = new QToolButton(row);
   cancel->setObjectName(u"ProgressCancel"_s);
   cancel->setText(u"X"_s);

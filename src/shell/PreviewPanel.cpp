@@ -39,13 +39,13 @@ PreviewPanel::PreviewPanel(Station& station, QWidget* parent) : QWidget(parent) 
   row->setSpacing(2);
   // "Прослушать" runs through the window's player commands, with the playlist's entries.
   row->addWidget(
-      PlayerControls::Button(this, u"sSpeedButton8"_s, QStyle::SP_MediaPlay, u"Прослушать"_s));
+      PlayerControls::Button(this, u"sSpeedButton8"_s, "media-playback-start", u"Прослушать"_s));
   QToolButton* pause =
-      PlayerControls::Button(this, u"sSpeedButton17"_s, QStyle::SP_MediaPause, u"Пауза"_s);
+      PlayerControls::Button(this, u"sSpeedButton17"_s, "media-playback-pause", u"Пауза"_s);
   connect(pause, &QToolButton::clicked, this, [&preview] { preview.PauseResume(); });
   row->addWidget(pause);
   QToolButton* stop =
-      PlayerControls::Button(this, u"sSpeedButton9"_s, QStyle::SP_MediaStop, u"Остановить"_s);
+      PlayerControls::Button(this, u"sSpeedButton9"_s, "media-playback-stop", u"Остановить"_s);
   connect(stop, &QToolButton::clicked, this, [&preview] { preview.StopPreview(); });
   row->addWidget(stop);
   row->addWidget(TimePanel(this, u"Panel27"_s, preview.Elapsed));

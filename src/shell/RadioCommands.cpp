@@ -12,6 +12,7 @@
 #include "broadcast/TrackSequencer.h"
 #include "shell/Binding.h"
 #include "shell/CommandIcons.h"
+#include "shell/CommandKeys.h"
 #include "shell/Commands.h"
 #include "shell/Led.h"
 #include "shell/NamedCommand.h"
@@ -55,8 +56,9 @@ RadioCommands::RadioCommands(QWidget* window, Station& station)
       button->setChecked(on);
       button->setIcon(CommandIcon(on ? "media-record" : "audio-input-microphone"));
     });
-    Follow<QString>(button, sound.ButtonHint,
-                    [button](const QString& hint) { button->setToolTip(hint); });
+    Follow<QString>(button, sound.ButtonHint, [button](const QString& hint) {
+      button->setToolTip(WithKey(hint, MicrophoneKey()));
+    });
   }
   for (QAction* action : window->findChildren<QAction*>(u"N117"_s)) {
     action->setCheckable(true);

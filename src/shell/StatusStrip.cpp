@@ -61,6 +61,7 @@ StatusStrip::StatusStrip(Station& station, QWidget* parent)
 
   auto* address = new QLabel(u"127.0.0.1"_s, this);
   address->setObjectName(u"Label11"_s);
+  address->setToolTip(u"Скопировать в буфер"_s);
   address->setFrameShape(QFrame::StyledPanel);
   BindText(address, station.StationAddress);
   row->addWidget(address);

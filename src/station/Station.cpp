@@ -144,7 +144,13 @@ void Station::Start() {
        QStringLiteral("LastError.txt"), QStringLiteral("mystation.txt")});
   state_.NowPlayingTag = QStringLiteral("#ID3");  // 1
   ReadSettings();                                 // 2
-  publication_->RestoreAtStart();                 // the account and check method as stored
+  if (options_.radioPort) {
+    // For this run only: the field shows it and the stream serves on it, the file keeps its own.
+    radioPortToSave_ = settings_.Radio.Port.Get();
+    settings_.Radio.Port.Set(QString::number(*options_.radioPort));
+    settings_.Radio.Port.Observe([this](const QString& port) { radioPortToSave_ = port; });
+  }
+  publication_->RestoreAtStart();  // the account and check method as stored
   connectivity_->RestoreAtStart();
   remote_->ApplyAtStart();
   StationId.Set(StationIdentity::StationId());  // 3 (shown in Label24, step 11)
@@ -273,6 +279,9 @@ void Station::WriteSettings() {
   }
   if (repeatToSave_) {
     ini.WriteBool(u"General", u"RepeateRadio", *repeatToSave_);
+  }
+  if (radioPortToSave_) {
+    ini.WriteString(u"Radio", u"Port", *radioPortToSave_);
   }
   const Result saved = ini.Save();
   if (!saved) {

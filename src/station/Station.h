@@ -229,6 +229,8 @@ class Station : public QObject {
   // --demo turns repeat on for its own run only: the value options.ini gets back at exit (the
   // operator's own change of the switch in the run counts).
   std::optional<bool> repeatToSave_;
+  // With --radio-port: the stored radio port, written back at exit (or what the operator set).
+  std::optional<QString> radioPortToSave_;
 };
 
 }  // namespace tw

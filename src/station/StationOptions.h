@@ -16,6 +16,8 @@ struct StationOptions {
   bool remoteControl = false;  // --remote-control: "Удаленное управление" ticked after start-up
   std::optional<int> chatPort;
   std::optional<int> servicePort;
+  // --radio-port: the radio port for this run; the stored "Port" stays what it was.
+  std::optional<int> radioPort;
   // --chat-dialect: the dialect chosen for this run, as the operator would choose it (unsaved).
   std::optional<ChatDialect> chatDialect;
   // Where the per-user key that protects stored secrets lives; empty: the user's config folder.

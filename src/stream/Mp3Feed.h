@@ -13,8 +13,10 @@ namespace tw {
 class EpollLoop;
 
 // The radio port's MP3 sink: the second feed of the stream server. The encoder's calls go
-// into an inbox of their own that the server thread drains into the MP3 ring, and the encoder
-// runs only while the port has MP3 listeners (Wanted).
+// into an inbox of their own that the server thread drains into the MP3 ring. The encoder
+// runs whenever the port serves (the broadcast is on air), listeners or not: its cost is
+// small, and a new listener then gets a burst of the last seconds at once instead of waiting
+// for an encoder to start and fill its buffer (Wanted).
 //
 // Thread contract:
 // - StartStream, Frames, TrackTitle, EndStream, Wanted: the MP3 encoder's thread. None of
@@ -27,15 +29,15 @@ class Mp3Feed : public Mp3StreamSink {
  public:
   Mp3Feed(int capacity, EpollLoop& wake);
 
-  bool Wanted() const override { return listeners_.load(std::memory_order_relaxed) > 0; }
+  void SetListeners(int n) { listeners_.store(n, std::memory_order_relaxed); }
+  int Listeners() const { return listeners_.load(std::memory_order_relaxed); }
+  bool Wanted() const override { return accepting_.load(std::memory_order_relaxed); }
   void StartStream(const Mp3StreamFormat& format) override;
   void Frames(const QByteArray& frames) override;
   void TrackTitle(const QString& title) override;
   void EndStream() override;
 
   void SetAccepting(bool on) { accepting_.store(on, std::memory_order_release); }
-  void SetListeners(int n) { listeners_.store(n, std::memory_order_relaxed); }
-  int Listeners() const { return listeners_.load(std::memory_order_relaxed); }
   Mp3Inbox& Inbox() { return inbox_; }
   // Encoder calls lost because the inbox was full (a stalled server thread).
   quint64 Dropped() const { return inbox_.Dropped(); }

@@ -15,9 +15,9 @@ using namespace std::chrono_literals;
 
 // The ring's lag cap until the encoder tells its bitrate: as for the highest one offered.
 constexpr int kMaxBitsPerSecond = 320000;
-// How long a listener waits for frames before it is let go: the encoder starts within a
-// fraction of a second of the first listener, so this only ends a stream that never comes (an
-// encoder that cannot start) or stopped.
+// How long a listener waits for frames before it is let go: the encoder runs while the port
+// serves, so this only ends a stream that never comes (an encoder that cannot start) or
+// stopped.
 constexpr auto kSilenceTimeout = 10s;
 
 }  // namespace
@@ -138,13 +138,13 @@ bool Mp3ListenerFeed::Answer(StreamClient& c, const RadioPortRoute::Route& reque
     c.icy = std::make_unique<IcyInterleaver>(Mp3ResponseHead::kMetaInt, TitleAt(c.at.seq));
   }
   c.deadline = Clock::now() + kSilenceTimeout;
-  sink_.SetListeners(++listeners_);  // the encoder starts at its next look
+  sink_.SetListeners(++listeners_);
   return true;
 }
 
 void Mp3ListenerFeed::ListenerLeft(StreamClient& c) {
   Q_UNUSED(c);
-  sink_.SetListeners(--listeners_);  // the last one gone: the encoder stops
+  sink_.SetListeners(--listeners_);
 }
 
 bool Mp3ListenerFeed::Starved(const StreamClient& c, Clock::time_point now) const {

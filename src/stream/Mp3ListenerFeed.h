@@ -14,9 +14,9 @@ class Mp3Feed;
 // The MP3 feed (GET /stream.mp3): its encoder's calls come through the Mp3Feed's inbox and
 // fill a ring of their own, one chunk of whole frames per offer, so a listener joins on a
 // frame boundary; a client that asked for titles gets its ICY blocks put in by its
-// interleaver, from the title in effect at each chunk. The encoder runs only while the feed has
-// listeners: the first one gets the response head at once and its first frames as soon as the
-// encoder has made them. The ring and the title survive between runs, the frames do not.
+// interleaver, from the title in effect at each chunk. The encoder runs while the port serves,
+// so a new listener gets the head and a burst of the newest frames at once. The ring and the
+// title survive between runs, the frames do not.
 //
 // Thread contract: as ListenerFeed's.
 class Mp3ListenerFeed : public ListenerFeed {

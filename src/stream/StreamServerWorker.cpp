@@ -499,8 +499,8 @@ void StreamServerWorker::Admit(Client& c, const RadioPortRoute::Route& request) 
   c.kind = request.windows;
   c.state = State::Sending;
   ListenerFeed* feed = FeedOf(request);
-  // The MP3 encoder starts on demand; what tells that the broadcast runs is the Windows Media
-  // session.
+  // The MP3 encoder may not have begun yet: what tells that the broadcast runs is the Windows
+  // Media session.
   const bool open = !feed || asf_.Open();
   if (!open || (feed && feed->IsListenerRequest(request) && listeners_ >= maxListeners_)) {
     c.preamble = MmshFraming::UnavailableResponse();

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -41,6 +42,29 @@ ToolRun RunTool(const QString& program, const QStringList& arguments) {
   }
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
           QString::fromUtf8(process.readAll())};
+}
+
+// The help and the version answer where there is no display at all (a terminal over ssh).
+TEST(DesktopIntegrationTest, HelpAndVersionNeedNoDisplay) {
+  const struct {
+    const char16_t* option;
+    const char16_t* says;
+  } cases[] = {{u"--help", u"--home"}, {u"--version", u"0.7"}, {u"-h", u"--home"}};
+  for (const auto& c : cases) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s}) {
+      environment.remove(name);
+    }
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(TW_BINARY_DIR) + u"/tonwell-station"_s,
+                  {QString::fromUtf16(c.option)});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString output = QString::fromUtf8(process.readAll());
+    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QString::fromUtf16(c.says))) << output.toStdString();
+  }
 }
 
 // The installation a packager makes: every file in its XDG place, and the menu entry and the

@@ -15,8 +15,11 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <QIcon>
+#include <QRegularExpression>
 #include "files/FileSearch.h"
 #include "playlist/Playlist.h"
+
 #include "shell/BrowserListModel.h"
 #include "shell/FileBrowserPage.h"
 #include "shell/ShellFixture.h"
@@ -152,6 +155,38 @@ TEST_F(FilePagesTest, BrowserMaskFiltersFilesAtOnceAndKeepsFolders) {
   mask->setCurrentIndex(1);
   ASSERT_TRUE(WaitUntil([&] { return Listed(page).size() == 3; }));
   EXPECT_EQ(Listed(page), (QStringList{u"sub"_s, u"song.flac"_s, u"tune.mp3"_s}));
+}
+
+// The browser speaks Russian whatever the desktop's language, and every entry has a picture.
+TEST_F(FilePagesTest, BrowserNamesTypesSizesAndDatesInRussian) {
+  const QString tune = Make(u"tune.mp3"_s);
+  WriteBytes(tune, QByteArray(3000, 'x'));
+  Make(u"sub/x.txt"_s);
+  FileBrowserPage* page = Browser();
+  page->ShowFolder(Files());
+  ASSERT_TRUE(WaitUntil([&] { return Listed(page).size() == 2; }));
+  const QAbstractItemView* view = page->ListView();
+  const QAbstractItemModel* model = view->model();
+  const auto cell = [&](int row, int column) {
+    return model->index(row, column, view->rootIndex()).data().toString();
+  };
+  const struct {
+    int row;
+    int column;
+    QString text;
+  } cases[] = {
+      {0, 2, u"Папка"_s}, {1, 2, u"Аудиофайл MP3"_s}, {1, 1, u"3 КБ"_s}, {0, 1, QString()}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(cell(c.row, c.column), c.text) << c.row << "," << c.column;
+  }
+  EXPECT_TRUE(QRegularExpression(u"^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$"_s)
+                  .match(cell(1, 3))
+                  .hasMatch())
+      << cell(1, 3).toStdString();
+  for (int row = 0; row < 2; ++row) {
+    EXPECT_FALSE(
+        model->index(row, 0, view->rootIndex()).data(Qt::DecorationRole).value<QIcon>().isNull());
+  }
 }
 
 TEST_F(FilePagesTest, BrowserRemoveLeavesTheFileOnDiskAndRefreshShowsItAgain) {

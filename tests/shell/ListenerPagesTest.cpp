@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -104,12 +106,22 @@ TEST_F(ListenerPagesTest, BanPageEditorAddsAndEditsThroughTheCore) {
   ASSERT_TRUE(list && address && button);
   EXPECT_EQ(button->text(), u"Добавить"_s);
 
-  // The field is a whole four-part address: incomplete or zero-led entries add nothing.
-  for (const QString& text : {u"0.0.0.0"_s, u"1.2"_s, u"127.0.0."_s, u"01.2.3.4"_s}) {
-    address->setText(text);
+  // The field keeps every key typed; an address that is not whole adds nothing and is
+  // refused with a message naming it.
+  for (const QString& text :
+       {u"0.0.0.0"_s, u"1.2"_s, u"127.0.0."_s, u"01.2.3.4"_s, u"999.1.1.1"_s, u"1.2.3.256"_s}) {
+    address->clear();
+    for (const QChar c : text) {
+      QKeyEvent key(QEvent::KeyPress, c == u'.' ? Qt::Key_Period : Qt::Key_0 + (c.unicode() - '0'),
+                    Qt::NoModifier, QString(c));
+      QApplication::sendEvent(address, &key);
+    }
+    EXPECT_EQ(address->text(), text);
+    prompt.calls.clear();
     button->click();
     EXPECT_EQ(list->topLevelItemCount(), 0) << text.toStdString();
-    EXPECT_EQ(address->hasAcceptableInput(), text == u"0.0.0.0"_s) << text.toStdString();
+    ASSERT_EQ(prompt.calls.size(), 1u) << text.toStdString();
+    EXPECT_TRUE(prompt.calls[0].text.contains(text)) << prompt.calls[0].text.toStdString();
   }
   address->setText(u"10.1.2.3"_s);
   button->click();

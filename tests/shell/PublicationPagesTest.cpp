@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,6 +100,31 @@ TEST_F(NewStationTest, ChangingAddressAndOtherPlayers) {
   Create();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), u"mms://0.0.0.0:1620"_s);
   EXPECT_EQ(prompt.calls.back().text, QString::fromUtf16(NewStationDialog::kLinkCopied));
+}
+
+// An address of fewer than four whole parts is refused with a message, in both tabs: no file,
+// no link on the clipboard.
+TEST_F(NewStationTest, AnIncompleteAddressIsRefused) {
+  InDialog<QRadioButton>("RadioButton2")->setChecked(true);
+  QGuiApplication::clipboard()->setText(u"before"_s);
+  const struct {
+    const char* edit;
+    int tab;
+  } fields[] = {{"Edit4", 0}, {"JvIPAddress1", 1}};
+  for (const auto& field : fields) {
+    InDialog<QTabWidget>("PageControl1")->setCurrentIndex(field.tab);
+    for (const QString& typed : {u"192.168"_s, u"10.1"_s, u""_s, u"10.1.1."_s}) {
+      SCOPED_TRACE(typed.toStdString());
+      auto* edit = InDialog<QLineEdit>(field.edit);
+      edit->setText(typed);
+      prompt.calls.clear();
+      Create();
+      ASSERT_EQ(prompt.calls.size(), 1u);
+      EXPECT_EQ(prompt.calls[0].text, QString::fromUtf16(NewStationDialog::kIncompleteAddress));
+      EXPECT_FALSE(QFile::exists(dir.path() + u"/sonvale.ini"_s));
+      EXPECT_EQ(QGuiApplication::clipboard()->text(), u"before"_s);
+    }
+  }
 }
 
 // The FTP page shows the record's content and its three texts; the connection page the check

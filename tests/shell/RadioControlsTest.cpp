@@ -14,6 +14,7 @@
 #include "broadcast/Microphone.h"
 #include "broadcast/RadioControl.h"
 #include "platform/audio/NullCapture.h"
+#include "shell/CommandKeys.h"
 #include "shell/Led.h"
 #include "shell/LedBar.h"
 #include "shell/PlaylistPage.h"
@@ -31,7 +32,7 @@ TEST_F(ShellTest, MicrophoneRulesThroughTheWidgets) {
   auto* music = Find<QSlider>("TrackBar3");
   auto* bar = Find<LedBar>("ProgressBar8");
   ASSERT_TRUE(button->isEnabled());
-  EXPECT_EQ(button->toolTip(), u"Выключить микрофон"_s);
+  EXPECT_EQ(button->toolTip(), WithKey(u"Выключить микрофон"_s, MicrophoneKey()));
 
   // Off: the slider changes nothing, and the bar stays dark though the capture reports.
   microphone->setValue(1000);
@@ -42,7 +43,7 @@ TEST_F(ShellTest, MicrophoneRulesThroughTheWidgets) {
   // On: full volume whatever the slider shows, until the slider moves.
   button->click();
   EXPECT_EQ(mixer.MicrophoneVolume(), Microphone::kFullVolume);
-  EXPECT_EQ(button->toolTip(), u"Отключить микрофон"_s);
+  EXPECT_EQ(button->toolTip(), WithKey(u"Отключить микрофон"_s, MicrophoneKey()));
   EXPECT_TRUE(Find<QAction>("N117")->isChecked());
   emit mixer.MicrophoneLevel(80);
   EXPECT_EQ(bar->Value(), 80);
@@ -51,7 +52,7 @@ TEST_F(ShellTest, MicrophoneRulesThroughTheWidgets) {
   button->click();
   EXPECT_EQ(mixer.MicrophoneVolume(), 0);
   EXPECT_EQ(bar->Value(), 0);
-  EXPECT_EQ(button->toolTip(), u"Включить микрофон"_s);
+  EXPECT_EQ(button->toolTip(), WithKey(u"Включить микрофон"_s, MicrophoneKey()));
 
   // Lowering the music while the microphone is on, and back.
   Find<QCheckBox>("sCheckBox4")->setChecked(true);

@@ -1,4 +1,5 @@
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 #include <QStackedWidget>
 #include <QWheelEvent>
 
+#include "shell/CommandKeys.h"
 #include "shell/ScreenFit.h"
 #include "shell/ShellFixture.h"
 
@@ -86,6 +88,38 @@ TEST_F(ShellTest, TheWheelChangesOnlyAFocusedField) {
       focused->clearFocus();
     }
   }
+}
+
+// The main commands have keys: shown in the menu, named in the buttons' hints, and working
+// from anywhere in the window (the window holds the menu's entries).
+TEST_F(ShellTest, TheMainCommandsHaveKeysInTheMenuAndTheHints) {
+  const struct {
+    const char* action;
+    const char* button;
+    QKeySequence key;
+  } cases[] = {
+      {"N118", "Button1", StartRadioKey()},          {"N119", "Button2", StopRadioKey()},
+      {"N132", "Button16", PreviousTrackKey()},      {"N131", "Button17", NextTrackKey()},
+      {"N117", "ButtonRecordMode", MicrophoneKey()}, {"N129", nullptr, ExitKey()},
+      {nullptr, "ButtonMainMenu", MainMenuKey()},
+  };
+  for (const auto& c : cases) {
+    if (c.action != nullptr) {
+      auto* action = Find<QAction>(c.action);
+      ASSERT_NE(action, nullptr);
+      EXPECT_EQ(action->shortcut(), c.key) << c.action;
+      EXPECT_TRUE(window->actions().contains(action)) << c.action;
+    }
+    if (c.button != nullptr) {
+      EXPECT_TRUE(Find<QWidget>(c.button)->toolTip().endsWith(
+          u" ("_s + c.key.toString(QKeySequence::NativeText) + u')'))
+          << c.button;
+    }
+  }
+  // Ctrl+Q runs "Выйти": the window closes through the station's close step.
+  Find<QAction>("N129")->activate(QAction::Trigger);
+  QApplication::processEvents();
+  EXPECT_FALSE(window->isVisible());
 }
 
 // The window's frame stays inside the available area, whatever size it was given.

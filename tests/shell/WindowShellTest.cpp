@@ -258,6 +258,13 @@ TEST_F(ShellTest, IdleProgressBarsAreEmptyNotBusy) {
   }
   station->Playlist().ProgressMaximum.Set(0);  // a load of one line
   EXPECT_GT(Find<QProgressBar>("ProgressBar3")->maximum(), 0);
+  // Under way it shows how far; finished, it is empty again.
+  auto* playlistBar = Find<QProgressBar>("ProgressBar3");
+  station->Playlist().ProgressMaximum.Set(10);
+  station->Playlist().ProgressPosition.Set(5);
+  EXPECT_EQ(playlistBar->value(), 5);
+  station->Playlist().ProgressPosition.Set(10);
+  EXPECT_EQ(playlistBar->value(), playlistBar->minimum());
 }
 
 // "Свернуть в трей" hides the window to the tray icon, or minimises it where the desktop has

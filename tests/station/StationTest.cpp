@@ -88,6 +88,36 @@ TEST_F(StationTest, StoredValuesSurviveARunAndOthersKeysStay) {
   Run([](Station& s) { EXPECT_TRUE(s.Settings().Chat.Enable.Get()); });
 }
 
+// --radio-port holds for its run: the stream and the field use it, the stored port stays
+// unless the operator changes the field meanwhile.
+TEST_F(StationTest, RadioPortOfARunIsNotStored) {
+  const struct {
+    const char* name;
+    QString typed;  // what the operator types into the field during the run ("": nothing)
+    QString stored;
+  } cases[] = {
+      {"left alone", QString(), QStringLiteral("1720")},
+      {"changed by the operator", QStringLiteral("1900"), QStringLiteral("1900")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteBytes(Path(QStringLiteral("options.ini")), QByteArray("[Radio]\r\nPort=1720\r\n"));
+    StationOptions options = Options();
+    options.radioPort = 18555;
+    Station station(options, prompt);
+    station.Start();
+    EXPECT_EQ(station.Settings().Radio.Port.Get(), QStringLiteral("18555"));
+    if (!c.typed.isEmpty()) {
+      station.Settings().Radio.Port.Set(c.typed);
+    }
+    station.Close();
+    station.Destroy();
+    IniFile ini(Path(QStringLiteral("options.ini")));
+    ASSERT_TRUE(ini.Load());
+    EXPECT_EQ(ini.ReadString(u"Radio", u"Port", {}), c.stored);
+  }
+}
+
 TEST_F(StationTest, GenreFileOverridesTheStoredGenre) {
   struct Case {
     QByteArray file;  // empty: no genre.txt

@@ -163,7 +163,8 @@ class Mp3Listeners : public ::testing::Test {
 
 // The first listener gets the head at once and the stream from the encoder's first frame on;
 // one who joins later starts on a frame of the same stream near the live point. Both are
-// listeners while they listen, and the encoding is wanted exactly as long.
+// listeners while they listen, and the encoding is wanted while the port serves, listeners or
+// not.
 TEST_F(Mp3Listeners, FirstHearsTheStreamFromItsStartALaterOneFromAFrameNearTheLivePoint) {
   StartServer();
   StationStatus status;
@@ -171,10 +172,9 @@ TEST_F(Mp3Listeners, FirstHearsTheStreamFromItsStartALaterOneFromAFrameNearTheLi
   status.genre = u"jazz"_s;
   status.mp3Kbps = 128;
   server_.PublishStatus(status);
-  EXPECT_FALSE(sink().Wanted());
+  EXPECT_TRUE(sink().Wanted()) << "on air, the encoding runs before anyone listens";
 
   HttpGrab first(port(), kMp3Request);
-  ASSERT_TRUE(WaitUntil([&] { return sink().Wanted(); })) << "the first listener wants MP3";
   ASSERT_TRUE(WaitUntil([&] { return !first.Head().isEmpty(); }))
       << "the head comes before any frame";
   EXPECT_EQ(first.Head(), Mp3ResponseHead::Build(status, false));
@@ -207,7 +207,9 @@ TEST_F(Mp3Listeners, FirstHearsTheStreamFromItsStartALaterOneFromAFrameNearTheLi
   late.Close();
   ASSERT_TRUE(WaitUntil([&] { return disconnected_.size() == 2; }));
   EXPECT_EQ(server_.ClientCount(), 0);
-  EXPECT_FALSE(sink().Wanted()) << "no MP3 listener: the encoding may stop";
+  EXPECT_TRUE(sink().Wanted()) << "no MP3 listener, still on air: the encoding goes on";
+  server_.Stop();
+  EXPECT_FALSE(sink().Wanted()) << "off air";
 }
 
 // A client that asks for titles gets a block after every icy-metaint bytes of MP3, the title
@@ -247,8 +249,8 @@ TEST_F(Mp3Listeners, IcyBlocksComeEveryMetaintAndTheTitleChangesWhereTheTrackDoe
       << "the first block after the track's first frame";
 }
 
-// A listener who comes after the encoding stopped (its last listener left) waits for the next
-// stream instead of hearing the end of the last one.
+// A listener who comes after the encoding ended its stream waits for the next stream instead
+// of hearing the end of the last one.
 TEST_F(Mp3Listeners, ANewListenerNeverHearsTheStreamThatEnded) {
   StartServer();
   auto first = std::make_unique<HttpGrab>(port(), kMp3Request);
@@ -257,12 +259,10 @@ TEST_F(Mp3Listeners, ANewListenerNeverHearsTheStreamThatEnded) {
   ASSERT_TRUE(WaitUntil([&] { return player_.Done(); }, 20000));
   ASSERT_TRUE(WaitUntil([&] { return first->Body().size() == tone440().size(); }));
   first.reset();
-  ASSERT_TRUE(WaitUntil([&] { return !sink().Wanted(); }));
   player_.Run(sink(), {Mp3Player::End()}, 1);
   player_.Join();
 
   HttpGrab next(port(), kMp3Request);
-  ASSERT_TRUE(WaitUntil([&] { return sink().Wanted(); }));
   player_.Run(sink(), {Mp3Player::Start(), Mp3Player::Frames(tone660())}, 8);
   ASSERT_TRUE(WaitUntil([&] { return player_.Done(); }, 20000));
   ASSERT_TRUE(WaitUntil([&] { return next.Body().size() >= tone660().size(); }));
@@ -365,7 +365,6 @@ TEST_F(Mp3Listeners, WebFilesAreNotFoundAndHeadGetsHeadsAlone) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(connected_.isEmpty()) << "none of them is a listener";
   EXPECT_EQ(server_.ClientCount(), 0);
-  EXPECT_EQ(sink().Wanted(), false) << "a HEAD of the stream starts no encoding";
 }
 
 // The fan-out's rules hold for MP3 listeners: a stalled one is dropped while the other keeps

@@ -3,7 +3,8 @@
 FixtureServer, a stand-in for the radio port: serves the product's page (rendered by
 tw_render_listen_page) for GET / from a browser, /status.json whose title changes every few
 seconds, and /stream.mp3: a sine tone made by ffmpeg, looped and paced at its bitrate as a live
-stream is.
+stream is. Its state can be set to "on", "off" (the status says off air, the stream is refused)
+or "down" (the status fails and every stream is cut).
 
 StationFixture, the real thing: the station program headless in a folder of its own, with a
 playlist of two short tagged tones that repeat, on a free radio port.
@@ -31,7 +32,7 @@ def now_title(started):
     return "Песня %d" % int((time.monotonic() - started) / TITLE_PERIOD_S)
 
 
-def status(started, listeners):
+def status(started, listeners, on_air=True):
     return {
         "name": HOSTILE_NAME,
         "description": DESCRIPTION,
@@ -40,7 +41,7 @@ def status(started, listeners):
         "nowPlaying": {"artist": "<img src=x onerror=window.__injected=2>",
                        "title": now_title(started)},
         "listeners": listeners,
-        "onAir": True,
+        "onAir": on_air,
     }
 
 
@@ -61,6 +62,7 @@ class FixtureServer:
     def __init__(self, render_tool, folder):
         self.started = time.monotonic()
         self.listeners = 0
+        self.state = "on"
         self.tone = make_tone(folder)
         rendered = subprocess.run(
             [render_tool], input=json.dumps(status(self.started, 0)).encode("utf-8"),
@@ -76,10 +78,15 @@ class FixtureServer:
 
             def do_GET(self):
                 path = self.path.split("?", 1)[0]
-                if path == "/stream.mp3":
+                if fixture.state == "down" and path != "/":
+                    self.send_error(503)
+                elif fixture.state == "off" and path == "/stream.mp3":
+                    self.send_error(503)
+                elif path == "/stream.mp3":
                     fixture.stream(self)
                 elif path == "/status.json":
-                    body = json.dumps(status(fixture.started, fixture.listeners),
+                    body = json.dumps(status(fixture.started, fixture.listeners,
+                                             fixture.state == "on"),
                                       ensure_ascii=False).encode("utf-8")
                     self.answer("application/json", body)
                 elif path == "/" and "text/html" in self.headers.get("Accept", ""):
@@ -116,7 +123,7 @@ class FixtureServer:
         begin = time.monotonic()
         self.listeners += 1
         try:
-            while True:
+            while self.state == "on":
                 at = sent % len(self.tone)
                 piece = self.tone[at:at + chunk]
                 handler.wfile.write(piece)
@@ -180,6 +187,20 @@ class StationFixture:
         return "http://127.0.0.1:%d" % self.port
 
     def __enter__(self):
+        self.start()
+        return self
+
+    def start(self):
+        # The port was free when it was chosen; by a restart some other program's connection
+        # may hold it for a while: wait that out.
+        for attempt in range(10):
+            if self.try_start():
+                return
+            time.sleep(1)
+        raise AssertionError("the radio port %d stayed in use" % self.port)
+
+    def try_start(self):
+        """True once on air; False when the radio port is in use (the station stopped)."""
         self.process = subprocess.Popen(
             [self.program, "--headless", "--demo", "--home", str(self.folder),
              "--chat-port", str(free_port()), "--service-port", str(free_port())],
@@ -190,16 +211,22 @@ class StationFixture:
             try:
                 with urllib.request.urlopen(self.base_url + "/status.json", timeout=2) as r:
                     if json.load(r).get("onAir"):
-                        return self
+                        return True
             except OSError:
                 pass
+            errors = (self.folder / "stderr.txt").read_text(errors="replace")
+            if "Address already in use" in errors:
+                self.stop()
+                return False
             if self.process.poll() is not None or time.monotonic() > end:
-                self.__exit__()
-                raise AssertionError("the station did not come on air: %s" %
-                                     (self.folder / "stderr.txt").read_text(errors="replace"))
+                self.stop()
+                raise AssertionError("the station did not come on air: %s" % errors)
             time.sleep(0.2)
 
     def __exit__(self, *args):
+        self.stop()
+
+    def stop(self):
         if self.process and self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:

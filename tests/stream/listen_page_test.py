@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The listen page in headless Chromium: it plays the stream, follows the track and shows
-station texts as text.
+"""The listen page in headless Chromium: it plays the stream, follows the track, shows
+station texts as text, shows the station off air when it goes and plays again when it is back.
 
   listen_page_test.py --base-url http://127.0.0.1:1620 [--expect-name NAME]
       against a running station;
@@ -52,13 +52,26 @@ def browser(profile):
     return webdriver.Chrome(service=Service(DRIVER), options=options)
 
 
-def check(base_url, expect_name):
+def advancing(driver):
+    """Whether the audio element plays: its time moves on over a second and a half."""
+    script = ("var a = document.getElementById('player');"
+              "return a.paused || a.error ? -1 : a.currentTime;")
+    t0 = driver.execute_script(script)
+    time.sleep(1.5)
+    t1 = driver.execute_script(script)
+    return t0 >= 0 and t1 > t0 + 0.5
+
+
+def check(base_url, expect_name, outages=()):
+    """outages: pairs of (name, take the station down, bring it back)."""
     with tempfile.TemporaryDirectory() as profile:
         driver = browser(profile)
         try:
             driver.set_page_load_timeout(30)
             driver.get(base_url + "/")
-            text = lambda element_id: driver.find_element(By.ID, element_id).text
+            # As written, not as styled (the on-air label is shown in capitals).
+            text = lambda element_id: driver.execute_script(
+                "return document.getElementById(arguments[0]).textContent;", element_id)
 
             # Station texts are text: the name reads as written, no markup of it ran or exists.
             if expect_name is not None:
@@ -76,10 +89,7 @@ def check(base_url, expect_name):
             wait_for("the audio to play past 1 s", lambda: driver.execute_script(
                 "var a = document.getElementById('player');"
                 "return !a.paused && a.currentTime > 1.0;"), 30)
-            t0 = driver.execute_script("return document.getElementById('player').currentTime")
-            time.sleep(1.5)
-            t1 = driver.execute_script("return document.getElementById('player').currentTime")
-            assert t1 > t0 + 0.5, "currentTime stood still: %.2f then %.2f" % (t0, t1)
+            assert advancing(driver), "currentTime stood still"
             error = driver.execute_script(
                 "var e = document.getElementById('player').error; return e && e.code;")
             assert not error, "the audio element failed: %r" % error
@@ -94,6 +104,18 @@ def check(base_url, expect_name):
             if expect_name is not None:
                 assert text("name") == expect_name
             assert driver.execute_script("return window.__injected === undefined")
+
+            # Off air and back: the page tells it, keeps asking, and plays again by itself.
+            for name, down, up in outages:
+                down()
+                wait_for("the page to show the station off air (%s)" % name,
+                         lambda: text("onair") == "Эфир не идёт", 30)
+                assert text("title") == "", "the last title still shown: %r" % text("title")
+                assert text("play") == "Стоп", "the listener's wish to listen was forgotten"
+                up()
+                wait_for("the page to show the station on air again (%s)" % name,
+                         lambda: text("onair") == "Сейчас в эфире" and text("title"), 30)
+                wait_for("the audio to play again (%s)" % name, lambda: advancing(driver), 45)
         finally:
             driver.quit()
 
@@ -114,16 +136,21 @@ def main():
     if args.render:
         with tempfile.TemporaryDirectory() as folder, \
                 listen_fixture.FixtureServer(args.render, folder) as server:
-            check(server.base_url, listen_fixture.HOSTILE_NAME)
+            def state(name):
+                return lambda: setattr(server, "state", name)
+            check(server.base_url, listen_fixture.HOSTILE_NAME,
+                  [("the status fails, the stream is cut", state("down"), state("on")),
+                   ("the status says off air", state("off"), state("on"))])
     elif args.station:
         with tempfile.TemporaryDirectory() as folder, \
                 listen_fixture.StationFixture(args.station, folder) as station:
-            check(station.base_url, listen_fixture.HOSTILE_NAME)
+            check(station.base_url, listen_fixture.HOSTILE_NAME,
+                  [("the station restarted", station.stop, station.start)])
     elif args.base_url:
         check(args.base_url.rstrip("/"), args.expect_name)
     else:
         parser.error("give --base-url, --render or --station")
-    print("listen page: plays, follows the track, shows texts as text")
+    print("listen page: plays, follows the track, shows texts as text, recovers after off air")
     return 0
 
 

@@ -82,9 +82,9 @@ class Mp3Encoding {
 
 // MP3 listeners, plain and with titles, come and go by the dozen while the encoder's thread
 // feeds them and the main thread publishes the station's status and asks for it: each is a
-// listener from its admission to its leaving, the encoding is wanted while one listens and
-// ends when the last has gone, and every listener's stream is whole frames with its blocks in
-// place.
+// listener from its admission to its leaving, the encoding runs on when the last has gone
+// and ends only when the port stops, and every listener's stream is whole frames with its
+// blocks in place.
 TEST(Mp3ChurnTest, ListenersComingAndGoingWhileTheEncoderFeedsThem) {
   StreamServer server;
   int came = 0;
@@ -138,13 +138,13 @@ TEST(Mp3ChurnTest, ListenersComingAndGoingWhileTheEncoderFeedsThem) {
     }
     listeners.clear();
     ASSERT_TRUE(WaitUntil([&] { return went == (round + 1) * kPerRound; }, 15000)) << went;
-    ASSERT_TRUE(WaitUntil([&] { return encoding.Ends() == round + 1; }))
-        << "the last listener gone, the encoding ends its stream";
+    EXPECT_EQ(encoding.Ends(), 0) << "the last listener gone, the encoding runs on";
   }
   EXPECT_EQ(server.ClientCount(), 0);
-  EXPECT_EQ(encoding.Starts(), kRounds);
-  encoding.Stop();
+  EXPECT_EQ(encoding.Starts(), 1);
   server.Stop();
+  EXPECT_TRUE(WaitUntil([&] { return encoding.Ends() == 1; })) << "off air, the stream ends";
+  encoding.Stop();
 }
 
 }  // namespace

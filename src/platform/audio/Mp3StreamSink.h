@@ -35,8 +35,8 @@ class Mp3StreamSink {
  public:
   virtual ~Mp3StreamSink() = default;
 
-  // Whether the sink wants the stream now (an Icecast source that is on, a radio port with MP3
-  // listeners). The encoder runs only while at least one attached sink wants it, so a station
+  // Whether the sink wants the stream now (an Icecast source that is on, a radio port that
+  // serves). The encoder runs only while at least one attached sink wants it, so a station
   // without MP3 consumers spends nothing on MP3. Polled from the encoder's thread every few
   // tens of milliseconds; keep it a plain atomic read.
   virtual bool Wanted() const { return true; }
