@@ -1,23 +1,31 @@
 #pragma once
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
 
 #include "platform/Result.h"
 #include "platform/text/AppendFile.h"
+#include "report/RepeatFilter.h"
 #include "report/ReportCategory.h"
 #include "station/Observable.h"
 
 namespace tw {
 
 // The operator's running log: lines only ever appended (or cleared by the operator), each the
-// time prefix followed by one entry text. Memory keeps the newest kKeptLines; the journal file
-// (report.txt) gets every line as it is written, so a flood of entries never grows the
-// station and a crash loses none. Main thread only.
+// time prefix followed by one entry text. Memory keeps the newest lines, at most kKeptLines
+// and kKeptChars; the journal file (report.txt) gets every line as it is written, so a crash
+// loses none, up to its bound: past it the file becomes report.1.txt (replacing the one
+// before) and report.txt starts again. So no listener can grow the station or fill its disk
+// through the report; nor can one flood it with one line: an entry that listeners cause (and
+// every entry no switch gates) is written at most RepeatFilter::kLetThrough times a second,
+// the rest counted in one line ("… повторено N раз") when that second is over.
+// Main thread only.
 class EventReport : public QObject {
   Q_OBJECT
  public:
@@ -25,6 +33,10 @@ class EventReport : public QObject {
   enum PrefixFormat { kDateAndTime = 0, kTimeOnly = 1, kDateOnly = 2 };
   // The lines kept in memory (and shown); older ones are only in the journal.
   static constexpr int kKeptLines = 5000;
+  // The characters kept in memory (4 MB of text).
+  static constexpr qsizetype kKeptChars = 2 * 1024 * 1024;
+  // The journal's bound when none is set (installation.ini's ReportMaxMB).
+  static constexpr qint64 kDefaultJournalBytes = 10 * 1024 * 1024;
 
   using Clock = std::function<QDateTime()>;
 
@@ -54,10 +66,15 @@ class EventReport : public QObject {
   Result SaveTo(const QString& path) const;
 
   // The file that gets every line of this run as it is written (Windows-1251, CR LF). It is
-  // emptied at the first line, so it holds this run's report from then on.
-  void SetJournal(const QString& path);
-  // At exit: the journal flushed and closed, so the file holds this run's report. A run that
-  // wrote no line, or whose journal failed, saves its kept lines there instead.
+  // emptied at the first line, so it holds this run's report from then on. Past maxBytes it is
+  // renamed to OlderJournal(path) and started again.
+  void SetJournal(const QString& path, qint64 maxBytes = kDefaultJournalBytes);
+  // "report.txt" gives "report.1.txt".
+  static QString OlderJournal(const QString& path);
+  // At exit: the lines held back written, the journal flushed and closed, so the file holds
+  // this run's report (since the last renaming), even when the file was deleted or replaced
+  // meanwhile. A run that wrote no line, or whose journal failed, saves its kept lines there
+  // instead.
   Result FinishJournal();
 
   // The clock CurTime reads; the system's local time unless a test sets another. An empty
@@ -69,12 +86,20 @@ class EventReport : public QObject {
   void Cleared();
 
  private:
+  void Append(const QString& text);
   void Journal(const QString& line);
+  void WriteHeldBack();
 
   std::array<std::unique_ptr<Observable<bool>>, kReportCategoryCount> switches_;
   QStringList lines_;
+  qsizetype keptChars_ = 0;
   QString journalPath_;
+  qint64 journalMax_ = kDefaultJournalBytes;
+  qint64 journalBytes_ = 0;
   AppendFile journal_;
+  RepeatFilter repeats_;
+  QElapsedTimer uptime_;
+  QTimer heldBackTimer_;
   bool journalFailed_ = false;
   Clock clock_;
   bool systemClock_ = true;

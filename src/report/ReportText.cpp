@@ -30,7 +30,8 @@ QString ReportText::ClientConnected(const QString& address) {
 
 QString ReportText::ClientIdentified(const QString& nick, const QString& address,
                                      const QString& firstField) {
-  return u"Подключение клиента \""_s + nick + u"\" ("_s + address + u") ["_s + firstField + u"]"_s;
+  return u"Подключение клиента \""_s + Quoted(nick) + u"\" ("_s + address + u") ["_s +
+         Quoted(firstField) + u"]"_s;
 }
 
 QString ReportText::ClientDisconnected(const QString& address) {
@@ -43,7 +44,7 @@ QString ReportText::ClientError(const QString& address, int errorCode) {
 
 QString ReportText::RefusedMessage(const QString& nick, const QString& address,
                                    const QString& text) {
-  return u"MSG(!) ("_s + nick + u") ["_s + address + u"] "_s + text;
+  return u"MSG(!) ("_s + Quoted(nick) + u") ["_s + address + u"] "_s + Quoted(text);
 }
 
 QString ReportText::ListenersChanged() {
@@ -51,7 +52,8 @@ QString ReportText::ListenersChanged() {
 }
 
 QString ReportText::TrackRated(const QString& address, const QString& path, const QString& rating) {
-  return u"MSG(!) Пользователь ["_s + address + u"] оценил \""_s + path + u"\" на "_s + rating;
+  return u"MSG(!) Пользователь ["_s + address + u"] оценил \""_s + path + u"\" на "_s +
+         Quoted(rating);
 }
 
 QString ReportText::NextTrackRequest(const QString& address) {
@@ -91,7 +93,7 @@ QString ReportText::PlaylistShuffled() {
 }
 
 QString ReportText::ClientVersion(const QString& version) {
-  return u"Версия "_s + version;
+  return u"Версия "_s + Quoted(version);
 }
 
 QString ReportText::AddedToBanList(const QString& address) {
@@ -99,7 +101,7 @@ QString ReportText::AddedToBanList(const QString& address) {
 }
 
 QString ReportText::PingTimeout(const QString& nick) {
-  return u"Пользователь \""_s + nick + u"\" отключен по окончанию таймаута."_s;
+  return u"Пользователь \""_s + Quoted(nick) + u"\" отключен по окончанию таймаута."_s;
 }
 
 QString ReportText::PollVote(const QString& address, int option, const QString& caption) {
@@ -108,12 +110,12 @@ QString ReportText::PollVote(const QString& address, int option, const QString& 
 
 QString ReportText::PollVote(const QString& address, const QString& option,
                              const QString& caption) {
-  return u"Пользователь ("_s + address + u") проголосовал за "_s + option + u" вариант ("_s +
-         caption + u")"_s;
+  return u"Пользователь ("_s + address + u") проголосовал за "_s + Quoted(option) +
+         u" вариант ("_s + caption + u")"_s;
 }
 
 QString ReportText::AdminCommandRefused(const QString& tag, const QString& address) {
-  return u"Команда "_s + tag + u" от ("_s + address +
+  return u"Команда "_s + Quoted(tag) + u" от ("_s + address +
          u") отклонена: адреса нет в списке администраторов"_s;
 }
 
@@ -150,7 +152,7 @@ QString ReportText::IcqDisconnected() {
 }
 
 QString ReportText::IcqError(const QString& message) {
-  return u"ICQ: Error ("_s + message + u")"_s;
+  return u"ICQ: Error ("_s + Quoted(message) + u")"_s;
 }
 
 QString ReportText::IcqConnectFailed() {
@@ -162,19 +164,35 @@ QString ReportText::IcecastConnected(const QString& where) {
 }
 
 QString ReportText::IcecastLost(const QString& reason) {
-  return u"Icecast: соединение потеряно ("_s + OneLine(reason) + u")"_s;
+  return u"Icecast: соединение потеряно ("_s + Quoted(OneLine(reason)) + u")"_s;
 }
 
 QString ReportText::IcecastRefused(const QString& reason) {
-  return u"Icecast: сервер отказал: "_s + OneLine(reason);
+  return u"Icecast: сервер отказал: "_s + Quoted(OneLine(reason));
 }
 
 QString ReportText::IcecastUnreachable(const QString& where, const QString& reason) {
-  return u"Icecast: нет соединения с "_s + OneLine(where) + u" ("_s + OneLine(reason) + u")"_s;
+  return u"Icecast: нет соединения с "_s + OneLine(where) + u" ("_s + Quoted(OneLine(reason)) +
+         u")"_s;
 }
 
 QString ReportText::IcecastDisconnected() {
   return u"Icecast: отключено"_s;
+}
+
+QString ReportText::Repeated(const QString& entry, int count) {
+  return entry + u" … повторено "_s + QString::number(count) + u" раз"_s;
+}
+
+QString ReportText::Quoted(const QString& text) {
+  if (text.size() <= kMaxQuoted) {
+    return text;
+  }
+  qsizetype cut = kMaxQuoted;
+  if (text.at(cut - 1).isHighSurrogate()) {
+    --cut;  // never half of a character
+  }
+  return text.left(cut) + u'…';
 }
 
 // Texts from outside (nicks, chat, error messages) may hold line breaks; the report keeps one

@@ -60,6 +60,13 @@ class ReportText {
   // installation's admin list.
   static QString AdminCommandRefused(const QString& tag, const QString& address);
 
+  // A line that came again and again, with how often it was not written.
+  static QString Repeated(const QString& entry, int count);
+  // What a peer sent, as a report line quotes it: at most kMaxQuoted characters, a longer
+  // text cut there and ended with "…", so no peer can make a line of any length.
+  static constexpr qsizetype kMaxQuoted = 256;
+  static QString Quoted(const QString& text);
+
   // The text with every line break (CR LF, CR, LF and the Unicode line and paragraph
   // separators) replaced by one blank: outside input must not split one entry into several.
   static QString OneLine(const QString& text);

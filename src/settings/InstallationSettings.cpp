@@ -59,6 +59,8 @@ InstallationSettings InstallationSettings::LoadFrom(const QStringList& candidate
         std::max(0, ini.ReadInteger(section, u"ConnectionsPerAddress", s.ConnectionsPerAddress));
     s.IoThreads = std::clamp(ini.ReadInteger(section, u"IoThreads", s.IoThreads), 0,
                              IoThreadPool::kMaxThreads);
+    s.ReportMaxMB =
+        std::clamp(ini.ReadInteger(section, u"ReportMaxMB", s.ReportMaxMB), 1, kMaxReportMaxMB);
     const QString admins = ini.ReadString(section, u"AdminAddresses", s.AdminAddresses.join(u','));
     s.AdminAddresses =
         admins.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);

@@ -40,6 +40,11 @@ class InstallationSettings {
   // The I/O threads that serve the listener connections (key IoThreads, 1 to 16; 0: one
   // per core, at most 16).
   int IoThreads = 0;
+  // How large report.txt may grow before it becomes report.1.txt and starts again (key
+  // ReportMaxMB, in MB, 1 to kMaxReportMaxMB): the two files together hold the report on disk.
+  static constexpr int kDefaultReportMaxMB = 10;
+  static constexpr int kMaxReportMaxMB = 1024;
+  int ReportMaxMB = kDefaultReportMaxMB;
   // Where the remote control logs in (section [Remote]). The public ICQ service is gone, so
   // there is no built-in host: Host, Port, Tls (0/1) and LoginMethod ("md5", "md5-plain",
   // "xor", or several in the order to try, separated by commas) name a server the operator

@@ -66,7 +66,8 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
                                           : options_.startCommand)),
       playlist_(*this) {
   if (!options_.folder.isEmpty()) {
-    report_.SetJournal(FilePath(QStringLiteral("report.txt")));
+    report_.SetJournal(FilePath(QStringLiteral("report.txt")),
+                       qint64(installation_.ReportMaxMB) * 1024 * 1024);
   }
   Timer2.setInterval(kTabCaptionMs);
   Timer3.setInterval(kDialUpPublishMs);

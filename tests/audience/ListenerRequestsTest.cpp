@@ -67,7 +67,10 @@ TEST_F(ListenerRequestsTest, TrackChangeRequestsSkipAtTheThreshold) {
       // A stranger's "#NEXTADMIN" leaves the refusal and the request.
       const int lines = m == "#NEXTADMIN" && qstrcmp(c.from, kStranger) == 0 ? 2 : 1;
       ASSERT_TRUE(WaitUntil([&] { return station->Report().Lines().size() >= before + lines; }));
-      EXPECT_EQ(LastReportLine(), u"Запрос смены трека ("_s + QString::fromLatin1(c.from) + u')');
+      // More than ten a second from one address are counted in one line ("… повторено N раз").
+      EXPECT_TRUE(LastReportLine().startsWith(u"Запрос смены трека ("_s +
+                                              QString::fromLatin1(c.from) + u')'))
+          << LastReportLine().toStdString();
     }
     EXPECT_EQ(tracks.calls, c.skips);
     EXPECT_EQ(station->State().NextTrackRequests, c.countAfter);

@@ -353,6 +353,33 @@ TEST_F(Radio, FilesThatCannotPlayArePassedOverAndTheStreamPlaysOn) {
   }
 }
 
+// One failure, one report: the row whose failure leaves nothing to play is told once, as the
+// stream's failure, not also as a skipped track.
+TEST_F(Radio, EveryRowFailingReportsEachFailureOnce) {
+  const auto& t = test::SharedTracks();
+  const struct {
+    const char* what;
+    QStringList rows;
+    int failures;
+  } cases[] = {{"one bad row", {t.broken}, 1}, {"two bad rows", {t.broken, t.broken}, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    events_.clear();
+    station_->Report().Clear();
+    station_->ResetStatistics();
+    station_->Playlist().Table().Clear();
+    AddRows(c.rows);
+    station_->Radio().Tracks().StartOver();
+    station_->Radio().StartRadio();
+    ASSERT_TRUE(WaitFor(u"done"_s));
+    EXPECT_EQ(events_.filter(u"error "_s).size(), 1) << events_.join(u'\n').toStdString();
+    EXPECT_EQ(events_.filter(u"skipped "_s).size(), c.failures - 1);
+    EXPECT_EQ(ReportLines().filter(u"Error: "_s).size(), c.failures)
+        << ReportLines().join(u'\n').toStdString();
+    EXPECT_EQ(station_->Stats().ErrorCount, c.failures);
+  }
+}
+
 TEST_F(Radio, StartOnTheLastRowShowsTheLastRow) {
   const auto& t = test::SharedTracks();
   AddRows({t.a, t.b});

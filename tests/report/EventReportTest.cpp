@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/stat.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -200,6 +206,108 @@ TEST_F(EventReportTest, AJournalThatCannotBeOpenedNeverBlocksAndTheEndSavesTheLi
   quiet.SetJournal(other);
   ASSERT_TRUE(quiet.FinishJournal().ok());
   EXPECT_TRUE(test::ReadBytes(other).isEmpty());
+}
+
+// The bytes the heap holds for the program now (freed memory that ASan keeps in quarantine
+// does not count: it would grow the resident size with every short-lived vote text).
+qint64 LiveHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+  return qint64(mallinfo2().uordblks);
+#endif
+}
+
+// 10,000 votes of 16 KB each, from many addresses: each line quotes 256 characters of the
+// vote, report.txt stays under its bound (the older part in report.1.txt), and neither the
+// kept lines nor the process grow past their bounds.
+TEST_F(EventReportTest, AFloodOfLongVotesStaysWithinItsBoundsOnDiskAndInMemory) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"report.txt"_s);
+  constexpr qint64 kBound = 1024 * 1024;
+  report.SetJournal(path, kBound);
+  QString vote(16 * 1024, u'9');
+  const qint64 before = LiveHeapBytes();
+  for (int i = 0; i < 10000; ++i) {
+    vote[0] = QChar(u'0' + i % 10);
+    report.Add(
+        ReportCategory::TrackRated,
+        ReportText::TrackRated(u"10.0.%1.%2"_s.arg(i / 250).arg(i % 250), u"/music/a.mp3"_s, vote));
+  }
+  const qint64 grown = LiveHeapBytes() - before;
+  EXPECT_LT(grown, 20 * 1024 * 1024);
+  qsizetype kept = 0;
+  for (const QString& line : report.Lines()) {
+    EXPECT_LE(line.size(), 400);
+    kept += line.size();
+  }
+  EXPECT_LE(kept, EventReport::kKeptChars);
+  EXPECT_LE(QFileInfo(path).size(), kBound);
+  const QString older = dir.filePath(u"report.1.txt"_s);
+  EXPECT_EQ(EventReport::OlderJournal(path), older);
+  EXPECT_GT(QFileInfo(older).size(), kBound / 2);
+  EXPECT_LE(QFileInfo(older).size(), kBound);
+  ASSERT_TRUE(report.FinishJournal().ok());
+  const QStringList last = LineFile::Read(path).value_or(QStringList());
+  ASSERT_FALSE(last.isEmpty());
+  EXPECT_TRUE(last.last().contains(u"[10.0.39.249]"_s)) << last.last().toStdString();
+}
+
+// The same listener line again and again is written ten times a second and then counted in
+// one line; the station's own lines (a folder's rows removed) are all written.
+TEST_F(EventReportTest, ALineThatRepeatsIsCountedInsteadOfWritten) {
+  report.AddDate.Set(false);
+  const QString request = ReportText::NextTrackRequest(u"10.0.0.1"_s);
+  for (int i = 0; i < 30; ++i) {
+    report.Add(ReportCategory::NextTrackRequest, request);
+    report.Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
+  }
+  EXPECT_EQ(report.Lines().count(request), RepeatFilter::kLetThrough);
+  EXPECT_EQ(report.Lines().count(ReportText::TrackRemoved()), 30);
+  const QString summary = request + u" … повторено 20 раз"_s;
+  EXPECT_TRUE(test::WaitUntil([&] { return report.Lines().contains(summary); }, 3000))
+      << report.Lines().join(u'\n').toStdString();
+  EXPECT_EQ(report.Lines().count(summary), 1);
+
+  // Still held back at the end: the exit writes the count.
+  QTemporaryDir dir;
+  report.SetJournal(dir.filePath(u"report.txt"_s));
+  for (int i = 0; i < 12; ++i) {
+    report.AddAlways(u"Socket Error (10.0.0.9)"_s);
+  }
+  ASSERT_TRUE(report.FinishJournal().ok());
+  EXPECT_TRUE(LineFile::Read(dir.filePath(u"report.txt"_s))
+                  .value_or(QStringList())
+                  .contains(u"Socket Error (10.0.0.9) … повторено 2 раз"_s));
+}
+
+// report.txt deleted, or replaced by another file, during the run: the exit leaves the whole
+// run's report there.
+TEST_F(EventReportTest, TheExitLeavesTheWholeReportWhateverBecameOfTheFile) {
+  const struct {
+    const char* what;
+    void (*meddle)(const QString& path);
+  } cases[] = {
+      {"deleted", [](const QString& path) { QFile::remove(path); }},
+      {"replaced",
+       [](const QString& path) {
+         test::WriteBytes(path + u".new"_s, "someone else's");
+         QFile::rename(path + u".new"_s, path);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"report.txt"_s);
+    EventReport run;
+    run.AddDate.Set(false);
+    run.SetJournal(path);
+    run.AddAlways(u"before"_s);
+    c.meddle(path);
+    run.AddAlways(u"after"_s);
+    ASSERT_TRUE(run.FinishJournal().ok());
+    EXPECT_EQ(test::ReadBytes(path), QByteArray("before\r\nafter\r\n"));
+  }
 }
 
 }  // namespace

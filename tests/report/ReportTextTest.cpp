@@ -76,5 +76,38 @@ TEST(ReportTextTest, OneLineTurnsEachBreakIntoOneBlank) {
   EXPECT_EQ(ReportText::OneLine(u"без переноса"_s), u"без переноса"_s);
 }
 
+// What a peer sent is quoted up to 256 characters, wherever a line quotes it; a character is
+// never cut in half.
+TEST(ReportTextTest, APeersTextIsQuotedUpTo256Characters) {
+  const QString at256 = QString(256, u'я');
+  const QString over = at256 + u"лишнее"_s;
+  const QString pairAtTheCut = QString(255, u'a') + u"😀"_s;  // the 256th is a high surrogate
+  const struct {
+    const char* what;
+    QString text;
+    QString quoted;
+  } cases[] = {
+      {"short", u"5"_s, u"5"_s},
+      {"exactly 256", at256, at256},
+      {"longer", over, at256 + u'…'},
+      {"a character across the cut", pairAtTheCut + u'x', QString(255, u'a') + u'…'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ReportText::Quoted(c.text), c.quoted);
+  }
+  const QString path = QString(300, u'p');  // the station's own text is never cut
+  const QString rated = ReportText::TrackRated(u"10.0.0.1"_s, path, over);
+  EXPECT_TRUE(rated.contains(path));
+  EXPECT_TRUE(rated.endsWith(u"\" на "_s + at256 + u'…')) << rated.toStdString();
+  for (const QString& line :
+       {ReportText::RefusedMessage(over, u"10.0.0.1"_s, over), ReportText::ClientVersion(over),
+        ReportText::ClientIdentified(over, u"10.0.0.1"_s, over), ReportText::PingTimeout(over),
+        ReportText::PollVote(u"10.0.0.1"_s, over, u"да"_s), ReportText::IcqError(over)}) {
+    EXPECT_FALSE(line.contains(over)) << line.toStdString();
+    EXPECT_TRUE(line.contains(at256 + u'…')) << line.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace tw

@@ -58,10 +58,13 @@ bool PlaylistSource::OpenCurrent() {
 bool PlaylistSource::Failed(const QString& path, const QString& error) {
   error_ = error;
   errorPath_ = path;
-  if (trackFailed_) {
+  // The failure that leaves no row to play ends the stream, and is told as its failure: told
+  // here as a skipped track too, it would be reported twice.
+  const bool more = ++failures_ < std::max(list_.Count(), 1);
+  if (more && trackFailed_) {
     trackFailed_(path, error);
   }
-  return ++failures_ < std::max(list_.Count(), 1);
+  return more;
 }
 
 PlaylistSource::Opened PlaylistSource::OpenFrom(int index) {

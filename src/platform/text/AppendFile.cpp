@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/text/WriteAll.h"
 
@@ -36,8 +37,9 @@ Result AppendFile::OpenFile(const QString& path, bool empty) {
   }
   path_ = path;
   // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of blocking the open.
+  // Readable too, so what was written can still be saved when the name is gone.
   const int fd = ::open(QFile::encodeName(path).constData(),
-                        O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+                        O_RDWR | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd < 0) {
     return Failed(errno);
   }
@@ -68,6 +70,52 @@ Result AppendFile::Truncate() {
     return Failed(EBADF);
   }
   return ::ftruncate(fd_, 0) == 0 ? Result::Ok() : Failed(errno);
+}
+
+qint64 AppendFile::Size() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+    return -1;
+  }
+  return qint64(st.st_size);
+}
+
+bool AppendFile::StillAtPath() const {
+  struct stat open {};
+  struct stat named {};
+  return fd_ >= 0 && ::fstat(fd_, &open) == 0 &&
+         ::stat(QFile::encodeName(path_).constData(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
+std::optional<QByteArray> AppendFile::ReadAll() const {
+  const qint64 size = Size();
+  if (size < 0) {
+    return std::nullopt;
+  }
+  QByteArray bytes(size, Qt::Uninitialized);
+  qint64 done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd_, bytes.data() + done, std::size_t(size - done), done);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return std::nullopt;
+    }
+    done += n;
+  }
+  return bytes;
+}
+
+Result AppendFile::RollTo(const QString& older) {
+  if (fd_ < 0) {
+    return Failed(EBADF);
+  }
+  if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(older).constData()) != 0) {
+    return Failed(errno);
+  }
+  return Open(path_);
 }
 
 Result AppendFile::Close() {

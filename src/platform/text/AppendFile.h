@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <optional>
 
 #include "platform/Result.h"
 
@@ -27,6 +29,15 @@ class AppendFile {
   Result Append(QByteArrayView bytes);
   // Empties the file; later records start it anew.
   Result Truncate();
+  // The file's size now; -1 when it is not open or cannot be asked.
+  qint64 Size() const;
+  // Whether the path still names the open file (it has not been deleted or replaced).
+  bool StillAtPath() const;
+  // What the open file holds, whatever became of its name meanwhile.
+  std::optional<QByteArray> ReadAll() const;
+  // Gives the open file the name `older` (replacing what is there) and opens a new, empty
+  // file at the path; the error names the file and gives the reason.
+  Result RollTo(const QString& older);
   // Flushes to the disk and closes.
   Result Close();
 
