@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include "stream/AsfRetimer.h"
 #include "stream/ListenerFeed.h"
 
 namespace tw {
@@ -28,6 +29,9 @@ class AsfListenerFeed : public ListenerFeed {
   bool Answer(StreamClient& c, const RadioPortRoute::Route& request,
               const StationStatus& status) override;
   QByteArrayView View(const StreamClient& c, const PacketRing::Chunk& chunk) const override;
+  void BeginWrite() override { retimer_.Begin(); }
+  // A WMA listener's packet times counted from its own first packet.
+  QByteArrayView WriteView(StreamClient& c, const PacketRing::Chunk& chunk) override;
 
  private:
   void OnSessionStart(const QByteArray& header, int packetSize, int bitsPerSecond,
@@ -41,7 +45,8 @@ class AsfListenerFeed : public ListenerFeed {
   QByteArray headerChunk_;  // the same as one $H chunk
   int packetSize_ = 0;
   quint32 nextLocationId_ = 0;
-  PacketRing ring_;  // the session's $D chunks and its $E
+  PacketRing ring_;     // the session's $D chunks and its $E
+  AsfRetimer retimer_;  // the WMA listeners' own clocks, for the write being built
 };
 
 }  // namespace tw

@@ -60,6 +60,13 @@ class ListenerFeed {
     Q_UNUSED(c);
     return QByteArrayView(chunk.bytes);
   }
+  // A gathered write begins: the views WriteView gave for the last one are no longer in use.
+  virtual void BeginWrite() {}
+  // The bytes of the chunk as this client's write sends them: View's, or a copy of the same
+  // size made for this client alone (valid until the next BeginWrite).
+  virtual QByteArrayView WriteView(StreamClient& c, const PacketRing::Chunk& chunk) {
+    return View(c, chunk);
+  }
   // The title block in effect from chunk seq on, for listeners that asked for titles.
   virtual const QByteArray& TitleAt(quint64 seq) const;
   // True when the listener is to be let go for want of bytes (an encoder that never came).

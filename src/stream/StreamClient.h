@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "stream/IcyInterleaver.h"
 #include "stream/MmshRequest.h"
@@ -43,6 +44,7 @@ struct StreamClient {
   bool dead = false;
   Clock::time_point deadline;           // for Reading and Lingering; an MP3 listener's first wait
   std::unique_ptr<IcyInterleaver> icy;  // an MP3 listener that asked for titles
+  std::optional<quint32> clockBase;     // a WMA listener's: its first packet's send time
 };
 
 }  // namespace tw

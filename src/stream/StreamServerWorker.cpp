@@ -547,9 +547,10 @@ void StreamServerWorker::Flush(Client& c) {
   }
   if (c.ring) {
     qsizetype offset = c.at.written;
+    c.feed->BeginWrite();
     for (quint64 seq = c.at.seq;
          seq < c.ring->EndSeq() && count < kMaxIov && total < kMaxWriteBytesPerPass; ++seq) {
-      const QByteArrayView view = ChunkView(c, c.ring->At(seq));
+      const QByteArrayView view = c.feed->WriteView(c, c.ring->At(seq));
       if (view.size() > offset) {
         pieces[count] = view.sliced(offset);
         total += pieces[count].size();
