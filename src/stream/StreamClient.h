@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -42,6 +43,7 @@ struct StreamClient {
   bool queued = false;           // on the ready list: hit the per-pass bound with more to write
   bool listener = false;         // counted and reported as a listener
   bool dead = false;
+  std::size_t listIndex = 0;            // its place in the server's flat list of listeners
   Clock::time_point deadline;           // for Reading and Lingering; an MP3 listener's first wait
   std::unique_ptr<IcyInterleaver> icy;  // an MP3 listener that asked for titles
   std::optional<quint32> clockBase;     // a WMA listener's: its first packet's send time

@@ -216,16 +216,17 @@ void StreamServerWorker::ProcessInbox() {
     bytes = feed->Drain(feedEvents_) || bytes;
   }
   if (bytes && running_) {
-    DropLaggards();
-    asf_.Trim();
-    flushPending_ = true;  // written out by the loop, at most every kFlushInterval
+    // Written out by the loop, at most every kFlushInterval; the laggards are let go and the
+    // rings trimmed then, once per offer, not at every packet.
+    flushPending_ = true;
   }
 }
 
 void StreamServerWorker::DropLaggards() {
-  for (auto& [id, cp] : clients_) {
-    Client& c = *cp;
-    if (!c.dead && c.ring && c.ring->IsLagging(c.at)) {
+  // From the back: closing a listener moves the last one into its place, already seen.
+  for (std::size_t i = listening_.size(); i-- > 0;) {
+    Client& c = *listening_[i];
+    if (c.ring->IsLagging(c.at)) {
       ++slowDropped_;
       slowDroppedTotal_.fetch_add(1, std::memory_order_relaxed);
       const auto now = Clock::now();
@@ -241,9 +242,10 @@ void StreamServerWorker::DropLaggards() {
 }
 
 void StreamServerWorker::FlushAll() {
-  for (auto& [id, cp] : clients_) {
-    Client& c = *cp;
-    if (!c.dead && c.ring && c.state == State::Sending && c.writable && !c.queued) {
+  // From the back, as DropLaggards: a listener whose write fails or ends leaves the list.
+  for (std::size_t i = listening_.size(); i-- > 0;) {
+    Client& c = *listening_[i];
+    if (c.writable && !c.queued) {
       Flush(c);
     }
   }
@@ -519,6 +521,8 @@ void StreamServerWorker::AdmitListener(Client& c, ListenerFeed& feed) {
   c.feed = &feed;
   c.ring = &feed.Ring();
   c.listener = true;
+  c.listIndex = listening_.size();
+  listening_.push_back(&c);
   ++listeners_;
   if (callbacks_.listenerConnected) {
     callbacks_.listenerConnected(c.id, c.address);
@@ -598,7 +602,7 @@ qint64 StreamServerWorker::Send(Client& c, std::span<const QByteArrayView> piece
 void StreamServerWorker::QueueIfMore(Client& c) {
   if (HasMoreToWrite(c) && !c.queued) {
     c.queued = true;
-    ready_.push_back(c.id);
+    ready_.push_back(&c);
   }
 }
 
@@ -685,6 +689,10 @@ void StreamServerWorker::ReleaseListener(Client& c) {
     return;
   }
   c.listener = false;
+  Client* last = listening_.back();
+  listening_[c.listIndex] = last;
+  last->listIndex = c.listIndex;
+  listening_.pop_back();
   --listeners_;
   c.feed->ListenerLeft(c);
   if (callbacks_.listenerDisconnected) {
@@ -736,18 +744,19 @@ void StreamServerWorker::ServeReady() {
   if (ready_.empty()) {
     return;
   }
-  std::vector<quint64> ready;
+  std::vector<Client*> ready;
   ready.swap(ready_);
-  for (const quint64 id : ready) {
-    const auto it = clients_.find(id);
-    if (it != clients_.end()) {
-      it->second->queued = false;
-      Flush(*it->second);
-    }
+  for (Client* c : ready) {
+    c->queued = false;
+    Flush(*c);
   }
 }
 
 void StreamServerWorker::BuryDead() {
+  if (dead_.empty()) {
+    return;
+  }
+  std::erase_if(ready_, [](const Client* c) { return c->dead; });
   for (const quint64 id : dead_) {
     clients_.erase(id);
   }

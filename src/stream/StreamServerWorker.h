@@ -157,7 +157,10 @@ class StreamServerWorker {
   bool failed_ = false;
   quint64 nextClientId_ = 1;
   std::unordered_map<quint64, std::unique_ptr<Client>> clients_;
-  std::vector<quint64> ready_;
+  // The listeners in a flat list (each knows its index), walked at every offer: no walk over
+  // a hash of every connection.
+  std::vector<Client*> listening_;
+  std::vector<Client*> ready_;
   std::vector<quint64> dead_;
   std::deque<quint64> acceptOrder_;  // clients in order of connection, for EvictIdleFor (lazily)
   ConnectionAdmission admission_;
