@@ -5,7 +5,8 @@
 #include "chat/ListenerServers.h"
 #include "chat/WholeMessages.h"
 #include "platform/text/Cp1251.h"
-#include "station/Station.h"
+#include "report/EventReport.h"
+#include "settings/StationSettings.h"
 
 namespace tw {
 
@@ -15,15 +16,15 @@ ServiceServer::ServiceServer(ListenerServers& listeners, QObject* parent)
     : PeerServer(parent), listeners_(listeners) {}
 
 void ServiceServer::OnOpened(PeerConnection& c) {
-  Station& station = listeners_.Owner();
-  const bool sendCount = station.Settings().General.SendCountUsers.Get();
+  const bool sendCount = listeners_.Settings().General.SendCountUsers.Get();
   // Opened: the count, then the record whatever UpdateID3Tags says; accepted: the count again.
   // The others hear the count only when it has changed, once per interval: thousands of
   // arrivals must not cost every connection two messages each.
   if (sendCount) {
     SendTo(c, listeners_.CountMessage());
   }
-  SendTo(c, Arcp::NowPlayingRecord(station.State().NowPlayingTag, listeners_.CurrentTrack(), true));
+  SendTo(c,
+         Arcp::NowPlayingRecord(listeners_.NowPlayingTag.Get(), listeners_.CurrentTrack(), true));
   if (sendCount) {
     SendTo(c, listeners_.CountMessage());
     listeners_.AnnounceCount(&c);

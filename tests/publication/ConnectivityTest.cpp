@@ -71,15 +71,15 @@ TEST_F(ConnectivityTest, ChangeCheckPublishesAChangedAddressWhilePlaying) {
   QString address = u"10.0.0.5"_s;
   Pub().SetAddressLookup([&address] { return address; });
   Links().Method.Set(int(AddressCheckMethod::Changes));
-  EXPECT_TRUE(station_->TimerCheckIP.isActive());
-  EXPECT_EQ(station_->TimerCheckIP.interval(), Connectivity::kChangeCheckMs);
+  EXPECT_TRUE(station_->Connectivity().TimerCheckIP.isActive());
+  EXPECT_EQ(station_->Connectivity().TimerCheckIP.interval(), Connectivity::kChangeCheckMs);
 
   Links().CheckIpTick();  // stopped: nothing, though the address is not the published one
   EXPECT_FALSE(Pub().Running());
   Playing(true);
   Links().CheckIpTick();
   ASSERT_TRUE(WaitFinished(1));
-  EXPECT_EQ(station_->State().PublishedIP, u"10.0.0.5"_s);
+  EXPECT_EQ(station_->Publication().PublishedIP.Get(), u"10.0.0.5"_s);
   Links().CheckIpTick();  // unchanged
   EXPECT_FALSE(Pub().Running());
 
@@ -92,14 +92,14 @@ TEST_F(ConnectivityTest, ChangeCheckPublishesAChangedAddressWhilePlaying) {
   Links().CheckIpTick();
   ASSERT_TRUE(WaitFinished(2));
   EXPECT_FALSE(finished_.back().second);
-  EXPECT_EQ(station_->State().PublishedIP, u"10.0.0.5"_s);
+  EXPECT_EQ(station_->Publication().PublishedIP.Get(), u"10.0.0.5"_s);
 
   station_->Settings().Connection.FTPUser.Set(false);
   station_->Settings().Connection.FTPDefault.Set(true);
   Links().CheckIpTick();
   ASSERT_TRUE(WaitFinished(3));
   EXPECT_TRUE(finished_.back().second);
-  EXPECT_EQ(station_->State().PublishedIP, u"10.0.0.6"_s);
+  EXPECT_EQ(station_->Publication().PublishedIP.Get(), u"10.0.0.6"_s);
   EXPECT_EQ(ReadBytes(Record()), QByteArray("mms://10.0.0.6:1620\r\nURL\r\n"));
 }
 
@@ -114,11 +114,11 @@ TEST_F(ConnectivityTest, PageProbeUploadsOnceWhenTheLinkComesBack) {
   for (const QString& file : ftp_.Files().keys()) {
     QFile::remove(ftp_.Root() + file);
   }
-  station_->State().PublishedIP = u"127.0.0.1"_s;
-  station_->State().GenreName = u"Rock"_s;
+  station_->Publication().PublishedIP.Set(u"127.0.0.1"_s);
+  station_->Profile().GenreName.Set(u"Rock"_s);
   Links().SetProbeIntervalMs(3600000);  // the test probes by hand
   Links().Method.Set(int(AddressCheckMethod::PageLoad));
-  EXPECT_FALSE(station_->TimerCheckIP.isActive());
+  EXPECT_FALSE(station_->Connectivity().TimerCheckIP.isActive());
   EXPECT_TRUE(Links().PageListEnabled.Get());
   auto probe = [&] {
     Links().ProbeNow();
@@ -143,7 +143,7 @@ TEST_F(ConnectivityTest, PageProbeUploadsOnceWhenTheLinkComesBack) {
   ASSERT_EQ(ftp_.Files().keys(), QStringList{u"/def/site/www/files/Rock.dat"_s});
   EXPECT_EQ(ftp_.Files().first(), QByteArray("mms://10.0.0.5:1620\r\n"));
   EXPECT_EQ(ReadBytes(Path(u"mystation.txt"_s)), QByteArray("mms://10.0.0.5:1620\r\n"));
-  EXPECT_EQ(station_->State().PublishedIP, u"127.0.0.1"_s);
+  EXPECT_EQ(station_->Publication().PublishedIP.Get(), u"127.0.0.1"_s);
   EXPECT_EQ(web.Requests().size(), 4);  // two before the link went, two after it came back
 }
 
@@ -156,7 +156,7 @@ TEST_F(ConnectivityTest, NormalMethodAndTheDialUpLink) {
   MakeStation();
   Links().SetLinksFolder(links.path());
   Links().Method.Set(int(AddressCheckMethod::Normal));
-  EXPECT_EQ(station_->TimerCheckIP.interval(), Connectivity::kNormalCheckMs);
+  EXPECT_EQ(station_->Connectivity().TimerCheckIP.interval(), Connectivity::kNormalCheckMs);
   EXPECT_FALSE(station_->Settings().Connection.CheckConnectionMethod2.Get());
   EXPECT_TRUE(station_->Settings().Connection.CheckConnectionMethod1.Get());
 
@@ -175,7 +175,7 @@ TEST_F(ConnectivityTest, NormalMethodAndTheDialUpLink) {
   Links().PollDialUp();
   EXPECT_EQ(Links().LinkState.Get(), u"OFF"_s);
   Links().Method.Set(int(AddressCheckMethod::None));
-  EXPECT_FALSE(station_->TimerCheckIP.isActive());
+  EXPECT_FALSE(station_->Connectivity().TimerCheckIP.isActive());
 }
 
 // The stored switches bring back "Обычный" or "Загрузка страницы"; "Проверка изменений" has no
@@ -197,7 +197,8 @@ TEST_F(ConnectivityTest, MethodsComeBackAfterARestartAsStored) {
     station_->Destroy();
     MakeStation();
     EXPECT_EQ(Links().Method.Get(), int(c.restored));
-    EXPECT_EQ(station_->TimerCheckIP.isActive(), c.restored == AddressCheckMethod::Normal);
+    EXPECT_EQ(station_->Connectivity().TimerCheckIP.isActive(),
+              c.restored == AddressCheckMethod::Normal);
     EXPECT_EQ(Links().PageListEnabled.Get(), c.restored == AddressCheckMethod::PageLoad);
   }
 }
@@ -206,7 +207,7 @@ TEST_F(ConnectivityTest, RefreshAddressShowsAndReportsTheAddress) {
   MakeStation();
   station_->Report().Clear();
   Links().RefreshAddress();
-  EXPECT_EQ(station_->StationAddress.Get(), u"10.0.0.5"_s);
+  EXPECT_EQ(station_->Profile().Address.Get(), u"10.0.0.5"_s);
   EXPECT_EQ(ReportLines(), QStringList{u"IP-адрес обновлен (10.0.0.5)."_s});
   station_->Report().Switch(ReportCategory::AddressUpdated).Set(false);
   Links().RefreshAddress();
@@ -219,7 +220,7 @@ TEST_F(ConnectivityTest, AddressNoticeGoesToTheConfiguredService) {
   LocalWeb web;
   ASSERT_TRUE(web.Up());
   MakeStation({u"NotifyHost=127.0.0.1:%1"_s.arg(web.Port())});
-  station_->StationAddress.Set(u"10.0.0.7"_s);
+  station_->Profile().Address.Set(u"10.0.0.7"_s);
   Links().NotifyAddress();
   ASSERT_TRUE(WaitUntil([&] { return !web.Requests().isEmpty(); }));
   EXPECT_EQ(web.Requests(), QStringList{u"GET /file.php?recieve=10.0.0.7 HTTP/1.1"_s});
