@@ -10,7 +10,6 @@
 #include "chat/Arcp.h"
 #include "chat/ListenerHandlers.h"
 #include "chat/ListenerServers.h"
-#include "chat/WholeMessages.h"
 #include "platform/text/Cp1251.h"
 #include "report/EventReport.h"
 #include "report/ReportText.h"
@@ -68,11 +67,7 @@ void ChatServer::OnReceived(PeerConnection& c, const QByteArray& bytes) {
   }
   // A read of a busy station may hold several messages; each is dispatched on its own, as
   // it would have been had the station read it alone.
-  const QList<QByteArray> messages =
-      WholeMessages::Split(bytes, WholeMessages::Port::Chat, listeners_.Options.Dialect.Get());
-  for (qsizetype i = 0; i < messages.size() && (i == 0 || c.IsOpen()); ++i) {
-    ReceiveMessage(c, messages[i]);
-  }
+  ReceiveWhole(c, bytes, WholeMessages::Port::Chat, listeners_.Options.Dialect.Get());
 }
 
 void ChatServer::ReceiveMessage(PeerConnection& c, const QByteArray& bytes) {

@@ -3,7 +3,6 @@
 #include "chat/Arcp.h"
 #include "chat/ListenerHandlers.h"
 #include "chat/ListenerServers.h"
-#include "chat/WholeMessages.h"
 #include "platform/text/Cp1251.h"
 #include "report/EventReport.h"
 #include "settings/StationSettings.h"
@@ -35,11 +34,7 @@ void ServiceServer::OnReceived(PeerConnection& c, const QByteArray& bytes) {
   Proven(c);  // a player's pings and votes; a connection that says nothing is no player
   // A read of a busy station may hold several messages; each is dispatched on its own, as
   // it would have been had the station read it alone.
-  const QList<QByteArray> messages =
-      WholeMessages::Split(bytes, WholeMessages::Port::Service, listeners_.Options.Dialect.Get());
-  for (qsizetype i = 0; i < messages.size() && (i == 0 || c.IsOpen()); ++i) {
-    ReceiveMessage(c, messages[i]);
-  }
+  ReceiveWhole(c, bytes, WholeMessages::Port::Service, listeners_.Options.Dialect.Get());
 }
 
 void ServiceServer::ReceiveMessage(PeerConnection& c, const QByteArray& bytes) {
