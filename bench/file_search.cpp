@@ -1,8 +1,10 @@
 // The file search over a large tree (make_tree.py: 100,000 files, 10,000 "*.mp3" without case):
 // with "Не читать ID3 теги" on against `find ROOT -iname '*.mp3'`, with the longest pause of
 // the main event loop meanwhile (a 1 ms timer's lateness); then, the matches given ID3v2 tags,
-// the search with tags read against a bare TagLib loop over the same files. Each figure is the
-// best of several interleaved rounds, so both sides meet the same page cache and neighbours.
+// the search with tags read against a bare TagLib loop over the same files, by wall time and
+// by processor time (the search reads tags on several threads, the bare loop on one: the
+// processor time is the fair comparison of the work). Each figure is the best of several
+// interleaved rounds, so both sides meet the same page cache and neighbours.
 // Usage: bench_file_search ROOT
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
@@ -19,6 +21,7 @@
 #include <limits>
 
 #include "BareTagLoop.h"
+#include "CpuSeconds.h"
 #include "files/FileSearch.h"
 #include "station/HeadlessPrompt.h"
 #include "station/Station.h"
@@ -38,6 +41,8 @@ double Seconds(qint64 ns) {
 
 struct SearchRun {
   qint64 ns = 0;
+  double cpu = 0;  // seconds of processor time of the whole process: the walk's and the
+                   // tag readers' threads as well as the main thread
   qint64 longestPauseNs = 0;
   int rows = 0;
 };
@@ -58,6 +63,7 @@ SearchRun Search(tw::Station& station) {
   bool ended = false;
   const QMetaObject::Connection done =
       QObject::connect(&search, &tw::FileSearch::SearchEnded, [&] { ended = true; });
+  const double cpuBefore = CpuSeconds(RUSAGE_SELF);
   clock.start();
   sinceTick.start();
   watch.start();
@@ -66,6 +72,7 @@ SearchRun Search(tw::Station& station) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   run.ns = clock.nsecsElapsed();
+  run.cpu = CpuSeconds(RUSAGE_SELF) - cpuBefore;
   watch.stop();
   QObject::disconnect(done);
   run.rows = search.Table().Count();
@@ -107,17 +114,23 @@ qint64 BareTags(const QStringList& paths, int& checksum) {
 struct Rounds {
   qint64 ours = std::numeric_limits<qint64>::max();
   qint64 peer = std::numeric_limits<qint64>::max();
+  double oursCpu = std::numeric_limits<double>::max();
+  double peerCpu = std::numeric_limits<double>::max();
   qint64 longestPause = 0;
   int rows = 0;
 };
 
-// The peer and our search in turn, kRounds times; the best of each.
-Rounds Interleaved(tw::Station& station, const std::function<qint64()>& peer) {
+// The peer and our search in turn, kRounds times; the best of each, by wall time and by
+// processor time (the peer's: of this process, or of its child for the find command).
+Rounds Interleaved(tw::Station& station, const std::function<qint64()>& peer, int peerWho) {
   Rounds best;
   for (int round = 0; round < kRounds; ++round) {
+    const double peerBefore = CpuSeconds(peerWho);
     best.peer = std::min(best.peer, peer());
+    best.peerCpu = std::min(best.peerCpu, CpuSeconds(peerWho) - peerBefore);
     const SearchRun run = Search(station);
     best.ours = std::min(best.ours, run.ns);
+    best.oursCpu = std::min(best.oursCpu, run.cpu);
     best.longestPause = std::max(best.longestPause, run.longestPauseNs);
     best.rows = run.rows;
   }
@@ -154,7 +167,8 @@ int main(int argc, char** argv) {
   int found = 0;
   Find(root, found);  // both meet a warm page cache
   Search(station);
-  const Rounds plain = Interleaved(station, [&] { return Find(root, found); });
+  const Rounds plain = Interleaved(
+      station, [&] { return Find(root, found); }, RUSAGE_CHILDREN);
   Out() << "find: " << found << " matches, best " << Seconds(plain.peer)
         << " s; search: " << plain.rows << " rows, best " << Seconds(plain.ours)
         << " s (goal: ratio <= 1.25, 0.8 x find's speed)\n";
@@ -168,18 +182,25 @@ int main(int argc, char** argv) {
   int checksum = 0;
   BareTags(matches, checksum);
   Search(station);
-  const Rounds tagged = Interleaved(station, [&] { return BareTags(matches, checksum); });
+  const Rounds tagged = Interleaved(
+      station, [&] { return BareTags(matches, checksum); }, RUSAGE_SELF);
   const qint64 longestPause = std::max(plain.longestPause, tagged.longestPause);
   Out() << "with tags: " << tagged.rows << " rows (" << station.Search().Table().Row(0).title
         << " ...), best " << Seconds(tagged.ours) << " s, bare loop best " << Seconds(tagged.peer)
         << " s; " << static_cast<double>(matches.size()) / Seconds(tagged.ours)
         << " files/s against the bare loop's "
         << static_cast<double>(matches.size()) / Seconds(tagged.peer) << " (goal: ratio <= 1.2)\n";
+  Out() << "processor time, best of each: search without tags " << plain.oursCpu << " s, find "
+        << plain.peerCpu << " s; search with tags " << tagged.oursCpu
+        << " s on its threads together, bare loop " << tagged.peerCpu
+        << " s on one (goal: ratio <= 1.1)\n";
   Out() << "longest pause of the event loop during the searches: "
         << static_cast<double>(longestPause) / 1e6 << " ms (goal <= 50)\n";
 
   Result("search_100k_no_tags", plain.ours, plain.peer);
   Out() << "RESULT search_pause_ms ours=" << static_cast<double>(longestPause) / 1e6 << "\n";
   Result("search_100k_tags", tagged.ours, tagged.peer);
+  Out() << "RESULT search_100k_tags_cpu ours=" << tagged.oursCpu << " peer=" << tagged.peerCpu
+        << " ratio=" << tagged.oursCpu / tagged.peerCpu << "\n";
   return checksum == -1 ? 1 : 0;
 }

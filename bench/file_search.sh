@@ -2,7 +2,7 @@
 # File search benchmark: a tree of 100,000 files with 10,000 matches (make_tree.py); the search
 # with "Не читать ID3 теги" on against `find ROOT -iname '*.mp3'`, the longest pause of the
 # main event loop meanwhile, and the search with tags read against a bare TagLib loop over the
-# same matches, all in one run. Ends with the RESULT lines.
+# same matches (wall time and processor time), all in one run. Ends with the RESULT lines.
 #
 # Usage: bench/file_search.sh
 # Env: BUILD (release build folder, default build/bench), LOADGEN (../shared/tools/loadgen),

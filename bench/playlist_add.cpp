@@ -1,17 +1,14 @@
 // Adding 10,000 real MP3 files with ID3v2 tags through the playlist's AddFile, against a bare
-// loop doing the same TagLib reads of the same files in the same run. Prints the ratio (goal
-// at most 1.2), the resident memory per entry, and the time of the sort and the random order
-// over those entries.
-#include <taglib/id3v2tag.h>
-#include <taglib/mpegfile.h>
-#include <taglib/textidentificationframe.h>
-
-#include <time.h>
+// loop doing the same TagLib reads of the same files in the same run (processor time of the
+// thread, best of interleaved rounds; goal at most 1.05), the resident memory per entry, and
+// the time of the sort and the random order over those entries: until the table holds the
+// new order (one change of the model; goal under 50 ms), and the whole command with the
+// re-read of every row's tags. Ends with RESULT playlist_add_10k and playlist_sort_10k.
 #include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -19,6 +16,8 @@
 #include <vector>
 
 #include "BareTagLoop.h"
+#include "TaggedMp3s.h"
+#include "ThreadCpuTimer.h"
 #include "playlist/Playlist.h"
 #include "station/HeadlessPrompt.h"
 #include "station/Station.h"
@@ -45,66 +44,10 @@ long ResidentBytes() {
   return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-TagLib::String Text(const QString& s) {
-  const QByteArray utf8 = s.toUtf8();
-  return TagLib::String(utf8.constData(), TagLib::String::UTF8);
-}
-
-// One second of tone encoded once by ffmpeg, copied kFiles times, each copy given its own
-// ID3v2.3 tag by TagLib.
-QStringList MakeFiles(const QString& folder) {
-  const QString base = folder + QStringLiteral("/base.mp3");
-  QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"),
-               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
-                QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                QStringLiteral("-i"), QStringLiteral("sine=f=440:d=1"), QStringLiteral("-ac"),
-                QStringLiteral("1"), QStringLiteral("-b:a"), QStringLiteral("32k"),
-                QStringLiteral("-write_id3v2"), QStringLiteral("0"), base});
-  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
-    Out() << "ffmpeg failed\n";
-    return {};
-  }
-  QStringList paths;
-  for (int i = 0; i < kFiles; ++i) {
-    const QString path = folder + QStringLiteral("/%1/track%2.mp3").arg(i / 1000).arg(i);
-    if (i % 1000 == 0) {
-      QDir().mkpath(folder + QStringLiteral("/%1").arg(i / 1000));
-    }
-    QFile::copy(base, path);
-    const QByteArray name = QFile::encodeName(path);
-    TagLib::MPEG::File file(name.constData(), false);
-    TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
-    tag->setTitle(Text(QStringLiteral("Песня номер %1").arg(i)));
-    tag->setArtist(Text(QStringLiteral("Исполнитель %1").arg(i % 97)));
-    tag->setAlbum(Text(QStringLiteral("Альбом %1").arg(i % 13)));
-    tag->setYear(1990 + static_cast<unsigned>(i % 30));
-    file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, TagLib::ID3v2::v3);
-    paths << path;
-  }
-  return paths;
-}
-
-// The time this thread spent on the processor: on a shared machine the neighbours' load moves
-// wall-clock figures by tens of per cent, this one hardly.
-class CpuTimer {
- public:
-  CpuTimer() : start_(Now()) {}
-  qint64 nsecsElapsed() const { return Now() - start_; }
-
- private:
-  static qint64 Now() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<qint64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-  }
-  qint64 start_;
-};
-
 // The bare loop: the reads AddFile makes with the default columns (the ID3v2 frames of the
 // title), straight on TagLib.
 qint64 BareLoop(const QStringList& paths, int& checksum) {
-  CpuTimer timer;
+  tw::bench::ThreadCpuTimer timer;
   tw::bench::ReadTagsBare(paths, checksum);
   return timer.nsecsElapsed();
 }
@@ -113,7 +56,7 @@ qint64 AddLoop(tw::Station& station, const QStringList& paths) {
   tw::Playlist& playlist = station.Playlist();
   playlist.Table().Clear();
   station.Report().Clear();
-  CpuTimer timer;
+  tw::bench::ThreadCpuTimer timer;
   for (const QString& path : paths) {
     playlist.AddFile(path);
   }
@@ -131,8 +74,9 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   QElapsedTimer timer;
   timer.start();
-  const QStringList paths = MakeFiles(dir.path());
+  const QStringList paths = tw::bench::MakeTaggedMp3s(dir.path(), kFiles);
   if (paths.size() != kFiles) {
+    Out() << "ffmpeg failed\n";
     return 1;
   }
   Out() << "generated " << kFiles << " MP3 files in " << Ms(timer.nsecsElapsed()) << " ms\n";
@@ -173,20 +117,33 @@ int main(int argc, char** argv) {
         << " us per file)\n";
   Out() << "ratio AddFile / bare: " << static_cast<double>(bestAdd) / static_cast<double>(bestBare)
         << " best against best, " << ratios[ratios.size() / 2]
-        << " median of rounds (goal <= 1.2)\n";
+        << " median of rounds (goal <= 1.05)\n";
   Out() << "AddFile without its report line: " << Ms(bestQuiet) << " ms, ratio "
         << static_cast<double>(bestQuiet) / static_cast<double>(bestBare) << "\n";
   Out() << "resident memory per entry (row, player list path, report line): "
         << static_cast<double>(after - before) / kFiles << " bytes\n";
 
-  timer.restart();
+  // The sort: the new order reaches the table in one reset, then every row's tags are read
+  // again (each row keeps its rating, its title follows the rebuilding rule).
+  tw::PlaylistTable& table = station.Playlist().Table();
+  tw::bench::ThreadCpuTimer cpu;
+  qint64 orderedNs = 0;
+  const QMetaObject::Connection ordered = QObject::connect(&table, &QAbstractItemModel::modelReset,
+                                                           [&] { orderedNs = cpu.nsecsElapsed(); });
+  cpu.restart();
   station.Playlist().SortByFile();
-  Out() << "sort of " << station.Playlist().Table().Count()
-        << " entries: " << Ms(timer.nsecsElapsed()) << " ms\n";
-  timer.restart();
+  const qint64 sortNs = cpu.nsecsElapsed();
+  QObject::disconnect(ordered);
+  Out() << "sort of " << table.Count() << " entries: new order in the table after " << Ms(orderedNs)
+        << " ms (goal < 50), with every row's tags read again " << Ms(sortNs) << " ms\n";
+  cpu.restart();
   station.Playlist().RandomOrder();
-  Out() << "random order of " << station.Playlist().Table().Count()
-        << " entries: " << Ms(timer.nsecsElapsed()) << " ms\n";
-  Out() << "(checksum " << checksum << ")\n";
+  Out() << "random order of " << table.Count()
+        << " entries (tags read again): " << Ms(cpu.nsecsElapsed()) << " ms\n";
+  Out() << "RESULT playlist_add_10k ours=" << static_cast<double>(bestAdd) / 1e9
+        << " peer=" << static_cast<double>(bestBare) / 1e9
+        << " ratio=" << static_cast<double>(bestAdd) / static_cast<double>(bestBare) << "\n";
+  Out() << "RESULT playlist_sort_10k ours=" << Ms(orderedNs) << "\n";
+  Out() << "(processor time of this thread; checksum " << checksum << ")\n";
   return 0;
 }

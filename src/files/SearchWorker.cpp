@@ -128,7 +128,8 @@ void SearchWorker::ReadTags() {
     changed_.notify_all();
     for (qsizetype i = 0; i < chunk.files.size() && !flags_->cancel.load(); ++i) {
       if (chunk.needsTag[i]) {
-        chunk.files[i].title = FileSearch::TitleOf(TagReader::ReadId3v2(chunk.files[i].path));
+        chunk.files[i].title =
+            FileSearch::TitleOf(TagReader::ReadId3v2(chunk.files[i].path, Id3v2Scope::kTitle));
       }
     }
     std::unique_lock lock(mutex_);

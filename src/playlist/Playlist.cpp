@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/tags/TagReader.h"
@@ -66,25 +67,28 @@ QString Playlist::name(const QString& path) {
   return TrackTitle::name(path);
 }
 
-bool Playlist::AddFile(const QString& path) {
-  lastAppended_ = -1;
+std::optional<PlaylistEntry> Playlist::ReadEntry(const QString& path) {
   const StationSettings::ContentSection& content = station_.Settings().Content;
-  // With titles on, the tag read answers the existence test too: one look at the file, not two.
-  std::optional<Id3v2Frames> frames;
-  if (content.Title.Get()) {
-    frames = TagReader::ReadId3v2(path);
+  const bool title = content.Title.Get();
+  const bool properties = content.Time.Get() || content.Bitrate.Get();
+  // With titles on, the tag read answers the existence test too: one look at the file, not
+  // two; with the properties as well, an MP3 is opened once for both.
+  std::optional<TagReader::Both> read;
+  if (title && properties) {
+    read = TagReader::ReadBoth(path);
+  } else if (title) {
+    read = TagReader::Both{{}, TagReader::ReadId3v2(path, Id3v2Scope::kTitle)};
   }
-  if (!(frames ? frames->isFile : IsFile(path))) {
+  if (!(read ? read->frames.isFile : IsFile(path))) {
     station_.Report().Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
-    Refresh();
-    return false;
+    return std::nullopt;
   }
   PlaylistEntry entry{u"-"_s, path, u"0"_s, u"-"_s, u"-"_s};
-  if (frames) {
-    entry.Title = TrackTitle::ForAdd(*frames, path, Options.FileNameForMissingTags.Get());
+  if (title) {
+    entry.Title = TrackTitle::ForAdd(read->frames, path, Options.FileNameForMissingTags.Get());
   }
-  if (content.Time.Get() || content.Bitrate.Get()) {
-    const AudioTags tags = TagReader::Read(path);
+  if (properties) {
+    const AudioTags tags = title ? read->tags : TagReader::Read(path);
     if (content.Time.Get()) {
       entry.Duration = TimeText::GetTime(tags.seconds);
     }
@@ -92,9 +96,19 @@ bool Playlist::AddFile(const QString& path) {
       entry.Bitrate = QString::number(tags.bitrate);
     }
   }
-  table_.Append(entry);
-  lastAppended_ = table_.Count() - 1;
   station_.Report().Add(ReportCategory::TrackAdded, ReportText::TrackAdded(path));
+  return entry;
+}
+
+bool Playlist::AddFile(const QString& path) {
+  lastAppended_ = -1;
+  std::optional<PlaylistEntry> entry = ReadEntry(path);
+  if (!entry) {
+    Refresh();
+    return false;
+  }
+  table_.Append(*entry);
+  lastAppended_ = table_.Count() - 1;
   return true;
 }
 
@@ -182,26 +196,46 @@ void Playlist::StepProgress(int position) {
 
 void Playlist::AddLines(const QStringList& lines, LineUse use, bool watchCancel) {
   StartProgress(static_cast<int>(lines.size()));
-  int position = 0;
   const bool ratings = use == LineUse::kWithRatings && Options.LoadRatings.Get();
+  // A long list goes in slices: the rows of a slice reach the table in one insertion, and
+  // the window handles its events after the first line and then a few dozen times a
+  // second, not after every line (a repaint per line made a long list take minutes).
+  constexpr qint64 kSliceMs = 30;
+  QElapsedTimer sinceEvents;
+  QList<PlaylistEntry> slice;
+  bool anyMissing = false;
+  int position = 0;
+  lastAppended_ = -1;
   for (const QString& line : lines) {
     const ListLine parsed = ListLine::Parse(line);
-    if (AddFile(parsed.path)) {
-      if (use == LineUse::kWithRatings && parsed.rating) {
-        SetRate(*parsed.rating);
+    if (std::optional<PlaylistEntry> entry = ReadEntry(parsed.path)) {
+      if (ratings && parsed.rating) {
+        entry->Rating = *parsed.rating;
       }
+      slice.append(std::move(*entry));
     } else if (!parsed.path.isEmpty()) {
       // Reported as not found, and kept: a list whose drive is not mounted must not shrink
       // to nothing at the next save.
-      table_.Append({name(parsed.path), parsed.path,
-                     ratings && parsed.rating ? *parsed.rating : u"0"_s, u"-"_s, u"-"_s,
-                     PlaylistEntry::Icon::kNormal, true});
+      anyMissing = true;
+      slice.append({name(parsed.path), parsed.path,
+                    ratings && parsed.rating ? *parsed.rating : u"0"_s, u"-"_s, u"-"_s,
+                    PlaylistEntry::Icon::kNormal, true});
     }
-    StepProgress(++position);
-    LetEventsRun();
-    if (watchCancel && !station_.State().OperationRunning) {
-      break;
+    ++position;
+    if (!sinceEvents.isValid() || sinceEvents.elapsed() >= kSliceMs) {
+      table_.AppendRows(std::exchange(slice, {}));
+      StepProgress(position);
+      LetEventsRun();
+      sinceEvents.start();
+      if (watchCancel && !station_.State().OperationRunning) {
+        break;
+      }
     }
+  }
+  table_.AppendRows(std::move(slice));
+  StepProgress(position);
+  if (anyMissing) {
+    Refresh();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "playlist/PlaylistOptions.h"
 #include "playlist/PlaylistTable.h"
@@ -109,6 +110,9 @@ class Playlist : public QObject {
 
  private:
   PlaylistEntry RebuildRow(const QString& path, const QString& rating) const;
+  // The row AddFile appends for the file, with its report line; none (and the not-found
+  // line) when no file is there.
+  std::optional<PlaylistEntry> ReadEntry(const QString& path);
   enum class LineUse { kWithRatings, kPathsOnly };
   // Adds the entries of a list file's lines; watchCancel: stop after the line in hand once
   // OperationRunning is false.

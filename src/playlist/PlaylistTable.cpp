@@ -29,6 +29,20 @@ void PlaylistTable::Append(const PlaylistEntry& entry) {
   Insert(Count(), entry);
 }
 
+void PlaylistTable::AppendRows(QList<PlaylistEntry> rows) {
+  if (rows.isEmpty()) {
+    return;
+  }
+  const int first = Count();
+  beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+  for (PlaylistEntry& entry : rows) {
+    player_.Append(entry.Path);
+    rows_.append(std::move(entry));
+  }
+  selected_.resize(rows_.size(), false);
+  endInsertRows();
+}
+
 void PlaylistTable::Insert(int i, const PlaylistEntry& entry) {
   beginInsertRows({}, i, i);
   rows_.insert(i, entry);

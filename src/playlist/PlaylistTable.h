@@ -37,6 +37,8 @@ class PlaylistTable : public QAbstractTableModel {
 
   // Edits of both lists. Positions must exist (Insert: 0..Count()).
   void Append(const PlaylistEntry& entry);
+  // Rows after the last, in one insertion.
+  void AppendRows(QList<PlaylistEntry> rows);
   void Insert(int i, const PlaylistEntry& entry);
   void RemoveAt(int i);
   // The row at from goes to position to (counted in the list without it), with its

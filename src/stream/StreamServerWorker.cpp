@@ -116,6 +116,15 @@ QByteArrayView StreamServerWorker::ChunkView(const Client& c, const PacketRing::
   return QByteArrayView(chunk.bytes).sliced(MmshFraming::kPrefixBytes);
 }
 
+QByteArrayView StreamServerWorker::WithOwnClock(Client& c, const PacketRing::Chunk& chunk) {
+  const QByteArrayView view = ChunkView(c, chunk);
+  if (c.ring != &asf_ || chunk.end) {
+    return view;
+  }
+  return retimer_.View(view, c.kind == MmshRequest::Kind::PlainAsf ? 0 : MmshFraming::kPrefixBytes,
+                       c.clockBase);
+}
+
 StreamServerWorker::StreamServerWorker(EpollLoop& loop, StreamServerInbox& inbox, Mp3Feed& mp3,
                                        const StationStatusBox& status, Callbacks callbacks)
     : loop_(loop), inbox_(inbox), mp3Feed_(mp3), status_(status), callbacks_(std::move(callbacks)) {
@@ -770,9 +779,10 @@ void StreamServerWorker::Flush(Client& c) {
   }
   if (c.ring) {
     qsizetype offset = c.at.written;
+    retimer_.Begin();
     for (quint64 seq = c.at.seq;
          seq < c.ring->EndSeq() && count < kMaxIov && total < kMaxWriteBytesPerPass; ++seq) {
-      const QByteArrayView view = ChunkView(c, c.ring->At(seq));
+      const QByteArrayView view = WithOwnClock(c, c.ring->At(seq));
       if (view.size() > offset) {
         pieces[count] = view.sliced(offset);
         total += pieces[count].size();

@@ -9,11 +9,13 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/system/WarningThrottle.h"
+#include "stream/AsfRetimer.h"
 #include "stream/ConnectionAdmission.h"
 #include "stream/IcyInterleaver.h"
 #include "stream/MmshRequest.h"
@@ -116,6 +118,7 @@ class StreamServerWorker {
     bool dead = false;
     Clock::time_point deadline;           // for Reading and Lingering; an MP3 listener's first wait
     std::unique_ptr<IcyInterleaver> icy;  // an MP3 listener that asked for titles
+    std::optional<quint32> clockBase;     // a WMA listener's: its first packet's send time
   };
   // The title block in effect from the MP3 ring's chunk seq on.
   struct TitleMark {
@@ -162,6 +165,8 @@ class StreamServerWorker {
   // The bytes of a chunk this client gets: bare ASF clients get a $D chunk's packet without
   // its MMSH prefix and nothing of the end marker.
   static QByteArrayView ChunkView(const Client& c, const PacketRing::Chunk& chunk);
+  // ChunkView, with a WMA listener's packet times counted from its own first packet.
+  QByteArrayView WithOwnClock(Client& c, const PacketRing::Chunk& chunk);
   void Flush(Client& c);
   // Flush for a client that gets ICY blocks between its MP3 bytes.
   void FlushIcy(Client& c);
@@ -225,6 +230,7 @@ class StreamServerWorker {
   bool flushPending_ = false;  // packets in the ring that the listeners have not been offered
   Clock::time_point nextFlush_;
   quint64 slowDropped_ = 0;
+  AsfRetimer retimer_;  // the WMA listeners' own clocks, for the write being built
 };
 
 }  // namespace tw

@@ -103,7 +103,10 @@ class WholeMessagesRelayTest : public ListenerFixture {};
 TEST_F(WholeMessagesRelayTest, EachMessageOfOneReadIsRelayedOnItsOwn) {
   auto ann = Identified("Ann");
   auto bob = Identified("Bob");
-  ASSERT_TRUE(test::WaitUntil([&] { return ann->received.contains("#NUSRBob|"); }));
+  // Ann and Bob may be served by different I/O threads: Bob's own contact list can come after
+  // Ann hears of him.
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return ann->received.contains("#NUSRBob|") && bob->received.contains("#00CL"); }));
   bob->received.clear();
   const int before = station->Stats().ChatMessageCount;
   ann->Send("#MAnn|hi|FF0000#MAnn|there|FF0000");

@@ -13,6 +13,7 @@ playlist of two short tagged tones that repeat, on a free radio port.
 import http.server
 import json
 import os
+import random
 import signal
 import socket
 import subprocess
@@ -152,6 +153,25 @@ def free_port():
         return s.getsockname()[1]
 
 
+def steady_port():
+    """A free port below the system's range for outgoing connections and port 0, so that while
+    a station restarts on it no other connection or test server takes it meanwhile."""
+    try:
+        with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+            low = int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        low = 32768
+    for _ in range(100):
+        port = random.randrange(10000, max(low, 10001))
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return port
+    return free_port()
+
+
 def make_track(path, hz, artist, title, seconds):
     subprocess.run(
         ["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi",
@@ -171,7 +191,7 @@ class StationFixture:
     def __init__(self, program, folder):
         self.program = program
         self.folder = Path(folder)
-        self.port = free_port()
+        self.port = steady_port()
         tracks = [self.folder / "one.mp3", self.folder / "two.mp3"]
         make_track(tracks[0], 440, "Тонвелл", "Утро", self.TRACK_SECONDS)
         make_track(tracks[1], 660, "Тонвелл", "Вечер", self.TRACK_SECONDS)

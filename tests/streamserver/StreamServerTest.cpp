@@ -346,6 +346,25 @@ TEST_F(StreamServerTest, FfprobeSeesWmav2) {
   EXPECT_TRUE(probe.out.contains("codec_name=wmav2")) << probe.out.toStdString();
 }
 
+// A listener who joins a stream that has run for a while reads times from near 0, over MMSH
+// and as bare ASF: a player shows the stream's start as 0, not as the station's running time.
+TEST_F(StreamServerTest, ALateListenersClockStartsNearZero) {
+  StartServing(20);
+  ASSERT_TRUE(WaitUntil([this] { return feeder_.PacketsSent() >= 150; }, 20000));
+  for (const QString& url :
+       {u"mmsh://127.0.0.1:%1/"_s.arg(port()), u"http://127.0.0.1:%1/"_s.arg(port())}) {
+    SCOPED_TRACE(url.toStdString());
+    const PeerRun probe =
+        RunPeer(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-show_entries"_s, u"format=start_time"_s,
+                               u"-of"_s, u"default=nw=1:nk=1"_s, url});
+    ASSERT_EQ(probe.exitCode, 0) << probe.err.toStdString();
+    bool ok = false;
+    const double start = probe.out.trimmed().toDouble(&ok);
+    ASSERT_TRUE(ok) << probe.out.toStdString();
+    EXPECT_LT(start, 1.0) << "the stream had run for about 30 s";
+  }
+}
+
 TEST_F(StreamServerTest, TwoPlayersOneJoiningLateBothDecodeTheTone) {
   StartServing(1);
   constexpr int kSeconds = 3;

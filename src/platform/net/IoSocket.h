@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
-#include <deque>
 #include <memory>
 
 #include "platform/net/EpollLoop.h"
@@ -23,8 +23,10 @@ struct IoSocket {
   int fd = -1;
   qint64 backlogLimit = 0;
   std::shared_ptr<IoReadGate> gate;
-  // Whole messages the kernel has not taken yet; the front one from head on.
-  std::deque<QByteArray> queue;
+  // Whole messages the kernel has not taken yet; the front one from head on. A list that
+  // takes no memory while empty, as almost every player's is (a deque holds half a
+  // kilobyte from its start).
+  QList<QByteArray> queue;
   qint64 queued = 0;  // of every message in queue, the front one whole
   qsizetype head = 0;
   bool closing = false;   // closed by the station: deliver the queue, then end quietly

@@ -1,7 +1,5 @@
 #include "platform/net/IoThread.h"
 
-#include <deque>
-
 #include "platform/net/SocketIo.h"
 
 namespace tw {
@@ -312,7 +310,7 @@ void IoThread::Write(Socket& s, const QByteArray& bytes) {
 
 SocketIo::Outcome IoThread::Flush(Socket& s) {
   while (!s.queue.empty()) {
-    const QByteArray& front = s.queue.front();
+    const QByteArray& front = s.queue.constFirst();
     const SocketIo::Outcome out = SocketIo::Send(s.fd, QByteArrayView(front).sliced(s.head));
     if (out.status == Status::WouldBlock) {
       return {};  // the rest waits for the next readiness
@@ -336,7 +334,7 @@ SocketIo::Outcome IoThread::Flush(Socket& s) {
 
 void IoThread::DropQueue(Socket& s) {
   unsentTotal_ -= s.Unsent();
-  s.queue = std::deque<QByteArray>();
+  s.queue = QList<QByteArray>();
   s.queued = 0;
   s.head = 0;
 }

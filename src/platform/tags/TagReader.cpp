@@ -31,9 +31,16 @@ QString StationText(const TagLib::String& s) {
   if (s.isEmpty()) {
     return {};
   }
-  const QString text = QString::fromWCharArray(s.toCWString(), static_cast<qsizetype>(s.size()));
-  const bool ascii =
-      std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+  // Straight from TagLib's characters, without a wide-string copy between. A character
+  // outside the BMP has no Windows-1251 form: it is "?" at once.
+  QString text(static_cast<qsizetype>(s.size()), Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  bool ascii = true;
+  for (const wchar_t c : s) {
+    const auto code = static_cast<char32_t>(c);
+    ascii = ascii && code < 0x80;
+    *out++ = code > 0xFFFF ? u'?' : static_cast<char16_t>(code);
+  }
   return ascii ? text : Cp1251::Decode(Cp1251::Encode(text));
 }
 
@@ -60,12 +67,14 @@ QString FirstLeadArtist(TagLib::ID3v2::Tag& tag) {
   return first;
 }
 
-void TakeFrames(TagLib::ID3v2::Tag& tag, Id3v2Frames& out) {
+void TakeFrames(TagLib::ID3v2::Tag& tag, Id3v2Frames& out, Id3v2Scope scope) {
   out.found = true;
   out.leadArtist = FirstLeadArtist(tag);
   out.title = StationText(tag.title());
-  out.album = StationText(tag.album());
-  out.year = static_cast<int>(tag.year());
+  if (scope == Id3v2Scope::kAll) {
+    out.album = StationText(tag.album());
+    out.year = static_cast<int>(tag.year());
+  }
 }
 
 void TakeTags(const TagLib::Tag* tag, const TagLib::AudioProperties* props, AudioTags& out) {
@@ -83,6 +92,17 @@ void TakeTags(const TagLib::Tag* tag, const TagLib::AudioProperties* props, Audi
     out.bitrate = props->bitrate();
   }
 }
+
+// A file seen only as the bytes of its stream: enough for TagLib to read an ID3v2 tag at a
+// known place, without the search for the other tag types at the file's end that a whole
+// MPEG file object makes on opening.
+class StreamOnly : public TagLib::File {
+ public:
+  explicit StreamOnly(TagLib::IOStream* stream) : TagLib::File(stream) {}
+  TagLib::Tag* tag() const override { return nullptr; }
+  TagLib::AudioProperties* audioProperties() const override { return nullptr; }
+  bool save() override { return false; }
+};
 
 // Opens a regular file for reading without waiting on a FIFO; -1 when the path names none.
 // isFile: whether it is a regular file (also one the user may not read).
@@ -104,7 +124,7 @@ int OpenRegular(const QByteArray& name, bool& isFile) {
 
 }  // namespace
 
-Id3v2Frames TagReader::ReadId3v2(const QString& path) {
+Id3v2Frames TagReader::ReadId3v2(const QString& path, Id3v2Scope scope) {
   Id3v2Frames out;
   if (path.isEmpty()) {
     return out;
@@ -122,13 +142,21 @@ Id3v2Frames TagReader::ReadId3v2(const QString& path) {
     ::close(fd);
     return out;
   }
+  // The usual case, a tag at the very start: read there and nothing else.
+  StreamOnly bytes(&stream);
+  if (bytes.readBlock(3) == TagLib::ID3v2::Header::fileIdentifier()) {
+    TagLib::ID3v2::Tag tag(&bytes, 0, TagLib::ID3v2::FrameFactory::instance());
+    TakeFrames(tag, out, scope);
+    return out;
+  }
+  // Elsewhere (after leading junk): as TagLib's MPEG reader finds it.
   TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
   // TagLib hands out an empty tag object when the file has none.
   TagLib::ID3v2::Tag* tag = file.hasID3v2Tag() ? file.ID3v2Tag(false) : nullptr;
   if (tag == nullptr) {
     return out;
   }
-  TakeFrames(*tag, out);
+  TakeFrames(*tag, out, scope);
   return out;
 }
 
@@ -176,7 +204,7 @@ TagReader::Both TagReader::ReadBoth(const QString& path) {
     TakeTags(file.tag(), file.audioProperties(), out.tags);
   }
   if (file.hasID3v2Tag()) {
-    TakeFrames(*file.ID3v2Tag(false), out.frames);
+    TakeFrames(*file.ID3v2Tag(false), out.frames, Id3v2Scope::kAll);
   }
   return out;
 }

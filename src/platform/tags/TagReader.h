@@ -18,6 +18,10 @@ struct Id3v2Frames {
   int year = 0;  // 0 when absent
 };
 
+// The frames a reading of an ID3v2 tag takes: all of Id3v2Frames, or only the lead artist and
+// the title (what a list of titles shows; album and year stay empty).
+enum class Id3v2Scope { kAll, kTitle };
+
 // What the tag and audio-property reader gives. A file it cannot read, or of a type it does
 // not handle, gives empty texts and zeros.
 struct AudioTags {
@@ -39,7 +43,7 @@ struct AudioTags {
 class TagReader {
  public:
   // The ID3v2 tag at the start of any file (whatever its extension); nothing is decoded.
-  static Id3v2Frames ReadId3v2(const QString& path);
+  static Id3v2Frames ReadId3v2(const QString& path, Id3v2Scope scope = Id3v2Scope::kAll);
   // Tags and audio properties of ".mp3", ".wma", ".m4a", ".flac", ".wv" and ".ogg" files.
   static AudioTags Read(const QString& path);
   // Both of the above; an MP3 file is opened once for the two.
