@@ -270,7 +270,14 @@ void Publication::Uploaded(const Result& result) {
 }
 
 void Publication::Fail(const QString& text) {
-  station_.Prompt().FailureBox(text);
+  if (running_ == Job::Reconnection) {
+    // A check in the background: nobody is at the window to answer a box, and each return of
+    // the link would open one more. The report and the status bar tell it.
+    station_.Report().AddAlways(text);
+    station_.StatusMessage.Set(text);
+  } else {
+    station_.Prompt().FailureBox(text);
+  }
   End(false);
 }
 
