@@ -58,7 +58,7 @@ double Storm(int n, int rows, int batch) {
     const double start = ThreadSeconds();
     tw::ListenerChange change;
     const auto flush = [&] {
-      station->ApplyStreamListenerChange(change);
+      station->Listeners().ApplyStreamListenerChange(change);
       change.entries.clear();
     };
     for (int i = 0; i < 2 * n; ++i) {

@@ -166,7 +166,7 @@ int RunStation(int players) {
   if (qEnvironmentVariableIntValue("TW_BENCH_NO_COUNT") == 1) {
     station.Settings().General.SendCountUsers.Set(false);
   }
-  if (!station.OpenListenerServers()) {
+  if (!station.Listeners().OpenListenerServers()) {
     return 1;
   }
   ListenerServers& listeners = station.Listeners();

@@ -12,8 +12,11 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "chat/ListenerList.h"
+#include "chat/ListenerServers.h"
 #include "platform/text/Cp1251.h"
 #include "platform/text/AtomicFile.h"
+#include "shell/FileBrowserPage.h"
 #include "shell/MainWindow.h"
 #include "shell/QtTranslation.h"
 #include "shell/ShellPrompt.h"
@@ -33,6 +36,9 @@ void Settle(int ms) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
 }
+
+constexpr int kPictureListeners = 300;
+constexpr QSize kLaptopScreen(1366, 768);
 
 int FreePort() {
   QTcpServer probe;
@@ -108,7 +114,38 @@ int main(int argc, char** argv) {
     }
     ok = Save(window, out, u"settings-%1-%2"_s.arg(++n, 2, 10, QChar(u'0')).arg(name)) && ok;
   }
+  // The broadcast page's two file pages.
   pages->setCurrentIndex(0);
+  if (auto* browser = window.findChild<tw::FileBrowserPage*>()) {
+    browser->ShowFolder(home.path() + u"/demo"_s);
+  }
+  if (auto* inner = window.findChild<QTabWidget*>(u"PageControlBroadcast"_s)) {
+    for (int i = 1; i < inner->count(); ++i) {
+      inner->setCurrentIndex(i);
+      ok = Save(window, out, u"page-1-%1-%2"_s.arg(i + 1).arg(inner->widget(i)->objectName())) &&
+           ok;
+    }
+    inner->setCurrentIndex(0);
+  }
+  // The listener page with a few hundred players.
+  for (int i = 0; i < kPictureListeners; ++i) {
+    tw::ListenerConnection row;
+    row.Nick = u"Слушатель-%1"_s.arg(i + 1, 3, 10, QChar(u'0'));
+    row.Version = u"0.6"_s;
+    row.Address = u"10.0.%1.%2"_s.arg(i / 250).arg(i % 250 + 1);
+    row.Colour = u"63FF00"_s;
+    station.Listeners().List().Append(row);
+  }
+  emit station.ShowPage(u"Слушатели"_s);
+  emit station.ShowPage(u"Чат"_s);
+  ok = Save(window, out, u"listeners-%1"_s.arg(kPictureListeners)) && ok;
+  // The whole window at the size of a small laptop's screen.
+  pages->setCurrentIndex(0);
+  const QSize first = window.size();
+  window.resize(kLaptopScreen);
+  ok = Save(window, out, u"main-1366x768"_s) && ok;
+  window.resize(first);
+
   const std::pair<int, const char16_t*> skins[] = {{tw::Skins::kOffice2010, u"office2010"},
                                                    {tw::Skins::kIos4, u"ios4"},
                                                    {tw::Skins::kWeb, u"web"}};

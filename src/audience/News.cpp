@@ -5,13 +5,21 @@
 #include "platform/text/Cp1251.h"
 #include "platform/text/LineFile.h"
 #include "platform/text/RegularFile.h"
-#include "station/Station.h"
+#include "settings/StationSettings.h"
+#include "station/OperatorPrompt.h"
+#include "station/StationFiles.h"
 
 namespace tw {
 
 using namespace Qt::StringLiterals;
 
-News::News(Station& station, QObject* parent) : QObject(parent), station_(station) {
+News::News(ListenerServers& listeners, StationSettings& settings, OperatorPrompt& prompt,
+           const StationFiles& folder, QObject* parent)
+    : QObject(parent),
+      listeners_(listeners),
+      settings_(settings),
+      prompt_(prompt),
+      folder_(folder) {
   lastNewsObserver_ = LastNewsText.Observe([this](const QString& text) {
     Preview.Set(text == QStringView(kNoNews) ? QString() : text);
   });
@@ -22,11 +30,11 @@ News::~News() {
 }
 
 Observable<QString>& News::NewsLine() {
-  return station_.Settings().Radio.MSGNews;
+  return settings_.Radio.MSGNews;
 }
 
 QString News::StationFile() const {
-  return station_.FilePath(u"LastNews.txt"_s);
+  return folder_.FilePath(u"LastNews.txt"_s);
 }
 
 void News::Announce() {
@@ -35,12 +43,11 @@ void News::Announce() {
     return;
   }
   StreamComment.Set(line);
-  station_.Listeners().Chat().SendToAll(Arcp::News(line));
+  listeners_.Chat().SendToAll(Arcp::News(line));
 }
 
 void News::SendLastNews() {
-  station_.Listeners().Chat().SendToAll(
-      Arcp::LastNews(LastNewsText.Get(), QString::number(NewsBuild.Get())));
+  listeners_.Chat().SendToAll(Arcp::LastNews(LastNewsText.Get(), QString::number(NewsBuild.Get())));
 }
 
 void News::Clear() {
@@ -49,26 +56,25 @@ void News::Clear() {
 }
 
 void News::LoadCommand() {
-  const QString path = station_.Prompt().OpenFileName(QString(), u"TXT (*.txt)"_s);
+  const QString path = prompt_.OpenFileName(QString(), u"TXT (*.txt)"_s);
   if (!path.isEmpty() && !LoadFile(path)) {
-    station_.Prompt().FailureBox(u"Cannot open file \""_s + path + u"\""_s);
+    prompt_.FailureBox(u"Cannot open file \""_s + path + u"\""_s);
   }
 }
 
 void News::SaveCommand() {
   if (const Result saved = SaveFile(StationFile()); !saved) {
-    station_.Prompt().FailureBox(saved.error());
+    prompt_.FailureBox(saved.error());
   }
 }
 
 void News::SaveAsCommand() {
-  const QString path =
-      station_.Prompt().SaveFileName(QString(), u"Текстовый документ (*.txt)"_s, u"txt"_s);
+  const QString path = prompt_.SaveFileName(QString(), u"Текстовый документ (*.txt)"_s, u"txt"_s);
   if (path.isEmpty()) {
     return;
   }
   if (const Result saved = SaveFile(path); !saved) {
-    station_.Prompt().FailureBox(saved.error());
+    prompt_.FailureBox(saved.error());
   }
 }
 
@@ -108,7 +114,7 @@ void News::LoadAtStart() {
 
 void News::SaveAtExit() {
   if (const Result saved = SaveFile(StationFile()); !saved) {
-    station_.Prompt().FailureBox(saved.error());
+    prompt_.FailureBox(saved.error());
   }
 }
 

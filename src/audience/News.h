@@ -9,7 +9,10 @@
 
 namespace tw {
 
-class Station;
+class ListenerServers;
+class OperatorPrompt;
+class StationFiles;
+class StationSettings;
 
 // The news of the page "Новости": the one-line announcement (NewsLine, the setting
 // [Radio] MSGNews) and the last-news text in mini-HTML (LastNewsText) with the player build it
@@ -22,7 +25,8 @@ class News : public QObject {
   // The editor's text that means "no news".
   static constexpr const char16_t* kNoNews = u"nil";
 
-  explicit News(Station& station, QObject* parent = nullptr);
+  News(ListenerServers& listeners, StationSettings& settings, OperatorPrompt& prompt,
+       const StationFiles& folder, QObject* parent = nullptr);
   ~News() override;
 
   Observable<QString>& NewsLine();                          // Edit4
@@ -65,7 +69,10 @@ class News : public QObject {
  private:
   QString StationFile() const;
 
-  Station& station_;
+  ListenerServers& listeners_;
+  StationSettings& settings_;
+  OperatorPrompt& prompt_;
+  const StationFiles& folder_;
   int lastNewsObserver_ = 0;
 };
 

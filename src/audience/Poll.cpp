@@ -8,8 +8,8 @@
 #include "chat/ListenerServers.h"
 #include "chat/PeerConnection.h"
 #include "platform/text/TextToInt.h"
+#include "report/EventReport.h"
 #include "report/ReportText.h"
-#include "station/Station.h"
 
 namespace tw {
 
@@ -36,8 +36,11 @@ int Stepped(int votes, int step) {
 
 }  // namespace
 
-Poll::Poll(Station& station, QObject* parent)
-    : QAbstractTableModel(parent), station_(station), options_(StartOptions()) {}
+Poll::Poll(ListenerServers& listeners, EventReport& report, QObject* parent)
+    : QAbstractTableModel(parent),
+      listeners_(listeners),
+      report_(report),
+      options_(StartOptions()) {}
 
 void Poll::Reset(QList<PollOption> options) {
   beginResetModel();
@@ -119,7 +122,7 @@ void Poll::Send() {
   for (const PollOption& option : std::as_const(options_)) {
     texts << option.Text;
   }
-  ListenerServers& listeners = station_.Listeners();
+  ListenerServers& listeners = listeners_;
   listeners.Service().SendToAll(
       Arcp::Poll(listeners.Options.Dialect.Get(), PollTitle.Get(), texts));
 }
@@ -145,8 +148,8 @@ int Poll::ReportedOption(PeerConnection& c, const QString& number) {
   if (!Exists(n)) {
     return -1;
   }
-  station_.Report().Add(ReportCategory::PollVote,
-                        ReportText::PollVote(c.Address(), number, options_.at(n).Text));
+  report_.Add(ReportCategory::PollVote,
+              ReportText::PollVote(c.Address(), number, options_.at(n).Text));
   return n;
 }
 
@@ -157,7 +160,7 @@ void Poll::CountVote(PeerConnection& c, const QString& number) {
   }
   SetVotes(n, Stepped(options_.at(n).Votes, 1));
   if (SendPollResults.Get()) {
-    station_.Listeners().Service().SendTo(c, Results());
+    listeners_.Service().SendTo(c, Results());
   }
 }
 

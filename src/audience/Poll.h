@@ -10,7 +10,8 @@
 namespace tw {
 
 class PeerConnection;
-class Station;
+class EventReport;
+class ListenerServers;
 
 // The one poll the operator runs: a title and the answer options with their vote counts, the
 // editor panel of the page "Опросы", sending the poll to the service connections, and the
@@ -25,7 +26,7 @@ class Poll : public QAbstractTableModel {
   enum Column { kText = 0, kVotes, kColumnCount };
   static constexpr int kDefaultWidth[kColumnCount] = {450, 60};
 
-  explicit Poll(Station& station, QObject* parent = nullptr);
+  Poll(ListenerServers& listeners, EventReport& report, QObject* parent = nullptr);
 
   Observable<QString> PollTitle{QStringLiteral("Текст опроса")};  // Edit24 "Заголовок:"
   Observable<bool> SendPollResults{true};                         // CheckBox64
@@ -80,7 +81,8 @@ class Poll : public QAbstractTableModel {
   void SetVotes(int i, int votes);
   void Reset(QList<PollOption> options);
 
-  Station& station_;
+  ListenerServers& listeners_;
+  EventReport& report_;
   QList<PollOption> options_;
 };
 

@@ -6,15 +6,17 @@
 #include "broadcast/IcecastSource.h"
 #include "platform/audio/Mp3Stream.h"
 #include "platform/text/TextToInt.h"
+#include "report/EventReport.h"
 #include "report/ReportText.h"
-#include "station/Station.h"
+#include "settings/StationSettings.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 
-IcecastRelay::IcecastRelay(Station& station, Mp3Stream& mp3, QObject* parent)
-    : QObject(parent), station_(station), mp3_(mp3) {
+IcecastRelay::IcecastRelay(const StationSettings& settings, EventReport& report,
+                           Observable<QString>& status, Mp3Stream& mp3, QObject* parent)
+    : QObject(parent), settings_(settings), report_(report), status_(status), mp3_(mp3) {
   source_ = std::make_unique<IcecastSource>(
       [this](int run, IcecastSource::Event event, const QString& reason) {
         QMetaObject::invokeMethod(
@@ -61,7 +63,7 @@ int IcecastRelay::BitrateOf(const QString& text) {
 }
 
 ShoutTarget IcecastRelay::Target() const {
-  const StationSettings& s = station_.Settings();
+  const StationSettings& s = settings_;
   ShoutTarget t;
   t.host = s.Icecast.Host.Get().trimmed();
   t.port = s.Icecast.Port.Get();
@@ -107,7 +109,7 @@ bool IcecastRelay::Running() const {
 }
 
 void IcecastRelay::RadioStarted() {
-  if (!station_.Settings().Icecast.Enabled.Get()) {
+  if (!settings_.Icecast.Enabled.Get()) {
     return;
   }
   const ShoutTarget target = Target();
@@ -132,8 +134,8 @@ void IcecastRelay::RadioStopped() {
 }
 
 void IcecastRelay::Tell(const QString& line) {
-  station_.Report().AddAlways(line);
-  station_.StatusMessage.Set(line);
+  report_.AddAlways(line);
+  status_.Set(line);
 }
 
 }  // namespace tw

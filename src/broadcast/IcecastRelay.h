@@ -5,12 +5,14 @@
 #include <memory>
 
 #include "platform/net/ShoutConnection.h"
+#include "station/Observable.h"
 
 namespace tw {
 
 class IcecastSource;
 class Mp3Stream;
-class Station;
+class EventReport;
+class StationSettings;
 
 // The station's feed of an Icecast 2 server, on the station's side: at the broadcast's start
 // (when [Icecast] Enabled is on) it builds the source's target from the [Icecast] settings and
@@ -26,7 +28,9 @@ class IcecastRelay : public QObject {
   static constexpr int kBitrates[] = {64, 96, 112, 128, 160, 192, 256, 320};
   static constexpr int kDefaultBitrate = 128;
 
-  IcecastRelay(Station& station, Mp3Stream& mp3, QObject* parent = nullptr);
+  // status: the status bar's first section, where the relay's failures show.
+  IcecastRelay(const StationSettings& settings, EventReport& report, Observable<QString>& status,
+               Mp3Stream& mp3, QObject* parent = nullptr);
   ~IcecastRelay() override;
 
   // The broadcast started: connects when so set. The settings are read now.
@@ -48,7 +52,9 @@ class IcecastRelay : public QObject {
  private:
   void Tell(const QString& line);
 
-  Station& station_;
+  const StationSettings& settings_;
+  EventReport& report_;
+  Observable<QString>& status_;
   Mp3Stream& mp3_;
   std::unique_ptr<IcecastSource> source_;
   QString where_;

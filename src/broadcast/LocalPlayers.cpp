@@ -5,13 +5,13 @@
 #include "broadcast/Microphone.h"
 #include "broadcast/Monitor.h"
 #include "broadcast/Preview.h"
-#include "broadcast/RadioControl.h"
+#include "files/FileHandOffs.h"
 #include "platform/audio/BuiltInPlayer.h"
 #include "platform/audio/EmbeddedPlayer.h"
 #include "platform/text/TextToInt.h"
 #include "playlist/Playlist.h"
 #include "playlist/TagPanel.h"
-#include "station/Station.h"
+#include "settings/StationSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,22 +23,26 @@ QStringList LocalPlayers::KindItems() {
   return {u"DX Audio Player"_s, u"Windows Media Player"_s};
 }
 
-LocalPlayers::LocalPlayers(Station& station, QObject* parent)
-    : QObject(parent), station_(station), media_(std::make_unique<EmbeddedPlayer>()) {
+LocalPlayers::LocalPlayers(const StationSettings& settings, Playlist& playlist, Microphone& sound,
+                           FileHandOffs& tools, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      sound_(sound),
+      tools_(tools),
+      media_(std::make_unique<EmbeddedPlayer>()) {
   monitor_ = std::make_unique<tw::Monitor>(*this);
   preview_ = std::make_unique<tw::Preview>(*this);
   connect(media_.get(), &EmbeddedPlayer::Failed, this,
           [](const QString& message) { qCWarning(lcLocalPlayers) << "media player:" << message; });
   // Only a change of the sound settings' choice reaches the preview's decoder.
-  station_.Radio().Sound().ChannelChoice.Observe([this](int choice) {
+  sound_.ChannelChoice.Observe([this](int choice) {
     if (const auto channels = Microphone::ChannelsOf(choice)) {
       preview_->SetChannels(*channels);
     }
   });
   // The file search and the file browser preview through the station's hand-offs.
-  station_.FileTools.playPreview = [this](const QString& path) { preview_->PlayPreview(path); };
-  station_.FileTools.stopPreview = [this] { preview_->StopPreview(); };
-  tw::Playlist& playlist = station_.Playlist();
+  tools_.playPreview = [this](const QString& path) { preview_->PlayPreview(path); };
+  tools_.stopPreview = [this] { preview_->StopPreview(); };
   // A file whose tags are about to be rewritten is let go by whichever player has it.
   connect(&playlist.Tags(), &TagPanel::FileAboutToBeRewritten, this, [this](const QString& path) {
     BuiltInPlayer& builtIn = preview_->Player();
@@ -62,8 +66,8 @@ LocalPlayers::LocalPlayers(Station& station, QObject* parent)
 }
 
 LocalPlayers::~LocalPlayers() {
-  station_.FileTools.playPreview = nullptr;
-  station_.FileTools.stopPreview = nullptr;
+  tools_.playPreview = nullptr;
+  tools_.stopPreview = nullptr;
 }
 
 void LocalPlayers::MoveSlider(Kind kind, BuiltInPlayer& builtIn, int position) {
@@ -81,7 +85,25 @@ void LocalPlayers::ApplyPageVolume() {
 }
 
 void LocalPlayers::PlayRadio() {
-  OpenMediaFile(u"mms://127.0.0.1:"_s + station_.Settings().Radio.Port.Get());
+  OpenMediaFile(u"mms://127.0.0.1:"_s + settings_.Radio.Port.Get());
+}
+
+void LocalPlayers::FollowBroadcast(const QString& path) {
+  preview_->FollowBroadcast(path);
+}
+
+void LocalPlayers::ListenToRadio() {
+  monitor_->Listen();
+}
+
+void LocalPlayers::StopListening() {
+  monitor_->StopListening();
+}
+
+void LocalPlayers::StopTrackPreview() {
+  if (TrackPreview.Get()) {
+    preview_->StopBuiltIn();
+  }
 }
 
 void LocalPlayers::StopMedia() {

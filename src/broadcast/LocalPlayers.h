@@ -12,9 +12,12 @@ namespace tw {
 
 class BuiltInPlayer;
 class EmbeddedPlayer;
+class Microphone;
 class Monitor;
+class Playlist;
 class Preview;
-class Station;
+class StationSettings;
+struct FileHandOffs;
 
 // The local players: the two built-in players (the monitor's and the preview's), the one
 // embedded media player they share with the page "Плеер", the choice of player for each, the
@@ -27,7 +30,10 @@ class LocalPlayers : public QObject {
   enum Kind { kBuiltIn = 0, kEmbedded = 1 };
   static QStringList KindItems();
 
-  explicit LocalPlayers(Station& station, QObject* parent = nullptr);
+  // sound: the broadcast's sound settings (the playback device, the channel choice); tools:
+  // where the file pages' preview goes, filled for as long as the players exist.
+  LocalPlayers(const StationSettings& settings, Playlist& playlist, Microphone& sound,
+               FileHandOffs& tools, QObject* parent = nullptr);
   ~LocalPlayers() override;
 
   Observable<int> UsePlayer{kEmbedded};      // ComboBoxUsePlayer: the preview's player
@@ -51,6 +57,13 @@ class LocalPlayers : public QObject {
   // Start-up: the embedded player's volume from the page's slider.
   void ApplyPageVolume();
 
+  // The radio's calls: the preview follows the track on air (when sCheckBox6 is on), the
+  // monitor listens to the stream and stops, the preview of the broadcast's tracks stops.
+  void FollowBroadcast(const QString& path);
+  void ListenToRadio();
+  void StopListening();
+  void StopTrackPreview();
+
   // A slider of a player of that kind moved: the player takes the position, and the kind's
   // remembered volume becomes the player's volume.
   void MoveSlider(Kind kind, BuiltInPlayer& builtIn, int position);
@@ -58,10 +71,17 @@ class LocalPlayers : public QObject {
   tw::Monitor& Monitor() { return *monitor_; }
   tw::Preview& Preview() { return *preview_; }
   EmbeddedPlayer& Media() { return *media_; }
-  Station& Owner() { return station_; }
+  const StationSettings& Settings() const { return settings_; }
+  const Microphone& Sound() const { return sound_; }
+
+ signals:
+  // The players want a page of the window shown (the monitor's quality settings).
+  void ShowPage(const QString& caption);
 
  private:
-  Station& station_;
+  const StationSettings& settings_;
+  Microphone& sound_;
+  FileHandOffs& tools_;
   std::unique_ptr<EmbeddedPlayer> media_;
   std::unique_ptr<tw::Monitor> monitor_;
   std::unique_ptr<tw::Preview> preview_;

@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "broadcast/Broadcast.h"
-#include "station/Station.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,11 +25,10 @@ QStringList Microphone::QualityItems() {
   return {u"Высокое"_s, u"Среднее"_s, u"Плохое"_s};
 }
 
-Microphone::Microphone(Station& station, Broadcast& broadcast, QObject* parent)
-    : QObject(parent), station_(station), broadcast_(broadcast) {
+Microphone::Microphone(Broadcast& broadcast, QObject* parent)
+    : QObject(parent), broadcast_(broadcast) {
   broadcast_.SetMicrophoneVolume(0);  // the microphone starts off: not in the mix
   broadcast_.SetMusicVolume(MusicVolume.Get());
-  On.Observe([this](bool on) { station_.State().MicrophoneOn = on; });
   MusicVolume.Observe([this](int v) { broadcast_.SetMusicVolume(v); });
   MicrophoneVolume.Observe([this](int v) {
     if (On.Get()) {

@@ -29,7 +29,7 @@ class Microphone : public QObject {
   static std::optional<OutputChannels> ChannelsOf(int choice);
   static QStringList QualityItems();
 
-  Microphone(Station& station, Broadcast& broadcast, QObject* parent = nullptr);
+  explicit Microphone(Broadcast& broadcast, QObject* parent = nullptr);
 
   // ButtonRecordMode and "Запись с микрофона".
   void Toggle();
@@ -38,7 +38,7 @@ class Microphone : public QObject {
   // Start-up: the capture and playback device lists, and the names of the chosen ones.
   void EnumerateDevices();
 
-  Observable<bool> On{false};  // MicrophoneOn; JvLED2 blinks while on
+  Observable<bool> On{false};  // JvLED2 blinks while on
   Observable<QString> ButtonHint{QStringLiteral("Выключить микрофон")};
   Observable<int> MicrophoneVolume{kFullVolume};  // TrackBar6
   Observable<int> MusicVolume{kFullVolume};       // TrackBar3
@@ -59,7 +59,6 @@ class Microphone : public QObject {
   Observable<int> MicrophoneLevel{0};
 
  private:
-  Station& station_;
   Broadcast& broadcast_;
   int musicBeforeLowering_ = kFullVolume;
 };

@@ -4,11 +4,10 @@
 
 #include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
-#include "broadcast/RadioControl.h"
 #include "platform/audio/BuiltInPlayer.h"
 #include "platform/audio/EmbeddedPlayer.h"
 #include "platform/text/TextToInt.h"
-#include "station/Station.h"
+#include "settings/StationSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,7 +48,7 @@ bool Monitor::BuiltIn() const {
 
 void Monitor::PlayNet(const QString& url) {
   if (BuiltIn()) {
-    player_->Playback.device = players_.Owner().Radio().Sound().PlaybackDevice.Get();
+    player_->Playback.device = players_.Sound().PlaybackDevice.Get();
     PlayerSource source;
     source.location = url;
     source.stream = true;
@@ -67,7 +66,7 @@ void Monitor::PlayNet(const QString& url) {
 }
 
 void Monitor::Listen() {
-  PlayNet(u"mms://localhost:"_s + players_.Owner().Settings().Radio.Port.Get());
+  PlayNet(u"mms://localhost:"_s + players_.Settings().Radio.Port.Get());
 }
 
 void Monitor::StopListening() {
@@ -80,9 +79,8 @@ void Monitor::StopListening() {
 }
 
 void Monitor::ShowQualitySettings() {
-  Station& station = players_.Owner();
-  emit station.ShowPage(u"Настройки"_s);
-  emit station.ShowPage(u"Параметры звука"_s);
+  emit players_.ShowPage(u"Настройки"_s);
+  emit players_.ShowPage(u"Параметры звука"_s);
 }
 
 void Monitor::ApplyQuality(Quality which) {

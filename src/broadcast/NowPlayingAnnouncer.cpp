@@ -2,13 +2,15 @@
 
 #include "chat/Arcp.h"
 #include "chat/ListenerServers.h"
-#include "station/Station.h"
+#include "settings/StationSettings.h"
 
 namespace tw {
 
 using namespace Qt::StringLiterals;
 
-NowPlayingAnnouncer::NowPlayingAnnouncer(Station& station) : station_(station) {}
+NowPlayingAnnouncer::NowPlayingAnnouncer(ListenerServers& listeners,
+                                         const StationSettings& settings)
+    : listeners_(listeners), settings_(settings) {}
 
 QStringList NowPlayingAnnouncer::RatingChoices() {
   return {u"5"_s, u"4"_s, u"3"_s, u"2"_s, u"1"_s, u"0"_s};
@@ -36,12 +38,12 @@ NowPlayingTrack NowPlayingAnnouncer::Fields(const NowPlayingTrack& track) const 
 }
 
 void NowPlayingAnnouncer::AnnounceTrackStart(const NowPlayingTrack& track) {
-  if (!station_.Settings().General.UpdateID3Tags.Get()) {
+  if (!settings_.General.UpdateID3Tags.Get()) {
     return;
   }
-  ListenerServers& listeners = station_.Listeners();
+  ListenerServers& listeners = listeners_;
   const QString record =
-      Arcp::NowPlayingRecord(station_.State().NowPlayingTag, Fields(track), true);
+      Arcp::NowPlayingRecord(listeners_.NowPlayingTag.Get(), Fields(track), true);
   const QString vote = Arcp::TrackVote(track.rating);
   const std::vector<PeerConnection*> connections = listeners.Service().Connections();
   for (PeerConnection* c : connections) {
@@ -51,8 +53,8 @@ void NowPlayingAnnouncer::AnnounceTrackStart(const NowPlayingTrack& track) {
 }
 
 void NowPlayingAnnouncer::SendToAll() {
-  ListenerServers& listeners = station_.Listeners();
-  listeners.Service().SendToAll(Arcp::NowPlayingRecord(station_.State().NowPlayingTag,
+  ListenerServers& listeners = listeners_;
+  listeners.Service().SendToAll(Arcp::NowPlayingRecord(listeners_.NowPlayingTag.Get(),
                                                        Fields(listeners.CurrentTrack()), true));
 }
 

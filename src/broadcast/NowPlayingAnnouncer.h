@@ -7,7 +7,8 @@
 
 namespace tw {
 
-class Station;
+class ListenerServers;
+class StationSettings;
 
 // What the now-playing record carries ("Текст в ID3 заголовках радио").
 enum class NowPlayingContent {
@@ -22,7 +23,7 @@ enum class NowPlayingContent {
 // one stored switch is [General] UpdateID3Tags. Main thread only.
 class NowPlayingAnnouncer {
  public:
-  explicit NowPlayingAnnouncer(Station& station);
+  NowPlayingAnnouncer(ListenerServers& listeners, const StationSettings& settings);
 
   Observable<NowPlayingContent> Content{NowPlayingContent::TrackData};
   Observable<QString> OwnArtist;                            // Edit14
@@ -53,7 +54,8 @@ class NowPlayingAnnouncer {
   NowPlayingTrack Fields(const NowPlayingTrack& track) const;
 
  private:
-  Station& station_;
+  ListenerServers& listeners_;
+  const StationSettings& settings_;
 };
 
 }  // namespace tw

@@ -5,13 +5,11 @@
 
 #include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
-#include "broadcast/RadioControl.h"
 #include "broadcast/TrackInfo.h"
 #include "platform/audio/BuiltInPlayer.h"
 #include "platform/audio/EmbeddedPlayer.h"
 #include "playlist/Playlist.h"
 #include "report/TimeText.h"
-#include "station/Station.h"
 
 using namespace Qt::StringLiterals;
 
@@ -77,7 +75,7 @@ void Preview::PlayPreview(const QString& path) {
   file_ = path;
   if (BuiltIn()) {
     player_->Stop();
-    player_->Playback.device = players_.Owner().Radio().Sound().PlaybackDevice.Get();
+    player_->Playback.device = players_.Sound().PlaybackDevice.Get();
     PlayerSource source;
     source.location = path;
     source.loop = true;

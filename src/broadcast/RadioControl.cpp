@@ -5,40 +5,71 @@
 #include "audience/News.h"
 #include "broadcast/Broadcast.h"
 #include "broadcast/IcecastRelay.h"
-#include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
-#include "broadcast/Monitor.h"
 #include "broadcast/PlaylistPlayerList.h"
-#include "broadcast/Preview.h"
 #include "broadcast/StationStatusPublisher.h"
 #include "broadcast/TrackSequencer.h"
 #include "broadcast/Watchdog.h"
 #include "chat/ListenerServers.h"
+#include "chat/OperatorActions.h"
 #include "platform/system/LocalAddress.h"
 #include "platform/text/TextToInt.h"
+#include "playlist/Playlist.h"
 #include "publication/BareRecord.h"
 #include "publication/Publication.h"
+#include "report/EventReport.h"
 #include "report/ReportText.h"
-#include "station/Station.h"
+#include "report/TimeText.h"
+#include "settings/InstallationSettings.h"
+#include "settings/StationSettings.h"
+#include "station/OperatorPrompt.h"
+#include "station/StationFiles.h"
+#include "station/StationProfile.h"
+#include "station/Statistics.h"
 #include "stream/RadioPortOutput.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
+namespace {
 
-RadioControl::RadioControl(Station& station, QObject* parent)
+constexpr int kSecondMs = 1000;
+
+}  // namespace
+
+RadioControl::RadioControl(StationSettings& settings, const InstallationSettings& installation,
+                           EventReport& report, OperatorPrompt& prompt, const StationFiles& folder,
+                           StationProfile& profile, Statistics& stats, Observable<QString>& status,
+                           Playlist& playlist, ListenerServers& listeners, OperatorActions& actions,
+                           News& news, NowPlayingAnnouncer& announcer, Publication& publication,
+                           QObject* parent)
     : QObject(parent),
-      station_(station),
-      list_(std::make_unique<PlaylistPlayerList>(station.Playlist().Player())),
+      settings_(settings),
+      report_(report),
+      prompt_(prompt),
+      folder_(folder),
+      profile_(profile),
+      stats_(stats),
+      playlist_(playlist),
+      listeners_(listeners),
+      actions_(actions),
+      news_(news),
+      publication_(publication),
+      list_(std::make_unique<PlaylistPlayerList>(playlist.Player())),
       output_(std::make_unique<RadioPortOutput>()),
       broadcast_(std::make_unique<Broadcast>(*list_, *output_)),
-      microphone_(std::make_unique<tw::Microphone>(station, *broadcast_)),
-      sequencer_(
-          std::make_unique<TrackSequencer>(station, *broadcast_, *microphone_, Shown, Options)),
-      icecast_(std::make_unique<IcecastRelay>(station, broadcast_->Mp3())),
-      status_(std::make_unique<StationStatusPublisher>(station, *output_, broadcast_->Mp3())) {
+      microphone_(std::make_unique<tw::Microphone>(*broadcast_)),
+      sequencer_(std::make_unique<TrackSequencer>(settings, report, playlist, announcer,
+                                                  StoppedByOperator, *broadcast_, *microphone_,
+                                                  Shown, Options)),
+      icecast_(std::make_unique<IcecastRelay>(settings, report, status, broadcast_->Mp3())),
+      status_(std::make_unique<StationStatusPublisher>(settings, listeners.StreamListeners,
+                                                       *output_, broadcast_->Mp3())) {
+  TimerRadio.setInterval(kSecondMs);
+  connect(&TimerRadio, &QTimer::timeout, this, &RadioControl::OnTimerRadio);
+  connect(sequencer_.get(), &TrackSequencer::TrackForPreview, this, &RadioControl::TrackForPreview);
   watchdog_ = std::make_unique<tw::Watchdog>(
-      station, [this] { StartRadio(); },
+      settings, report, stats, StoppedByOperator, [this] { StartRadio(); },
       [this] {
         if (Options.FailureNotice.Get()) {
           PublishFailureNotice();
@@ -53,7 +84,7 @@ RadioControl::RadioControl(Station& station, QObject* parent)
   connect(broadcast_.get(), &Broadcast::Done, this, &RadioControl::Done);
   // After the sequencer's own handler (connected first), so the label holds the new track.
   connect(broadcast_.get(), &Broadcast::PlayItemChanged, this, [this] {
-    const QString label = station_.Playlist().NowPlayingLabel.Get();
+    const QString label = playlist_.NowPlayingLabel.Get();
     broadcast_->Mp3().SetTitle(label);
     // The listen page shows the tags; a file without any by its name, as the label does.
     const NowPlayingTrack track = sequencer_->CurrentTrack();
@@ -63,37 +94,34 @@ RadioControl::RadioControl(Station& station, QObject* parent)
       status_->SetNowPlaying(track.artist, track.title);
     }
   });
-  connect(broadcast_.get(), &Broadcast::ThreadError, this, [this](const QString& message) {
-    station_.ReportStreamFailure(message, broadcast_->FailedPath());
-  });
+  connect(broadcast_.get(), &Broadcast::ThreadError, this,
+          [this](const QString& message) { emit StreamFailed(message, broadcast_->FailedPath()); });
   // A skipped file is reported as a failure of its own, the report naming it; one that is
   // gone is reported as not found.
   connect(broadcast_.get(), &Broadcast::TrackFailed, this,
           [this](const QString& path, const QString& message) {
             if (QFileInfo(path).isFile()) {
-              station_.ReportStreamFailure(message, path);
+              emit StreamFailed(message, path);
             } else {
-              station_.Report().Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
+              report_.Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
             }
           });
   connect(broadcast_.get(), &Broadcast::ListenersChanged, this, &RadioControl::ListenersChanged);
-  output_->SetConnectionsPerAddress(station_.Installation().ConnectionsPerAddress,
-                                    station_.Installation().AdminAddresses);
+  output_->SetConnectionsPerAddress(installation.ConnectionsPerAddress,
+                                    installation.AdminAddresses);
   connect(output_.get(), &RadioPortOutput::Refused, this,
-          [this](const QString& line) { station_.Report().AddAlways(line); });
-  station_.Listeners().SetTrackSource(
+          [this](const QString& line) { report_.AddAlways(line); });
+  listeners_.SetTrackSource(
       [this] { return Playing() ? sequencer_->CurrentTrack() : NowPlayingTrack{}; });
-  station_.SetTrackCommands(this);
   // The listener limit reaches the stream server when the radio next starts.
-  Observable<int>& limit = station_.Listeners().StreamClientLimit;
+  Observable<int>& limit = listeners_.StreamClientLimit;
   broadcast_->Settings().maxClients = limit.Get();
   limitObserver_ = limit.Observe([this](int n) { broadcast_->Settings().maxClients = n; });
 }
 
 RadioControl::~RadioControl() {
-  station_.Listeners().StreamClientLimit.Unobserve(limitObserver_);
-  station_.SetTrackCommands(nullptr);
-  station_.Listeners().SetTrackSource({});
+  listeners_.StreamClientLimit.Unobserve(limitObserver_);
+  listeners_.SetTrackSource({});
 }
 
 void RadioControl::NextTrack() {
@@ -103,7 +131,7 @@ void RadioControl::PreviousTrack() {
   sequencer_->Previous();
 }
 void RadioControl::PlaySelectedRow() {
-  sequencer_->PlayRow(station_.Playlist().Table().SelectedRow());
+  sequencer_->PlayRow(playlist_.Table().SelectedRow());
 }
 
 bool RadioControl::Playing() const {
@@ -115,21 +143,21 @@ int RadioControl::StreamPort() const {
 }
 
 QString RadioControl::ListenerUrl() const {
-  return BareRecord::Url(station_.StationAddress.Get(), station_.Settings().Radio.Port.Get());
+  return BareRecord::Url(profile_.Address.Get(), settings_.Radio.Port.Get());
 }
 
 void RadioControl::StartRadio() {
-  StationSettings& settings = station_.Settings();
+  StationSettings& settings = settings_;
   BroadcastSettings& out = broadcast_->Settings();
-  tw::Playlist& playlist = station_.Playlist();
+  tw::Playlist& playlist = playlist_;
   out.bitrate = TextToInt(settings.Radio.Bitrate.Get());   // 1
   out.attributes.artist = settings.Radio.RadioName.Get();  // 2
   out.attributes.title = settings.Radio.RadioDisc.Get();
   out.attributes.album = settings.Radio.RadioLink.Get();
   out.attributes.genre = u"Версия "_s + settings.Radio.RadioVersion.Get();
-  out.attributes.comment = station_.News().StreamComment.Get();  // the last announced news
-  if (playlist.Table().Count() == 0) {                           // 3
-    station_.Prompt().Error(QString::fromUtf16(kEmptyPlaylist), 2);
+  out.attributes.comment = news_.StreamComment.Get();  // the last announced news
+  if (playlist.Table().Count() == 0) {                 // 3
+    prompt_.Error(QString::fromUtf16(kEmptyPlaylist), 2);
     return;
   }
   microphone_->ApplyAtTrackStart();  // 4 (the engine takes the formats from the file)
@@ -139,7 +167,7 @@ void RadioControl::StartRadio() {
     // "Port=abc" would listen on a port of the system's choosing while the record published
     // ":abc": the start fails as for a port that cannot be opened, and nothing is published.
     Shown.PlayLamp.Set(false);
-    station_.ReportStreamFailure(QString::fromUtf16(StreamOutput::kCannotCreate), QString());
+    emit StreamFailed(QString::fromUtf16(StreamOutput::kCannotCreate), QString());
     return;
   }
   out.bitrate = TextToInt(settings.Radio.Bitrate.Get());
@@ -158,62 +186,58 @@ void RadioControl::StartRadio() {
   const Result run = broadcast_->Run();
   if (!run) {
     // "Component is Busy": the stream already runs, and nothing after the run happens again.
-    station_.Prompt().Message(run.error());
+    prompt_.Message(run.error());
     return;
   }
   watchdog_->RunStarted();
   status_->SetOnAir(true);
-  if (!station_.OpenListenerServers()) {  // 7
+  if (!listeners_.OpenListenerServers()) {  // 7
     return;
   }
-  LocalPlayers& players = station_.Players();
-  players.Preview().FollowBroadcast(playlist.Player().Path(playlist.Player().CurrentIndex()));  // 8
-  station_.Listeners().StartPingSupervision();                                                  // 9
+  emit TrackForPreview(playlist.Player().Path(playlist.Player().CurrentIndex()));  // 8
+  listeners_.StartPingSupervision();                                               // 9
   const Result bare = BareRecord::WriteBareRecord(  // 10: the address shown before step 13
-      station_.Folder(), station_.StationAddress.Get(), settings.Radio.Port.Get());
+      folder_.Folder(), profile_.Address.Get(), settings.Radio.Port.Get());
   if (!bare) {
-    station_.Prompt().FailureBox(bare.error());
+    prompt_.FailureBox(bare.error());
   }
-  PublishAtStart();                                                                 // 11
-  station_.TimerRadio.start();                                                      // 12
-  station_.StationAddress.Set(LocalAddress::LocalIPAddress());                      // 13
-  station_.UpdateStationData();                                                     // 14
-  station_.Report().Add(ReportCategory::RadioStarted, ReportText::RadioStarted());  // 15
+  PublishAtStart();                                                       // 11
+  TimerRadio.start();                                                     // 12
+  profile_.Address.Set(LocalAddress::LocalIPAddress());                   // 13
+  UpdateStationData();                                                    // 14
+  report_.Add(ReportCategory::RadioStarted, ReportText::RadioStarted());  // 15
   icecast_->RadioStarted();
   Shown.Status.Set(QString::fromUtf16(NowPlaying::kStarting));  // 16
   playlist.Refresh();                                           // 17
   if (settings.Radio.PlayOnStart.Get()) {                       // 18
-    players.Monitor().Listen();
+    emit MonitorListenRequested();
   }
 }
 
 void RadioControl::StopRadio() {
-  station_.State().StoppedByOperator = true;  // 1
+  StoppedByOperator.Set(true);  // 1
   watchdog_->OperatorStopped();
   if (!Playing()) {  // 2
     return;
   }
-  station_.ReleaseListeners();  // 3, 4
-  Shown.PlayLamp.Set(false);    // 5
-  LocalPlayers& players = station_.Players();
-  players.Monitor().StopListening();  // 6
+  listeners_.ReleaseListeners();  // 3, 4
+  Shown.PlayLamp.Set(false);      // 5
+  emit MonitorStopRequested();    // 6
   stopping_ = true;
   sequencer_->RunStopping();
   broadcast_->Stop();  // 7: Done follows
   icecast_->RadioStopped();
-  station_.CloseListenerServers();   // 8, 9
-  if (players.TrackPreview.Get()) {  // 10
-    players.Preview().StopBuiltIn();
-  }
-  Shown.Status.Set(QString::fromUtf16(NowPlaying::kStopping));                      // 11
-  station_.Report().Add(ReportCategory::RadioStopped, ReportText::RadioStopped());  // 12
-  sequencer_->ResetClock();                                                         // 13
-  station_.TimerRadio.stop();
-  tw::Playlist& playlist = station_.Playlist();  // 14
+  listeners_.CloseListenerServers();                                      // 8, 9
+  emit TrackPreviewStopRequested();                                       // 10
+  Shown.Status.Set(QString::fromUtf16(NowPlaying::kStopping));            // 11
+  report_.Add(ReportCategory::RadioStopped, ReportText::RadioStopped());  // 12
+  sequencer_->ResetClock();                                               // 13
+  TimerRadio.stop();
+  tw::Playlist& playlist = playlist_;  // 14
   playlist.NowPlayingLabel.Set(QString::fromUtf16(NowPlaying::kIdleTitle));
   playlist.CurrentFileLabel.Set(QString::fromUtf16(NowPlaying::kIdlePath));
   playlist.NextTrackLabel.Set(QString::fromUtf16(NowPlaying::kIdleNext));
-  players.StopMedia();  // 15
+  emit MediaStopRequested();  // 15
 }
 
 void RadioControl::Done() {
@@ -223,7 +247,7 @@ void RadioControl::Done() {
   icecast_->RadioStopped();  // the stream ended by itself (the list's end, a failure)
   Shown.Position.Set(0);
   Shown.Status.Set(QString::fromUtf16(NowPlaying::kStopped));
-  tw::Playlist& playlist = station_.Playlist();
+  tw::Playlist& playlist = playlist_;
   playlist.NowPlayingLabel.Set(QString::fromUtf16(NowPlaying::kIdleTitle));
   playlist.CurrentFileLabel.Set(QString::fromUtf16(NowPlaying::kIdlePath));
   sequencer_->RunEnded();
@@ -231,18 +255,31 @@ void RadioControl::Done() {
 }
 
 void RadioControl::ListenersChanged(const ListenerChange& change) {
-  station_.ApplyStreamListenerChange(change);
+  listeners_.ApplyStreamListenerChange(change);
+}
+
+void RadioControl::UpdateStationData() {
+  broadcast_->Settings().bitrate = TextToInt(settings_.Radio.Bitrate.Get());  // 1
+  actions_.UpdateStationData();                                               // 2, 3
+}
+
+void RadioControl::OnTimerRadio() {
+  ++stats_.RadioSeconds;
+  if (microphone_->On.Get()) {
+    ++stats_.MicrophoneSeconds;
+  }
+  RadioTime.Set(TimeText::GetTime(stats_.RadioSeconds));
 }
 
 void RadioControl::ShowInstalledCodecs() {
-  station_.Prompt().Message(Broadcast::InstalledCodecs().join(u'\n'));
+  prompt_.Message(Broadcast::InstalledCodecs().join(u'\n'));
 }
 
 void RadioControl::PublishAtStart() {
-  station_.Publication().PublishAtStart();
+  publication_.PublishAtStart();
 }
 void RadioControl::PublishFailureNotice() {
-  station_.Publication().PublishFailureNotice();
+  publication_.PublishFailureNotice();
 }
 
 }  // namespace tw

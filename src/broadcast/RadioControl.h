@@ -2,33 +2,53 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 #include "broadcast/NowPlaying.h"
+#include "station/Observable.h"
 #include "station/TrackCommands.h"
 
 namespace tw {
 
 class Broadcast;
+class EventReport;
 class IcecastRelay;
-struct ListenerChange;
+class InstallationSettings;
+class ListenerServers;
 class Microphone;
+class News;
+class NowPlayingAnnouncer;
+class OperatorActions;
+class OperatorPrompt;
+class Playlist;
 class PlaylistPlayerList;
-class Station;
+class Publication;
 class RadioPortOutput;
+class StationFiles;
+class StationSettings;
 class StationStatusPublisher;
+class Statistics;
 class TrackSequencer;
 class Watchdog;
+struct ListenerChange;
+struct StationProfile;
 
 // The radio's start and stop commands, the stream output's events on the station side, and
 // the parts of the broadcast the operator drives: track sequencing, the microphone and the
-// forced restart. Owns the broadcast and its stream server. Main thread only.
+// forced restart. Owns the broadcast and its stream server. The local players are reached
+// only through the signals below, which the station connects. Main thread only.
 class RadioControl : public QObject, public TrackCommands {
   Q_OBJECT
  public:
   static constexpr char16_t kEmptyPlaylist[] = u"Содержимое трансляции отсутствует.";
 
-  explicit RadioControl(Station& station, QObject* parent = nullptr);
+  // status: the status bar's first section (the Icecast feed's failures show there).
+  RadioControl(StationSettings& settings, const InstallationSettings& installation,
+               EventReport& report, OperatorPrompt& prompt, const StationFiles& folder,
+               StationProfile& profile, Statistics& stats, Observable<QString>& status,
+               Playlist& playlist, ListenerServers& listeners, OperatorActions& actions, News& news,
+               NowPlayingAnnouncer& announcer, Publication& publication, QObject* parent = nullptr);
   ~RadioControl() override;
 
   // Button1, "Старт радио", tray "Воспроизвести"; start-up, the forced restart, remote control.
@@ -39,6 +59,10 @@ class RadioControl : public QObject, public TrackCommands {
   void NextTrack() override;
   void PreviousTrack() override;
   void PlaySelectedRow() override;
+
+  // "Обновить данные", also run at every start of the broadcast: the bitrate setting to the
+  // stream, the station information to every player and StationInfoLine rebuilt.
+  void UpdateStationData();
 
   // "Установленные кодеки": the list as one message.
   void ShowInstalledCodecs();
@@ -51,6 +75,10 @@ class RadioControl : public QObject, public TrackCommands {
 
   NowPlaying Shown;
   RadioOptions Options;
+  // Set by the operator's stop, cleared by each track start: no forced restart follows it.
+  Observable<bool> StoppedByOperator{false};
+  Observable<QString> RadioTime;  // Panel29, the radio's running time
+  QTimer TimerRadio;              // 1 s: radio and microphone time (runs while on air)
 
   Broadcast& Stream() { return *broadcast_; }
   TrackSequencer& Tracks() { return *sequencer_; }
@@ -61,6 +89,17 @@ class RadioControl : public QObject, public TrackCommands {
   // What the radio port tells browsers and MP3 players about the station.
   const StationStatusPublisher& Status() const { return *status_; }
 
+ signals:
+  // A failure of the stream thread or of a track: the station reports it (status bar, report
+  // line, ErrorCount, error report files). currentFile may be empty.
+  void StreamFailed(const QString& message, const QString& currentFile);
+  // What the start and the stop ask of the local players, in their places in the sequence.
+  void TrackForPreview(const QString& path);
+  void MonitorListenRequested();
+  void MonitorStopRequested();
+  void TrackPreviewStopRequested();
+  void MediaStopRequested();
+
  private:
   void Done();
   void ListenersChanged(const ListenerChange& change);
@@ -68,8 +107,19 @@ class RadioControl : public QObject, public TrackCommands {
   // forced restart.
   void PublishAtStart();
   void PublishFailureNotice();
+  void OnTimerRadio();
 
-  Station& station_;
+  StationSettings& settings_;
+  EventReport& report_;
+  OperatorPrompt& prompt_;
+  const StationFiles& folder_;
+  StationProfile& profile_;
+  Statistics& stats_;
+  Playlist& playlist_;
+  ListenerServers& listeners_;
+  OperatorActions& actions_;
+  News& news_;
+  Publication& publication_;
   std::unique_ptr<PlaylistPlayerList> list_;
   std::unique_ptr<RadioPortOutput> output_;
   std::unique_ptr<Broadcast> broadcast_;  // after the list and the output it uses

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/audio/Mp3Stream.h"
-#include "station/Station.h"
+#include "settings/StationSettings.h"
 #include "stream/StreamOutput.h"
 
 namespace tw {
@@ -17,22 +17,23 @@ std::array<Observable<QString>*, 4> Texts(StationSettings& settings) {
 
 }  // namespace
 
-StationStatusPublisher::StationStatusPublisher(Station& station, StreamOutput& output,
+StationStatusPublisher::StationStatusPublisher(StationSettings& settings,
+                                               Observable<int>& listeners, StreamOutput& output,
                                                const Mp3Stream& mp3)
-    : station_(station), output_(output), mp3_(mp3) {
-  for (Observable<QString>* text : Texts(station_.Settings())) {
+    : settings_(settings), listeners_(listeners), output_(output), mp3_(mp3) {
+  for (Observable<QString>* text : Texts(settings_)) {
     textObservers_.push_back(text->Observe([this](const QString&) { Refresh(); }));
   }
-  listenersObserver_ = station_.StreamListeners.Observe([this](int) { Refresh(); });
+  listenersObserver_ = listeners_.Observe([this](int) { Refresh(); });
   Refresh();
 }
 
 StationStatusPublisher::~StationStatusPublisher() {
-  const auto texts = Texts(station_.Settings());
+  const auto texts = Texts(settings_);
   for (std::size_t i = 0; i < texts.size() && i < textObservers_.size(); ++i) {
     texts[i]->Unobserve(textObservers_[i]);
   }
-  station_.StreamListeners.Unobserve(listenersObserver_);
+  listeners_.Unobserve(listenersObserver_);
 }
 
 void StationStatusPublisher::SetNowPlaying(const QString& artist, const QString& title) {
@@ -47,7 +48,7 @@ void StationStatusPublisher::SetOnAir(bool on) {
 }
 
 void StationStatusPublisher::Refresh() {
-  const StationSettings& settings = station_.Settings();
+  const StationSettings& settings = settings_;
   StationStatus status;
   status.name = settings.Radio.RadioName.Get();
   status.description = settings.Radio.RadioDisc.Get();
@@ -55,7 +56,7 @@ void StationStatusPublisher::Refresh() {
   status.genre = settings.Radio.Genre.Get();
   status.artist = artist_;
   status.title = title_;
-  status.listeners = station_.StreamListeners.Get();
+  status.listeners = listeners_.Get();
   status.onAir = onAir_;
   status.mp3Kbps = mp3_.CurrentSettings().kbps;
   if (publishedOnce_ && status == published_) {

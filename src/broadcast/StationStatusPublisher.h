@@ -3,12 +3,13 @@
 #include <QString>
 #include <vector>
 
+#include "station/Observable.h"
 #include "stream/StationStatus.h"
 
 namespace tw {
 
 class Mp3Stream;
-class Station;
+class StationSettings;
 class StreamOutput;
 
 // Keeps what the radio port tells browsers and MP3 players about the station up to date: the
@@ -19,7 +20,9 @@ class StreamOutput;
 // Thread contract: main thread only.
 class StationStatusPublisher {
  public:
-  StationStatusPublisher(Station& station, StreamOutput& output, const Mp3Stream& mp3);
+  // listeners: the count of the stream's listeners the status carries.
+  StationStatusPublisher(StationSettings& settings, Observable<int>& listeners,
+                         StreamOutput& output, const Mp3Stream& mp3);
   ~StationStatusPublisher();
   StationStatusPublisher(const StationStatusPublisher&) = delete;
   StationStatusPublisher& operator=(const StationStatusPublisher&) = delete;
@@ -34,7 +37,8 @@ class StationStatusPublisher {
  private:
   void Refresh();
 
-  Station& station_;
+  StationSettings& settings_;
+  Observable<int>& listeners_;
   StreamOutput& output_;
   const Mp3Stream& mp3_;
   QString artist_;

@@ -5,16 +5,16 @@
 #include <algorithm>
 
 #include "broadcast/Broadcast.h"
-#include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/NowPlaying.h"
 #include "broadcast/NowPlayingAnnouncer.h"
-#include "broadcast/Preview.h"
 #include "broadcast/TrackInfo.h"
 #include "platform/audio/AudioDecoder.h"
+#include "playlist/Playlist.h"
+#include "report/EventReport.h"
 #include "report/ReportText.h"
 #include "report/TimeText.h"
-#include "station/Station.h"
+#include "settings/StationSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,26 +28,31 @@ bool IsAudioFile(const QString& path) {
 
 }  // namespace
 
-TrackSequencer::TrackSequencer(Station& station, Broadcast& broadcast, Microphone& microphone,
-                               NowPlaying& shown, RadioOptions& options, QObject* parent)
+TrackSequencer::TrackSequencer(StationSettings& settings, EventReport& report, Playlist& playlist,
+                               NowPlayingAnnouncer& announcer, Observable<bool>& stoppedByOperator,
+                               Broadcast& broadcast, Microphone& microphone, NowPlaying& shown,
+                               RadioOptions& options, QObject* parent)
     : QObject(parent),
-      station_(station),
+      settings_(settings),
+      report_(report),
+      playlist_(playlist),
+      announcer_(announcer),
+      stoppedByOperator_(stoppedByOperator),
       broadcast_(broadcast),
       microphone_(microphone),
       shown_(shown),
       options_(options),
       draw_([](int bound) { return int(QRandomGenerator::global()->bounded(bound)); }) {
   connect(&broadcast_, &Broadcast::PlayItemChanged, this, &TrackSequencer::ItemChanged);
-  connect(&station_.TimerPlay, &QTimer::timeout, this, &TrackSequencer::ClockTick);
   // A switch changed, or rows added or removed, while a track plays apply to its end.
-  station_.Settings().General.RepeateRadio.Observe([this](bool) { Rechoose(); });
+  settings_.General.RepeateRadio.Observe([this](bool) { Rechoose(); });
   options_.RandomOrder.Observe([this](bool) { Rechoose(); });
-  station_.Playlist().Total.Observe([this](int) { Rechoose(); });
+  playlist_.Total.Observe([this](int) { Rechoose(); });
 }
 
 void TrackSequencer::Rechoose() {
   if (onAir_ >= 0) {
-    ChooseNext(station_.Playlist().Player().CurrentIndex(), false);
+    ChooseNext(playlist_.Player().CurrentIndex(), false);
   }
 }
 
@@ -64,8 +69,8 @@ int TrackSequencer::RandomRow(int count, int justPlayed, const Draw& draw) {
 }
 
 bool TrackSequencer::Wraps() const {
-  return station_.Playlist().Table().Count() >= 2 &&
-         (station_.Settings().General.RepeateRadio.Get() || options_.RandomOrder.Get());
+  return playlist_.Table().Count() >= 2 &&
+         (settings_.General.RepeateRadio.Get() || options_.RandomOrder.Get());
 }
 
 void TrackSequencer::RunStarting() {
@@ -89,11 +94,11 @@ void TrackSequencer::ItemChanged(int index) {
 }
 
 void TrackSequencer::ChooseNext(int index, bool report) {
-  const int count = station_.Playlist().Table().Count();
+  const int count = playlist_.Table().Count();
   if (index < 0 || index >= count) {
     return;
   }
-  const bool repeat = count >= 2 && station_.Settings().General.RepeateRadio.Get();
+  const bool repeat = count >= 2 && settings_.General.RepeateRadio.Get();
   const bool random = count >= 2 && options_.RandomOrder.Get();
   broadcast_.SetWrap(Wraps());
   // Random order: the row to follow is drawn when this one starts, so the change itself is
@@ -106,11 +111,11 @@ void TrackSequencer::ChooseNext(int index, bool report) {
   const int last = count - 1;
   if (repeat && index == last) {
     next = 0;  // the last row plays to its end, then row 0 follows
-  } else if (repeat && index == last - 1 && !IsAudioFile(station_.Playlist().Player().Path(last))) {
+  } else if (repeat && index == last - 1 && !IsAudioFile(playlist_.Player().Path(last))) {
     // The last row is checked before the engine meets it: an invalid file there is reported
     // and passed over, and the wrap comes now.
     if (report) {
-      station_.Report().AddAlways(ReportText::InvalidAudioFile());
+      report_.AddAlways(ReportText::InvalidAudioFile());
     }
     next = 0;
   }
@@ -118,14 +123,14 @@ void TrackSequencer::ChooseNext(int index, bool report) {
 }
 
 void TrackSequencer::TrackStart(int index) {
-  tw::Playlist& playlist = station_.Playlist();
+  tw::Playlist& playlist = playlist_;
   PlaylistTable& table = playlist.Table();
   const int count = table.Count();
   const QString path = playlist.Player().Path(index);
 
-  microphone_.ApplyAtTrackStart();             // 1 (the formats follow the file in the engine)
-  station_.State().StoppedByOperator = false;  // 2
-  playlist.CurrentFileLabel.Set(path);         // 4
+  microphone_.ApplyAtTrackStart();      // 1 (the formats follow the file in the engine)
+  stoppedByOperator_.Set(false);        // 2
+  playlist.CurrentFileLabel.Set(path);  // 4
   const TrackInfo info = TrackInfo::Read(path);
   const QString artistTitle = info.artist + u" - "_s + info.title;
   playlist.NowPlayingLabel.Set(artistTitle == u" - "_s ? tw::Playlist::name(path)
@@ -154,10 +159,10 @@ void TrackSequencer::TrackStart(int index) {
             info.genre,
             shown_.Duration.Get(),
             index >= 0 && index < count ? table.Row(index).Rating : u"0"_s};
-  station_.Announcer().AnnounceTrackStart(track_);  // 12 (when UpdateID3Tags is on)
+  announcer_.AnnounceTrackStart(track_);  // 12 (when UpdateID3Tags is on)
 
   shown_.Status.Set(QString::fromUtf16(NowPlaying::kPlaying));  // 13
-  station_.Players().Preview().FollowBroadcast(path);
+  emit TrackForPreview(path);
   shown_.DurationSeconds.Set(info.seconds);
   shown_.Elapsed.Set(0);
   shown_.ElapsedText.Set(TimeText::GetTime(0));
@@ -168,7 +173,7 @@ void TrackSequencer::TrackStart(int index) {
 }
 
 void TrackSequencer::Unmark(int row) {
-  PlaylistTable& table = station_.Playlist().Table();
+  PlaylistTable& table = playlist_.Table();
   if (row >= 0 && row < table.Count()) {
     table.SetIcon(row, PlaylistEntry::Icon::kNormal);
   }
@@ -180,7 +185,7 @@ void TrackSequencer::MoveTo(int row) {
 }
 
 void TrackSequencer::Previous() {
-  const int current = station_.Playlist().Player().CurrentIndex();
+  const int current = playlist_.Player().CurrentIndex();
   if (current == 0) {
     return;
   }
@@ -190,8 +195,8 @@ void TrackSequencer::Previous() {
 }
 
 void TrackSequencer::Next() {
-  const int current = station_.Playlist().Player().CurrentIndex();
-  if (current >= station_.Playlist().Table().Count() - 1) {
+  const int current = playlist_.Player().CurrentIndex();
+  if (current >= playlist_.Table().Count() - 1) {
     return;
   }
   Unmark(current);
@@ -200,8 +205,8 @@ void TrackSequencer::Next() {
 }
 
 void TrackSequencer::PreviewCurrent() {
-  AudioPlayList& player = station_.Playlist().Player();
-  station_.Players().Preview().FollowBroadcast(player.Path(player.CurrentIndex()));
+  AudioPlayList& player = playlist_.Player();
+  emit TrackForPreview(player.Path(player.CurrentIndex()));
 }
 
 void TrackSequencer::StartOver() {
@@ -209,20 +214,20 @@ void TrackSequencer::StartOver() {
 }
 
 void TrackSequencer::PlayRow(int row) {
-  tw::Playlist& playlist = station_.Playlist();
+  tw::Playlist& playlist = playlist_;
   if (row < 0 || row >= playlist.Table().Count()) {
     return;
   }
   const QString path = playlist.Table().Row(row).Path;
   if (!QFileInfo(path).isFile()) {
-    station_.Report().Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
+    report_.Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
     return;
   }
   Unmark(playlist.Player().CurrentIndex());
   MoveTo(row);
-  station_.State().StoppedByOperator = false;
+  stoppedByOperator_.Set(false);
   if (broadcast_.CurrentStatus() == Broadcast::Status::Playing) {
-    station_.Players().Preview().FollowBroadcast(path);
+    emit TrackForPreview(path);
   }
 }
 
@@ -242,7 +247,7 @@ void TrackSequencer::ClockTick() {
 NowPlayingTrack TrackSequencer::CurrentTrack() const {
   NowPlayingTrack track = track_;
   // The row a vote rates is the one the player is on.
-  const PlaylistTable& table = station_.Playlist().Table();
+  const PlaylistTable& table = playlist_.Table();
   const int current = table.Player().CurrentIndex();
   if (current >= 0 && current < table.Count()) {
     track.rating = table.Row(current).Rating;

@@ -5,12 +5,16 @@
 #include <functional>
 
 #include "chat/NowPlayingTrack.h"
+#include "station/Observable.h"
 
 namespace tw {
 
 class Broadcast;
+class EventReport;
 class Microphone;
-class Station;
+class NowPlayingAnnouncer;
+class Playlist;
+class StationSettings;
 struct NowPlaying;
 struct RadioOptions;
 
@@ -23,7 +27,10 @@ class TrackSequencer : public QObject {
   // A draw in 0..bound-1 (bound >= 1); tests give their own.
   using Draw = std::function<int(int bound)>;
 
-  TrackSequencer(Station& station, Broadcast& broadcast, Microphone& microphone, NowPlaying& shown,
+  // stoppedByOperator: set by the operator's stop, cleared by each track start.
+  TrackSequencer(StationSettings& settings, EventReport& report, Playlist& playlist,
+                 NowPlayingAnnouncer& announcer, Observable<bool>& stoppedByOperator,
+                 Broadcast& broadcast, Microphone& microphone, NowPlaying& shown,
                  RadioOptions& options, QObject* parent = nullptr);
 
   // The row to follow one that ends in random order: uniform among all rows but the one that
@@ -43,12 +50,16 @@ class TrackSequencer : public QObject {
   void StartOver();  // "Начать сначала"
   void PlayRow(int row);  // a double click, "Воспроизвести в радио"; -1: no row selected
   void ResetClock();  // the stop's reset of the track clock
-  void ClockTick();   // TimerPlay
+  void ClockTick();   // once a second (the station's TimerPlay)
 
   // The track on air as the now-playing record carries it.
   // The track on air as its start described it, with its playlist row's rating as it is now
   // (a listener's vote changes it during the track).
   NowPlayingTrack CurrentTrack() const;
+
+ signals:
+  // The file on air, for the preview player to follow when sCheckBox6 is on.
+  void TrackForPreview(const QString& path);
 
  private:
   void ItemChanged(int index);
@@ -67,7 +78,11 @@ class TrackSequencer : public QObject {
   void PreviewCurrent();
   void Unmark(int row);
 
-  Station& station_;
+  StationSettings& settings_;
+  EventReport& report_;
+  Playlist& playlist_;
+  NowPlayingAnnouncer& announcer_;
+  Observable<bool>& stoppedByOperator_;
   Broadcast& broadcast_;
   Microphone& microphone_;
   NowPlaying& shown_;

@@ -3,14 +3,23 @@
 #include <QElapsedTimer>
 #include <algorithm>
 
+#include "report/EventReport.h"
 #include "report/ReportText.h"
-#include "station/Station.h"
+#include "settings/StationSettings.h"
+#include "station/Statistics.h"
 
 namespace tw {
 
-Watchdog::Watchdog(Station& station, std::function<void()> start, std::function<void()> notice,
-                   QObject* parent)
-    : QObject(parent), station_(station), start_(std::move(start)), notice_(std::move(notice)) {
+Watchdog::Watchdog(const StationSettings& settings, EventReport& report, Statistics& stats,
+                   const Observable<bool>& stoppedByOperator, std::function<void()> start,
+                   std::function<void()> notice, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      report_(report),
+      stats_(stats),
+      stoppedByOperator_(stoppedByOperator),
+      start_(std::move(start)),
+      notice_(std::move(notice)) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &Watchdog::Restart);
   clock_ = [] {
@@ -33,21 +42,21 @@ void Watchdog::StreamDone() {
   if (goodRun) {
     delaySteps_ = kFirstDelaySteps;
   }
-  if (!station_.Settings().Radio.RunOnCrash.Get() || station_.State().StoppedByOperator) {
+  if (!settings_.Radio.RunOnCrash.Get() || stoppedByOperator_.Get()) {
     return;
   }
   timer_.start(NextDelayMs());
 }
 
 void Watchdog::Restart() {
-  if (!station_.Settings().Radio.RunOnCrash.Get() || station_.State().StoppedByOperator) {
+  if (!settings_.Radio.RunOnCrash.Get() || stoppedByOperator_.Get()) {
     return;
   }
   delaySteps_ = std::min(delaySteps_ * 2, kLongestDelaySteps);
   start_();
-  ++station_.Stats().ForcedStartCount;
-  emit station_.StatisticsChanged();
-  station_.Report().AddAlways(ReportText::ForcedStart(station_.Stats().ForcedStartCount));
+  ++stats_.ForcedStartCount;
+  stats_.NotifyChanged();
+  report_.AddAlways(ReportText::ForcedStart(stats_.ForcedStartCount));
   if (notice_) {
     notice_();
   }

@@ -4,9 +4,13 @@
 #include <QTimer>
 #include <functional>
 
+#include "station/Observable.h"
+
 namespace tw {
 
-class Station;
+class EventReport;
+class StationSettings;
+class Statistics;
 
 // The forced restart after a stream that ended without the operator's stop. A restart that
 // fails again waits longer each time (1 s, 2 s, 4 s ... 60 s), so a station whose output
@@ -22,9 +26,11 @@ class Watchdog : public QObject {
   // Milliseconds on a monotonic clock.
   using Clock = std::function<qint64()>;
 
-  // start runs the whole radio start; notice publishes the failure notice.
-  Watchdog(Station& station, std::function<void()> start, std::function<void()> notice,
-           QObject* parent = nullptr);
+  // stoppedByOperator: no restart follows the operator's stop. start runs the whole radio
+  // start; notice publishes the failure notice.
+  Watchdog(const StationSettings& settings, EventReport& report, Statistics& stats,
+           const Observable<bool>& stoppedByOperator, std::function<void()> start,
+           std::function<void()> notice, QObject* parent = nullptr);
 
   // Tests: the length of one delay step (1000 ms) and the clock that times a run.
   void SetStepMs(int ms) { stepMs_ = ms; }
@@ -44,7 +50,10 @@ class Watchdog : public QObject {
  private:
   void Restart();
 
-  Station& station_;
+  const StationSettings& settings_;
+  EventReport& report_;
+  Statistics& stats_;
+  const Observable<bool>& stoppedByOperator_;
   std::function<void()> start_;
   std::function<void()> notice_;
   QTimer timer_;

@@ -8,18 +8,26 @@
 #include "chat/Smileys.h"
 #include "platform/text/LineFile.h"
 #include "platform/text/TextToInt.h"
+#include "report/EventReport.h"
 #include "report/ReportText.h"
-#include "station/Station.h"
+#include "settings/StationSettings.h"
+#include "station/OperatorPrompt.h"
+#include "station/Statistics.h"
 
 namespace tw {
 
 using namespace Qt::StringLiterals;
 
-ChatRelay::ChatRelay(Station& station, ListenerServers& listeners, QObject* parent)
+ChatRelay::ChatRelay(ListenerServers& listeners, const StationSettings& settings,
+                     EventReport& report, OperatorPrompt& prompt, Statistics& stats,
+                     QObject* parent)
     : QObject(parent),
       ForwardingHandlers(listeners.Handlers()),
-      station_(station),
       listeners_(listeners),
+      settings_(settings),
+      report_(report),
+      prompt_(prompt),
+      stats_(stats),
       previous_(listeners.Handlers()) {
   listeners_.SetHandlers(this);
 }
@@ -32,15 +40,15 @@ ChatRelay::~ChatRelay() {
 
 void ChatRelay::RefuseWhileChatOff(PeerConnection& c, const QString& sender,
                                    const QString& message) {
-  station_.Report().Add(ReportCategory::IncomingMessage,
-                        ReportText::RefusedMessage(sender, c.Address(), message));
+  report_.Add(ReportCategory::IncomingMessage,
+              ReportText::RefusedMessage(sender, c.Address(), message));
   listeners_.Chat().SendTo(c,
                            Arcp::ChatDisabledNotice(listeners_.Options.Dialect.Get(),
                                                     listeners_.Options.Notices.NoticeChatDisabled));
 }
 
 bool ChatRelay::ChatMessage(PeerConnection& c, QString& t) {
-  const StationSettings& settings = station_.Settings();
+  const StationSettings& settings = settings_;
   t.remove(0, 2);
   const QString nick = Arcp::SplitField(t);
   QString message = Arcp::SplitField(t);
@@ -48,8 +56,8 @@ bool ChatRelay::ChatMessage(PeerConnection& c, QString& t) {
     RefuseWhileChatOff(c, nick, message);
     return false;
   }
-  const QString colour = t;             // the whole rest, with or without its closing "|"
-  ++station_.Stats().ChatMessageCount;  // counted before the empty test
+  const QString colour = t;   // the whole rest, with or without its closing "|"
+  ++stats_.ChatMessageCount;  // counted before the empty test
   if (!settings.General.UseHTMLTags.Get()) {
     message = MiniHtmlSanitizer::PlainText(message);
   }
@@ -60,18 +68,18 @@ bool ChatRelay::ChatMessage(PeerConnection& c, QString& t) {
     return true;
   }
   listeners_.Chat().SendToAll(Arcp::ChatRelay(ChatDialect::Arcp2, nick, message, colour));
-  const QString head = station_.Report().CurTime() + u"<b><font color=\"#"_s + colour + u"\">"_s +
-                       nick + u"</b></font> ("_s + c.Address() + u"): "_s;
+  const QString head = report_.CurTime() + u"<b><font color=\"#"_s + colour + u"\">"_s + nick +
+                       u"</b></font> ("_s + c.Address() + u"): "_s;
   LastMessageLabel.Set(head + message);
   const QString shown = Smileys::ReplaceSmileys(message, Smileys::Table::Chat);
   AddLine(head + shown);
-  station_.State().LastChatMessage = message;
+  listeners_.LastChatMessage.Set(message);
   ShowInStatusBar(nick + u": "_s + shown);
   return false;
 }
 
 void ChatRelay::PrivateMessage(PeerConnection& c, QString& t) {
-  const StationSettings& settings = station_.Settings();
+  const StationSettings& settings = settings_;
   t.remove(0, 2);
   const QString sender = Arcp::SplitField(t);
   const QString recipient = Arcp::SplitField(t);
@@ -86,18 +94,18 @@ void ChatRelay::PrivateMessage(PeerConnection& c, QString& t) {
   }
   // Empty private messages are neither refused nor counted; the players decide who shows it.
   listeners_.Chat().SendToAll(Arcp::PrivateRelay(sender, recipient, message, colour));
-  const QString head = station_.Report().CurTime() + u"<b><font color=\"#"_s + colour + u"\">"_s +
-                       sender + u"</b></font> (для <b>"_s + recipient + u"</b>) ["_s + c.Address() +
+  const QString head = report_.CurTime() + u"<b><font color=\"#"_s + colour + u"\">"_s + sender +
+                       u"</b></font> (для <b>"_s + recipient + u"</b>) ["_s + c.Address() +
                        u"]: "_s;
   LastMessageLabel.Set(head + message);
   const QString shown = Smileys::ReplaceSmileys(message, Smileys::Table::Chat);
   AddLine(head + shown);
-  station_.State().LastChatMessage = message;
+  listeners_.LastChatMessage.Set(message);
   ShowInStatusBar(sender + u": "_s + shown);
 }
 
 bool ChatRelay::ChatMessageArcp1(PeerConnection& c, QString& t) {
-  const StationSettings& settings = station_.Settings();
+  const StationSettings& settings = settings_;
   t.remove(0, 2);
   const QString nick = Arcp::SplitField(t);
   QString message = t;  // the whole rest; it may hold "|"
@@ -116,11 +124,11 @@ bool ChatRelay::ChatMessageArcp1(PeerConnection& c, QString& t) {
   }
   listeners_.Chat().SendToAll(Arcp::ChatRelay(ChatDialect::Arcp1, nick, message, QString()));
   // ARCP1 lines carry no colour and no smileys, and are not counted.
-  const QString line = station_.Report().CurTime() + u"<b>"_s + nick + u"</b> ("_s + c.Address() +
-                       u"): "_s + message;
+  const QString line =
+      report_.CurTime() + u"<b>"_s + nick + u"</b> ("_s + c.Address() + u"): "_s + message;
   LastMessageLabel.Set(line);
   AddLine(line);
-  station_.State().LastChatMessage = message;
+  listeners_.LastChatMessage.Set(message);
   ShowInStatusBar(nick + u": "_s + message);
   return false;
 }
@@ -130,25 +138,25 @@ void ChatRelay::OperatorMessage(PeerConnection& c, QString& t) {
   t.remove(0, 4);
   const QString nick = Arcp::SplitField(t);
   const QString& message = t;
-  const QString head = station_.Report().CurTime() + u"<b>"_s + nick + u"</b> [персональное] ("_s +
-                       c.Address() + u"): "_s;
+  const QString head =
+      report_.CurTime() + u"<b>"_s + nick + u"</b> [персональное] ("_s + c.Address() + u"): "_s;
   LastMessageLabel.Set(head + message);
   AddLine(head + Smileys::ReplaceSmileys(message, Smileys::Table::Station));
 }
 
 void ChatRelay::SendOperatorMessage(const QString& text) {
-  const QString& nick = station_.Settings().Radio.MyNick.Get();
+  const QString& nick = settings_.Radio.MyNick.Get();
   listeners_.Chat().SendToAll(Arcp::DjMessage(nick, text));
-  AddLine(station_.Report().CurTime() + u"<b><font color=\"clGreen\">"_s + nick +
-          u"</font></b>: "_s + Smileys::ReplaceSmileys(text, Smileys::Table::Station));
-  station_.State().LastChatMessage = text;
+  AddLine(report_.CurTime() + u"<b><font color=\"clGreen\">"_s + nick + u"</font></b>: "_s +
+          Smileys::ReplaceSmileys(text, Smileys::Table::Station));
+  listeners_.LastChatMessage.Set(text);
 }
 
 void ChatRelay::SendStationLine(const QString& text) {
   listeners_.Chat().SendToAll(Arcp::Announcement(text));
-  AddLine(station_.Report().CurTime() + u"<b><u>STATION</u></b>: "_s +
+  AddLine(report_.CurTime() + u"<b><u>STATION</u></b>: "_s +
           Smileys::ReplaceSmileys(text, Smileys::Table::Station));
-  station_.State().LastChatMessage = text;
+  listeners_.LastChatMessage.Set(text);
 }
 
 void ChatRelay::SendWithNick(const QString& nick, const QString& colour, const QString& text) {
@@ -156,9 +164,8 @@ void ChatRelay::SendWithNick(const QString& nick, const QString& colour, const Q
   listeners_.Chat().SendToAll(Arcp::OperatorChat(dialect, nick, text, colour));
   const QString shown =
       dialect == ChatDialect::Arcp2 ? Smileys::ReplaceSmileys(text, Smileys::Table::Station) : text;
-  AddLine(station_.Report().CurTime() + u"<b><font color=\"clGray\">"_s + nick +
-          u"</font></b>: "_s + shown);
-  station_.State().LastChatMessage = text;
+  AddLine(report_.CurTime() + u"<b><font color=\"clGray\">"_s + nick + u"</font></b>: "_s + shown);
+  listeners_.LastChatMessage.Set(text);
 }
 
 bool ChatRelay::OpenPrivateMessage(quint64 rowId) {
@@ -166,7 +173,7 @@ bool ChatRelay::OpenPrivateMessage(quint64 rowId) {
   if (row == nullptr) {
     return false;
   }
-  station_.State().SelectedClient = rowId;
+  SelectedClient.Set(rowId);
   PrivateRecipient.Set(row->Nick);
   PrivatePanelVisible.Set(true);
   return true;
@@ -174,15 +181,15 @@ bool ChatRelay::OpenPrivateMessage(quint64 rowId) {
 
 void ChatRelay::SendPrivateMessage(const QString& text) {
   if (!text.isEmpty()) {
-    const QString& operatorNick = station_.Settings().Radio.MyNick.Get();
+    const QString& operatorNick = settings_.Radio.MyNick.Get();
     // The row chosen when the panel opened; if it has gone since, nothing is sent.
-    const ListenerConnection* row = listeners_.List().Find(station_.State().SelectedClient);
+    const ListenerConnection* row = listeners_.List().Find(SelectedClient.Get());
     if (row && row->Connection) {
       listeners_.Chat().SendTo(
           *row->Connection,
           Arcp::OperatorPrivate(listeners_.Options.Dialect.Get(), operatorNick, row->Nick, text));
     }
-    AddLine(station_.Report().CurTime() + u"<b><font color=\"clGreen\">"_s + operatorNick +
+    AddLine(report_.CurTime() + u"<b><font color=\"clGreen\">"_s + operatorNick +
             u"</font></b> (личное): "_s + text);
   }
   if (Options.HidePrivatePanel.Get()) {
@@ -198,13 +205,13 @@ void ChatRelay::ClearView() {
 
 Result ChatRelay::SaveChat() {
   const QString path =
-      station_.Prompt().SaveFileName(u"Сохранить чат"_s, u"Текстовый документ (*.txt)"_s, u"txt"_s);
+      prompt_.SaveFileName(u"Сохранить чат"_s, u"Текстовый документ (*.txt)"_s, u"txt"_s);
   if (path.isEmpty()) {
     return Result::Ok();
   }
   const Result written = LineFile::Write(path, view_);
   if (!written) {
-    station_.Prompt().FailureBox(written.error());
+    prompt_.FailureBox(written.error());
   }
   return written;
 }
@@ -247,7 +254,7 @@ void ChatRelay::AddLine(const QString& line) {
 
 void ChatRelay::ShowInStatusBar(const QString& text) {
   if (Options.IncomingToStatusBar.Get()) {
-    station_.StatusChat.Set(text);
+    StatusChat.Set(text);
   }
 }
 

@@ -11,8 +11,11 @@
 
 namespace tw {
 
+class EventReport;
 class ListenerServers;
-class Station;
+class OperatorPrompt;
+class StationSettings;
+class Statistics;
 
 // The station as the hub of the listeners' chat: relays the players' public and private
 // messages to every chat connection, shows them and the personal messages to the operator
@@ -24,7 +27,8 @@ class ChatRelay : public QObject, public ForwardingHandlers {
  public:
   // Installs itself in the listener servers' dispatch; the destructor puts the previous
   // handlers back.
-  ChatRelay(Station& station, ListenerServers& listeners, QObject* parent = nullptr);
+  ChatRelay(ListenerServers& listeners, const StationSettings& settings, EventReport& report,
+            OperatorPrompt& prompt, Statistics& stats, QObject* parent = nullptr);
   ~ChatRelay() override;
 
   // The chat view holds at most the newest kViewLines; a flood of messages never grows the
@@ -42,7 +46,9 @@ class ChatRelay : public QObject, public ForwardingHandlers {
       QStringLiteral("Тут отображается <B>последнее</B> входящее сообщение")};
   // The private message panel (Panel12) is shown.
   Observable<bool> PrivatePanelVisible{false};
-  Observable<QString> PrivateRecipient;  // the nick the private panel writes to
+  Observable<QString> PrivateRecipient;   // the nick the private panel writes to
+  Observable<quint64> SelectedClient{0};  // the listener row (its Id) the private panel is for
+  Observable<QString> StatusChat;         // StatusBar1, second section (50 px)
 
   // HTMListBox1: one mini-HTML line per chat event, newest last (at most kViewLines).
   const QStringList& ChatView() const { return view_; }
@@ -87,8 +93,11 @@ class ChatRelay : public QObject, public ForwardingHandlers {
   void RefuseWhileChatOff(PeerConnection& c, const QString& sender, const QString& message);
   void ShowInStatusBar(const QString& text);
 
-  Station& station_;
   ListenerServers& listeners_;
+  const StationSettings& settings_;
+  EventReport& report_;
+  OperatorPrompt& prompt_;
+  Statistics& stats_;
   ListenerHandlers& previous_;
   QStringList view_;
   qsizetype viewChars_ = 0;  // of every line in view_

@@ -6,13 +6,14 @@
 
 #include <QRandomGenerator>
 
+#include "banlist/BanList.h"
 #include "chat/Arcp.h"
 #include "chat/ListenerHandlers.h"
 #include "chat/ListenerServers.h"
-#include "chat/WholeMessages.h"
 #include "platform/text/Cp1251.h"
+#include "report/EventReport.h"
 #include "report/ReportText.h"
-#include "station/Station.h"
+#include "settings/StationSettings.h"
 
 namespace tw {
 
@@ -32,13 +33,12 @@ QString ChatServer::ContactList() const {
 }
 
 void ChatServer::OnOpened(PeerConnection& c) {
-  Station& station = listeners_.Owner();
   ListenerOptions& options = listeners_.Options;
   const bool arcp2 = options.Dialect.Get() == ChatDialect::Arcp2;
   if (arcp2) {
     SendTo(c, Arcp::Stp1());
   }
-  if (station.Bans().Find(c.Address())) {
+  if (listeners_.Bans().Find(c.Address())) {
     SendTo(c, Arcp::BanTag(options.Ban.Get()));
     SendTo(c, Arcp::BannedNotice(options.Notices.NoticeBanned.Get()));
     CloseConnection(c);
@@ -47,18 +47,18 @@ void ChatServer::OnOpened(PeerConnection& c) {
     return;
   }
   // ARCP1: the greeting (sends on a refused connection do nothing), then the report line.
-  const StationSettings& settings = station.Settings();
+  const StationSettings& settings = listeners_.Settings();
   if (settings.General.UpdateID3Tags.Get()) {
-    SendTo(c,
-           Arcp::NowPlayingRecord(station.State().NowPlayingTag, listeners_.CurrentTrack(), false));
+    SendTo(c, Arcp::NowPlayingRecord(listeners_.NowPlayingTag.Get(), listeners_.CurrentTrack(),
+                                     false));
   }
   if (settings.General.SendInfoRadio.Get()) {
     SendTo(c, Arcp::StationInfoHtml(listeners_.StationData()));
   }
   if (settings.Chat.SendLastMessage.Get()) {
-    SendTo(c, Arcp::LastMessage(station.State().LastChatMessage));
+    SendTo(c, Arcp::LastMessage(listeners_.LastChatMessage.Get()));
   }
-  station.Report().Add(ReportCategory::UserConnected, ReportText::ClientConnected(c.Address()));
+  listeners_.Report().Add(ReportCategory::UserConnected, ReportText::ClientConnected(c.Address()));
 }
 
 void ChatServer::OnReceived(PeerConnection& c, const QByteArray& bytes) {
@@ -67,11 +67,7 @@ void ChatServer::OnReceived(PeerConnection& c, const QByteArray& bytes) {
   }
   // A read of a busy station may hold several messages; each is dispatched on its own, as
   // it would have been had the station read it alone.
-  const QList<QByteArray> messages =
-      WholeMessages::Split(bytes, WholeMessages::Port::Chat, listeners_.Options.Dialect.Get());
-  for (qsizetype i = 0; i < messages.size() && (i == 0 || c.IsOpen()); ++i) {
-    ReceiveMessage(c, messages[i]);
-  }
+  ReceiveWhole(c, bytes, WholeMessages::Port::Chat, listeners_.Options.Dialect.Get());
 }
 
 void ChatServer::ReceiveMessage(PeerConnection& c, const QByteArray& bytes) {
@@ -129,7 +125,7 @@ void ChatServer::Dispatch(PeerConnection& c, QString t) {
 
 void ChatServer::Handshake(PeerConnection& c, const QString& text) {
   if (QStringView(text).mid(5) == u"ARCP2") {
-    SendTo(c, Arcp::HandshakeAccepted(listeners_.Owner().State().StationInfoLine));
+    SendTo(c, Arcp::HandshakeAccepted(listeners_.StationInfoLine.Get()));
     return;
   }
   SendTo(c, Arcp::HandshakeRefusedNotice());
@@ -157,8 +153,8 @@ void ChatServer::Identify(PeerConnection& c, QString& t) {
   row.Connection = &c;
   list.Append(std::move(row));
   listeners_.LastListener.Set(u"Последний: "_s + c.Address() + u" ("_s + nick + u')');
-  listeners_.Owner().Report().Add(ReportCategory::UserConnected,
-                                  ReportText::ClientIdentified(nick, c.Address(), version));
+  listeners_.Report().Add(ReportCategory::UserConnected,
+                          ReportText::ClientIdentified(nick, c.Address(), version));
   SendTo(c, ContactList());
   if (!options.AlwaysSendContactList.Get()) {
     // One buffer for all the others, handed once to each I/O thread.
@@ -167,7 +163,6 @@ void ChatServer::Identify(PeerConnection& c, QString& t) {
 }
 
 void ChatServer::OnClosed(PeerConnection& c) {
-  Station& station = listeners_.Owner();
   ListenerList& list = listeners_.List();
   if (listeners_.Options.Dialect.Get() == ChatDialect::Arcp2) {
     QString nick;
@@ -179,7 +174,7 @@ void ChatServer::OnClosed(PeerConnection& c) {
       const QString left = Arcp::UserLeft(nick);
       for (PeerConnection* other : Connections()) {
         if (!SendTo(*other, left)) {
-          station.Report().AddAlways(ReportText::SocketError(c.Address()));
+          listeners_.Report().AddAlways(ReportText::SocketError(c.Address()));
           break;
         }
       }
@@ -187,13 +182,12 @@ void ChatServer::OnClosed(PeerConnection& c) {
   } else if (list.Count() > 0) {
     SendToAll(ContactList());
   }
-  station.Report().Add(ReportCategory::UserDisconnected,
-                       ReportText::ClientDisconnected(c.Address()));
+  listeners_.Report().Add(ReportCategory::UserDisconnected,
+                          ReportText::ClientDisconnected(c.Address()));
 }
 
 void ChatServer::OnFailed(PeerConnection& c, int code) {
-  listeners_.Owner().Report().Add(ReportCategory::ClientError,
-                                  ReportText::ClientError(c.Address(), code));
+  listeners_.Report().Add(ReportCategory::ClientError, ReportText::ClientError(c.Address(), code));
   if (listeners_.Options.SendListOnError.Get() && listeners_.List().Count() > 0) {
     SendToAll(ContactList());
   }

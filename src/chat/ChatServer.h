@@ -18,8 +18,7 @@ class ChatServer : public PeerServer {
  public:
   explicit ChatServer(ListenerServers& listeners, QObject* parent = nullptr);
 
-  // Dispatches the bytes of one message (a read, or a whole message of a read) as one text.
-  void ReceiveMessage(PeerConnection& connection, const QByteArray& bytes);
+  void ReceiveMessage(PeerConnection& connection, const QByteArray& bytes) override;
   // "#00CL" with the nick of every row.
   QString ContactList() const;
 

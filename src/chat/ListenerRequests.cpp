@@ -6,23 +6,40 @@
 #include "chat/ListenerServers.h"
 #include "chat/PeerConnection.h"
 #include "platform/text/TextToInt.h"
+#include "playlist/Playlist.h"
+#include "report/EventReport.h"
 #include "report/ReportText.h"
-#include "station/Station.h"
+#include "settings/InstallationSettings.h"
+#include "settings/StationSettings.h"
 #include "station/TrackCommands.h"
 
 namespace tw {
 
 using namespace Qt::StringLiterals;
 
-ListenerRequests::ListenerRequests(Station& station, ListenerHandlers& chat)
-    : station_(station), chat_(&chat) {
+ListenerRequests::ListenerRequests(ListenerHandlers& chat, ListenerServers& listeners,
+                                   StationSettings& settings,
+                                   const InstallationSettings& installation, EventReport& report,
+                                   Observable<QString>& status, TrackCommands& tracks,
+                                   Playlist& playlist, Poll& poll, News& news,
+                                   std::function<void()> quit)
+    : listeners_(listeners),
+      settings_(settings),
+      installation_(installation),
+      report_(report),
+      status_(status),
+      tracks_(tracks),
+      playlist_(playlist),
+      poll_(poll),
+      news_(news),
+      quit_(std::move(quit)),
+      chat_(&chat) {
   // The operator's answer to the alarm: any change of the threshold clears the panel.
-  qualityObserver_ = station_.Settings().Users.QueryQuality.Observe(
-      [this](int) { station_.StatusMessage.Set(QString()); });
+  qualityObserver_ = settings_.Users.QueryQuality.Observe([this](int) { status_.Set(QString()); });
 }
 
 ListenerRequests::~ListenerRequests() {
-  station_.Settings().Users.QueryQuality.Unobserve(qualityObserver_);
+  settings_.Users.QueryQuality.Unobserve(qualityObserver_);
 }
 
 QString ListenerRequests::QualityAlarm() {
@@ -38,44 +55,44 @@ int ListenerRequests::CombinedRating(int old, int mark) {
 }
 
 bool ListenerRequests::FromAdmin(PeerConnection& c, const QString& tag) {
-  if (station_.Installation().IsAdminAddress(c.Address())) {
+  if (installation_.IsAdminAddress(c.Address())) {
     return true;
   }
-  station_.Report().AddAlways(ReportText::AdminCommandRefused(tag, c.Address()));
+  report_.AddAlways(ReportText::AdminCommandRefused(tag, c.Address()));
   return false;
 }
 
 void ListenerRequests::PollVoteArcp1(PeerConnection& c, QString& t) {
-  station_.Poll().ReportVote(c, t.mid(5));  // the whole rest after "#POLL"
+  poll_.ReportVote(c, t.mid(5));  // the whole rest after "#POLL"
 }
 
 void ListenerRequests::CountVote(PeerConnection& c, const QString& option) {
-  station_.Poll().CountVote(c, option);
+  poll_.CountVote(c, option);
 }
 
 void ListenerRequests::ClientConfig(PeerConnection& c, QString& t) {
   t.remove(0, 4);
   const qsizetype bar = t.indexOf(u'|');
   const QString version = bar < 0 ? QString() : t.left(bar);
-  station_.Report().Add(ReportCategory::ClientVersion, ReportText::ClientVersion(version));
-  station_.Listeners().Chat().SendTo(c, Arcp::LastNewsAnswer(station_.News().LastNewsText.Get()));
+  report_.Add(ReportCategory::ClientVersion, ReportText::ClientVersion(version));
+  listeners_.Chat().SendTo(c, Arcp::LastNewsAnswer(news_.LastNewsText.Get()));
 }
 
 void ListenerRequests::Crash(PeerConnection& c, QString&) {
   if (FromAdmin(c, u"#CRASH"_s)) {
-    station_.Quit();
+    quit_();
   }
 }
 
 void ListenerRequests::NextAdmin(PeerConnection& c, QString&) {
   if (FromAdmin(c, u"#NEXTADMIN"_s)) {
-    station_.Tracks().NextTrack();
+    tracks_.NextTrack();
   }
 }
 
 void ListenerRequests::BackAdmin(PeerConnection& c, QString&) {
   if (FromAdmin(c, u"#BACKADMIN"_s)) {
-    station_.Tracks().PreviousTrack();
+    tracks_.PreviousTrack();
   }
 }
 
@@ -84,12 +101,12 @@ void ListenerRequests::PlayRow(PeerConnection& c, QString& t) {
     return;
   }
   const int row = TextToInt(QStringView(t).mid(4));
-  PlaylistTable& table = station_.Playlist().Table();
+  PlaylistTable& table = playlist_.Table();
   if (row < 0 || row >= table.Count()) {
     return;
   }
   table.SelectOnly(row);
-  station_.Tracks().PlaySelectedRow();
+  tracks_.PlaySelectedRow();
 }
 
 void ListenerRequests::TrackVote(PeerConnection& c, QString& t) {
@@ -99,7 +116,7 @@ void ListenerRequests::TrackVote(PeerConnection& c, QString& t) {
   if (m < kLowestMark || m > kHighestMark) {
     return;  // no mark a player gives: junk must not drag the rating anywhere
   }
-  PlaylistTable& table = station_.Playlist().Table();
+  PlaylistTable& table = playlist_.Table();
   const int current = table.Player().CurrentIndex();
   if (current >= table.Count()) {
     return;  // nothing on air to rate
@@ -107,28 +124,24 @@ void ListenerRequests::TrackVote(PeerConnection& c, QString& t) {
   PlaylistEntry entry = table.Row(current);
   entry.Rating = QString::number(CombinedRating(TextToInt(entry.Rating), m));
   table.Update(current, entry);
-  station_.Report().Add(ReportCategory::TrackRated,
-                        ReportText::TrackRated(c.Address(), entry.Path, mark));
+  report_.Add(ReportCategory::TrackRated, ReportText::TrackRated(c.Address(), entry.Path, mark));
 }
 
 void ListenerRequests::NextTrackRequest(PeerConnection& c, QString&) {
-  WindowState& state = station_.State();
-  ++state.NextTrackRequests;
-  station_.Report().Add(ReportCategory::NextTrackRequest,
-                        ReportText::NextTrackRequest(c.Address()));
-  if (state.NextTrackRequests >= station_.Settings().Users.QueryChangeTrack.Get()) {
-    station_.Tracks().NextTrack();
-    state.NextTrackRequests = 0;
+  NextTrackRequests.Set(NextTrackRequests.Get() + 1);
+  report_.Add(ReportCategory::NextTrackRequest, ReportText::NextTrackRequest(c.Address()));
+  if (NextTrackRequests.Get() >= settings_.Users.QueryChangeTrack.Get()) {
+    tracks_.NextTrack();
+    NextTrackRequests.Set(0);
   }
 }
 
 void ListenerRequests::QualityRequest(PeerConnection& c, QString&) {
-  WindowState& state = station_.State();
-  ++state.QualityRequests;
-  station_.Report().Add(ReportCategory::QualityRequest, ReportText::QualityRequest(c.Address()));
-  if (state.QualityRequests >= station_.Settings().Users.QueryQuality.Get()) {
-    station_.StatusMessage.Set(QualityAlarm());
-    state.QualityRequests = 0;
+  QualityRequests.Set(QualityRequests.Get() + 1);
+  report_.Add(ReportCategory::QualityRequest, ReportText::QualityRequest(c.Address()));
+  if (QualityRequests.Get() >= settings_.Users.QueryQuality.Get()) {
+    status_.Set(QualityAlarm());
+    QualityRequests.Set(0);
   }
 }
 

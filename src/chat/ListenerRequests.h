@@ -1,12 +1,21 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "chat/ListenerHandlers.h"
+#include "station/Observable.h"
 
 namespace tw {
 
-class Station;
+class EventReport;
+class InstallationSettings;
+class ListenerServers;
+class News;
+class Playlist;
+class Poll;
+class StationSettings;
+class TrackCommands;
 
 // What the players ask of the station on the chat port: track and quality change requests
 // (counted against their thresholds), ratings of the track on air, the skip and play commands,
@@ -20,7 +29,12 @@ class Station;
 // track change request from anyone, as "#NEXT" does. Main thread only.
 class ListenerRequests : public ListenerHandlers {
  public:
-  ListenerRequests(Station& station, ListenerHandlers& chat);
+  // status: the status bar's first section, where the quality alarm shows; quit: the
+  // application quit that "#CRASH" asks for.
+  ListenerRequests(ListenerHandlers& chat, ListenerServers& listeners, StationSettings& settings,
+                   const InstallationSettings& installation, EventReport& report,
+                   Observable<QString>& status, TrackCommands& tracks, Playlist& playlist,
+                   Poll& poll, News& news, std::function<void()> quit);
   ~ListenerRequests() override;
 
   // The handlers of the chat relay; the requests forward the chat messages to them.
@@ -44,6 +58,10 @@ class ListenerRequests : public ListenerHandlers {
   void QualityRequest(PeerConnection& c, QString& t) override;
   void CountVote(PeerConnection& c, const QString& option) override;
 
+  // The requests counted since start-up or since their threshold was last reached.
+  Observable<int> NextTrackRequests{0};
+  Observable<int> QualityRequests{0};
+
   // The text of the first status bar panel when the quality requests reach their threshold.
   static QString QualityAlarm();
   // The marks a listener may give, those of the rating itself; any other "#VOTE" is ignored.
@@ -57,7 +75,16 @@ class ListenerRequests : public ListenerHandlers {
   // True when c may send the admin commands; otherwise the refusal is reported.
   bool FromAdmin(PeerConnection& c, const QString& tag);
 
-  Station& station_;
+  ListenerServers& listeners_;
+  StationSettings& settings_;
+  const InstallationSettings& installation_;
+  EventReport& report_;
+  Observable<QString>& status_;
+  TrackCommands& tracks_;
+  Playlist& playlist_;
+  Poll& poll_;
+  News& news_;
+  std::function<void()> quit_;
   ListenerHandlers* chat_;
   int qualityObserver_ = 0;
 };

@@ -3,18 +3,25 @@
 #include <algorithm>
 #include <climits>
 
+#include "banlist/BanList.h"
 #include "chat/ServiceTable.h"
 #include "chat/UserListCheck.h"
 #include "platform/system/DescriptorLimit.h"
 #include "platform/text/TextToInt.h"
+#include "report/EventReport.h"
 #include "report/ReportText.h"
-#include "station/Station.h"
+#include "settings/InstallationSettings.h"
+#include "settings/StationSettings.h"
+#include "station/OperatorPrompt.h"
+#include "station/Statistics.h"
 
 namespace tw {
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr int kPingTickMs = 1000;
 
 // The library's refusal of a port or service change while its socket is listening.
 QString CantChangeWhileOpen() {
@@ -23,12 +30,20 @@ QString CantChangeWhileOpen() {
 
 }  // namespace
 
-ListenerServers::ListenerServers(Station& station, QObject* parent)
+ListenerServers::ListenerServers(StationSettings& settings,
+                                 const InstallationSettings& installation, EventReport& report,
+                                 OperatorPrompt& prompt, Statistics& stats, BanList& bans,
+                                 QObject* parent)
     : QObject(parent),
-      station_(station),
+      settings_(settings),
+      installation_(installation),
+      report_(report),
+      prompt_(prompt),
+      stats_(stats),
+      bans_(bans),
       chat_(*this, this),
       service_(*this, this),
-      refusals_([this](const QString& line) { station_.Report().AddAlways(line); }, this) {
+      refusals_([this](const QString& line) { report_.AddAlways(line); }, this) {
   for (PeerServer* server :
        {static_cast<PeerServer*>(&chat_), static_cast<PeerServer*>(&service_)}) {
     connect(server, &PeerServer::Refused, &refusals_, &RefusalReporter::Refused);
@@ -36,41 +51,39 @@ ListenerServers::ListenerServers(Station& station, QObject* parent)
   ApplyAdmissionLimits();
   countTimer_.setSingleShot(true);
   connect(&countTimer_, &QTimer::timeout, this, [this] { SendCountToAll(); });
-  connect(&list_, &ListenerList::Changed, this,
-          [this] { station_.ListenerRows.Set(list_.Count()); });
-  connect(&station_.TimerPing, &QTimer::timeout, this, &ListenerServers::PingTick);
+  connect(&list_, &ListenerList::Changed, this, [this] { ListenerRows.Set(list_.Count()); });
+  TimerPing.setInterval(kPingTickMs);
+  connect(&TimerPing, &QTimer::timeout, this, &ListenerServers::PingTick);
 
   Options.Dialect.Observe(
-      [this](ChatDialect dialect) { station_.State().NowPlayingTag = NowPlayingTagFor(dialect); });
+      [this](ChatDialect dialect) { NowPlayingTag.Set(NowPlayingTagFor(dialect)); });
   Options.PingEnabled.Observe([this](bool on) {
     if (on) {
-      station_.TimerPing.start();
+      TimerPing.start();
     } else {
-      station_.TimerPing.stop();
+      TimerPing.stop();
     }
   });
   Options.ChatMenu.Observe([this](bool checked) {
     if (!checked) {
       chat_.Close();
-    } else if (const Result r = OpenServer(chat_, station_.ChatPort, Options.ChatServiceName); !r) {
-      station_.Prompt().FailureBox(r.error());
+    } else if (const Result r = OpenServer(chat_, ChatPort, Options.ChatServiceName); !r) {
+      prompt_.FailureBox(r.error());
     }
   });
   Options.ServiceMenu.Observe([this](bool checked) {
     if (!checked) {
       service_.Close();
-    } else if (const Result r =
-                   OpenServer(service_, station_.ServicePort, Options.ServiceServiceName);
-               !r) {
-      station_.Prompt().FailureBox(r.error());
+    } else if (const Result r = OpenServer(service_, ServicePort, Options.ServiceServiceName); !r) {
+      prompt_.FailureBox(r.error());
     }
   });
-  GuardWhileOpen(station_.ChatPort, chat_);
+  GuardWhileOpen(ChatPort, chat_);
   GuardWhileOpen(Options.ChatServiceName, chat_);
-  GuardWhileOpen(station_.ServicePort, service_);
+  GuardWhileOpen(ServicePort, service_);
   GuardWhileOpen(Options.ServiceServiceName, service_);
 
-  Observable<QString>& maxUsers = station_.Settings().Users.MaxUsers;
+  Observable<QString>& maxUsers = settings_.Users.MaxUsers;
   const auto applyLimit = [this](const QString& text) {
     if (!text.isEmpty()) {
       StreamClientLimit.Set(TextToInt(text));
@@ -103,7 +116,7 @@ void ListenerServers::GuardWhileOpen(Observable<T>& setting, PeerServer& server)
     *restoring = true;
     setting.Set(*applied);
     *restoring = false;
-    station_.Prompt().FailureBox(CantChangeWhileOpen());
+    prompt_.FailureBox(CantChangeWhileOpen());
   });
   // Station-owned settings outlive this facet; its own options die with it.
   unobserve_.push_back([&setting, id] { setting.Unobserve(id); });
@@ -134,35 +147,33 @@ void ListenerServers::ApplyAdmissionLimits() {
   const long limit = DescriptorLimit::Soft();
   const long forServers = std::max(0L, limit - kFileReserve - limit / 3);
   AdmissionLimits limits;
-  limits.perAddress = station_.Installation().ConnectionsPerAddress;
+  limits.perAddress = installation_.ConnectionsPerAddress;
   limits.total = static_cast<int>(std::clamp(forServers / 2, 1L, long(INT_MAX)));
-  limits.exempt = [this](const QString& address) {
-    return station_.Installation().IsAdminAddress(address);
-  };
+  limits.exempt = [this](const QString& address) { return installation_.IsAdminAddress(address); };
   chat_.SetLimits(limits);
   service_.SetLimits(limits);
 }
 
 Result ListenerServers::OpenListenerServers() {
   ApplyAdmissionLimits();
-  Result opened = OpenServer(chat_, station_.ChatPort, Options.ChatServiceName);
+  Result opened = OpenServer(chat_, ChatPort, Options.ChatServiceName);
   if (opened) {
-    opened = OpenServer(service_, station_.ServicePort, Options.ServiceServiceName);
+    opened = OpenServer(service_, ServicePort, Options.ServiceServiceName);
   }
   if (!opened) {
-    station_.Prompt().FailureBox(opened.error());
+    prompt_.FailureBox(opened.error());
   }
   return opened;
 }
 
 void ListenerServers::StartPingSupervision() {
   if (Options.PingEnabled.Get()) {
-    station_.TimerPing.start();
+    TimerPing.start();
   }
 }
 
 void ListenerServers::ReleaseListeners() {
-  if (station_.Settings().Radio.DisconnectUser.Get() && chat_.ConnectionCount() > 0) {
+  if (settings_.Radio.DisconnectUser.Get() && chat_.ConnectionCount() > 0) {
     chat_.SendToAll(Arcp::StopListening());
   }
   list_.Clear();
@@ -175,7 +186,7 @@ void ListenerServers::CloseListenerServers() {
   countTimer_.stop();
   countPending_.clear();
   countAnnounced_.clear();
-  station_.TimerPing.stop();
+  TimerPing.stop();
 }
 
 void ListenerServers::StreamListenersChanged(const QStringList& clients) {
@@ -217,19 +228,19 @@ void ListenerServers::ApplyStreamListenerChange(const ListenerChange& change) {
 }
 
 void ListenerServers::StreamStep(int n, int& peak) {
-  station_.Report().Add(ReportCategory::ListenersChanged, ReportText::ListenersChanged());
+  report_.Add(ReportCategory::ListenersChanged, ReportText::ListenersChanged());
   peak = std::max(peak, n);
-  if (station_.Settings().General.SendCountUsers.Get()) {
+  if (settings_.General.SendCountUsers.Get()) {
     AnnounceCount();
   }
 }
 
 void ListenerServers::StreamChangeDone(int peak) {
   const int n = StreamClientList.Count();
-  station_.StreamListeners.Set(n);
-  if (peak > station_.Stats().PeakListeners) {
-    station_.Stats().PeakListeners = peak;
-    emit station_.StatisticsChanged();
+  StreamListeners.Set(n);
+  if (peak > stats_.PeakListeners) {
+    stats_.PeakListeners = peak;
+    stats_.NotifyChanged();
   }
   PageCaption.Set(u"Слушатели ("_s + QString::number(n) + u')');
 }
@@ -238,7 +249,7 @@ QString ListenerServers::CountMessage() {
   const int count = Options.CountFrom.Get() == CountSource::RadioListeners
                         ? StreamClientList.Count()
                         : chat_.ConnectionCount();
-  station_.State().ListenerCount = count;
+  ListenerCount.Set(count);
   return Arcp::Count(TextToInt(Options.CountBoost.Get()) + count);
 }
 
@@ -264,7 +275,7 @@ void ListenerServers::SendCountToAll(const PeerConnection* heardIt) {
 }
 
 void ListenerServers::CountBoostEntered() {
-  if (!Options.CountBoost.Get().isEmpty() && station_.Settings().General.SendCountUsers.Get()) {
+  if (!Options.CountBoost.Get().isEmpty() && settings_.General.SendCountUsers.Get()) {
     AnnounceCount();
   }
 }
@@ -297,7 +308,7 @@ void ListenerServers::DisconectUser(quint64 rowId) {
     return;
   }
   const ListenerConnection copy = *row;  // the close below may remove the row
-  station_.Report().Add(ReportCategory::PingTimeout, ReportText::PingTimeout(copy.Nick));
+  report_.Add(ReportCategory::PingTimeout, ReportText::PingTimeout(copy.Nick));
   if (Options.NotifyServiceOnTimeout.Get()) {
     service_.SendToAll(Arcp::PingTimedOut(copy.Address));
   }
@@ -315,7 +326,7 @@ void ListenerServers::SetHandlers(ListenerHandlers* handlers) {
 }
 
 Arcp::StationData ListenerServers::StationData() const {
-  const StationSettings::RadioSection& radio = station_.Settings().Radio;
+  const StationSettings::RadioSection& radio = settings_.Radio;
   return {radio.RadioName.Get(), radio.RadioDisc.Get(), radio.RadioLink.Get(),
           radio.RadioVersion.Get()};
 }

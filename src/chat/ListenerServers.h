@@ -21,7 +21,12 @@
 
 namespace tw {
 
-class Station;
+class BanList;
+class EventReport;
+class InstallationSettings;
+class OperatorPrompt;
+class StationSettings;
+class Statistics;
 
 // The listener facet of the station: the chat and service servers, the listener list, the
 // stream's client list and the counts, the ping supervision. Everything runs on the main
@@ -29,15 +34,44 @@ class Station;
 class ListenerServers : public QObject {
   Q_OBJECT
  public:
-  explicit ListenerServers(Station& station, QObject* parent = nullptr);
+  // The default ports of the two servers (not stored in options.ini).
+  static constexpr int kDefaultChatPort = 1621;
+  static constexpr int kDefaultServicePort = 1622;
+
+  ListenerServers(StationSettings& settings, const InstallationSettings& installation,
+                  EventReport& report, OperatorPrompt& prompt, Statistics& stats, BanList& bans,
+                  QObject* parent = nullptr);
   ~ListenerServers() override;
 
-  Station& Owner() { return station_; }
+  // What the two servers read of the station.
+  const StationSettings& Settings() const { return settings_; }
+  EventReport& Report() { return report_; }
+  const BanList& Bans() const { return bans_; }
   ListenerList& List() { return list_; }
   ChatServer& Chat() { return chat_; }
   ServiceServer& Service() { return service_; }
 
   ListenerOptions Options;
+
+  // Unstored settings of the two servers; --chat-port and --service-port set them.
+  Observable<int> ChatPort{kDefaultChatPort};
+  Observable<int> ServicePort{kDefaultServicePort};
+
+  // What a player is sent when it joins: the station information line and the chat's last
+  // message (the chat relay and the operator's actions keep them); the now-playing record's
+  // tag of the chosen dialect.
+  Observable<QString> StationInfoLine;
+  Observable<QString> LastChatMessage;
+  Observable<QString> NowPlayingTag{QStringLiteral("#ID3")};
+
+  // Listener counts: rows of the listener list, stream clients of the radio port, and the
+  // count the last "@COUNT" carried (without its boost).
+  Observable<int> ListenerRows{0};
+  Observable<int> StreamListeners{0};
+  Observable<int> ListenerCount{0};
+
+  // 1 s: the listener ping, off until the ping supervision runs.
+  QTimer TimerPing;
 
   // Shown state.
   StreamClients StreamClientList;  // Memo1
@@ -109,7 +143,12 @@ class ListenerServers : public QObject {
   template <typename T>
   void GuardWhileOpen(Observable<T>& setting, PeerServer& server);
 
-  Station& station_;
+  StationSettings& settings_;
+  const InstallationSettings& installation_;
+  EventReport& report_;
+  OperatorPrompt& prompt_;
+  Statistics& stats_;
+  BanList& bans_;
   ListenerList list_;
   ChatServer chat_;
   ServiceServer service_;

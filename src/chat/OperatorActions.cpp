@@ -1,16 +1,19 @@
 #include "chat/OperatorActions.h"
 
+#include "banlist/BanList.h"
 #include "chat/Arcp.h"
 #include "chat/ListenerServers.h"
+#include "report/EventReport.h"
 #include "report/ReportText.h"
-#include "station/Station.h"
+#include "station/OperatorPrompt.h"
 
 namespace tw {
 
 using namespace Qt::StringLiterals;
 
-OperatorActions::OperatorActions(Station& station, ListenerServers& listeners)
-    : station_(station), listeners_(listeners) {}
+OperatorActions::OperatorActions(ListenerServers& listeners, BanList& bans, EventReport& report,
+                                 OperatorPrompt& prompt)
+    : listeners_(listeners), bans_(bans), report_(report), prompt_(prompt) {}
 
 PeerConnection* OperatorActions::ConnectionOf(quint64 rowId, bool serverOpen) const {
   if (serverOpen && !listeners_.Chat().IsOpen()) {
@@ -57,9 +60,9 @@ void OperatorActions::AddToBanList(quint64 rowId) {
     return;
   }
   const QString address = row->Address;
-  BanList& bans = station_.Bans();
+  BanList& bans = bans_;
   bans.Append({address, bans.Now(), BanList::NoReason()});
-  station_.Report().Add(ReportCategory::AddedToBanList, ReportText::AddedToBanList(address));
+  report_.Add(ReportCategory::AddedToBanList, ReportText::AddedToBanList(address));
 }
 
 void OperatorActions::QueryVersion(quint64 rowId) {
@@ -74,8 +77,7 @@ void OperatorActions::ChangeNick(quint64 rowId) {
     return;
   }
   QString nick = row->Nick;
-  const bool confirmed =
-      station_.Prompt().InputText(u"Смена ника пользователя"_s, u"Введите ник:"_s, nick);
+  const bool confirmed = prompt_.InputText(u"Смена ника пользователя"_s, u"Введите ник:"_s, nick);
   // The dialog served the network while it was open: the row may have gone with its
   // listener, and then nothing changes and nothing is sent.
   row = listeners_.List().Find(rowId);
@@ -153,8 +155,8 @@ void OperatorActions::SendStationInfoToAll() {
 
 void OperatorActions::UpdateStationData() {
   SendStationInfoToAll();
-  station_.State().StationInfoLine =
-      Arcp::StationInfoLine(listeners_.StationData(), Options.VotingAvailable.Get());
+  listeners_.StationInfoLine.Set(
+      Arcp::StationInfoLine(listeners_.StationData(), Options.VotingAvailable.Get()));
 }
 
 }  // namespace tw

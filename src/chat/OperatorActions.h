@@ -6,9 +6,11 @@
 
 namespace tw {
 
+class BanList;
+class EventReport;
 class ListenerServers;
+class OperatorPrompt;
 class PeerConnection;
-class Station;
 struct ListenerConnection;
 
 // The operator's actions on the selected listener row and on every player. A row is named by
@@ -20,7 +22,8 @@ class OperatorActions {
   // The fields of a row that "Скопировать" copies.
   enum class Field { Nick, Version, Address, Colour, PingCounter };
 
-  OperatorActions(Station& station, ListenerServers& listeners);
+  OperatorActions(ListenerServers& listeners, BanList& bans, EventReport& report,
+                  OperatorPrompt& prompt);
 
   OperatorActionOptions Options;
 
@@ -42,7 +45,7 @@ class OperatorActions {
   void SendRestartNotice();     // "#RSTR"
   void DisconnectAll();         // "#RSTP" to all, with at least one connection
   void SendStationInfoToAll();  // "SERVERINFO..."
-  // "Обновить данные" (also at every start of the broadcast, through the station): the
+  // "Обновить данные" (also at every start of the broadcast): the
   // station information to every player, then StationInfoLine rebuilt.
   void UpdateStationData();
 
@@ -52,8 +55,10 @@ class OperatorActions {
   PeerConnection* ConnectionOf(quint64 rowId, bool serverOpen) const;
   QString Quality() const;
 
-  Station& station_;
   ListenerServers& listeners_;
+  BanList& bans_;
+  EventReport& report_;
+  OperatorPrompt& prompt_;
 };
 
 }  // namespace tw

@@ -15,17 +15,25 @@ namespace {
 // thousands of players reconnecting at once after a restart.
 constexpr int kListenBacklog = 4096;
 
+// How long a message cut off by a full read waits for the read that continues it; that read
+// is on its way already.
+constexpr int kWaitForReadMs = 50;
+
 QString TotalReason() {
   return QStringLiteral("превышено общее число соединений");
 }
 
 }  // namespace
 
-PeerServer::PeerServer(QObject* parent) : QObject(parent), server_(IoThreadPool::Shared()) {
+PeerServer::PeerServer(QObject* parent)
+    : QObject(parent), server_(IoThreadPool::Shared()), reads_(TcpPeer::kReceiveLimit) {
   server_.setListenBacklogSize(kListenBacklog);
   connect(&server_, &IoTcpServer::Connected, this,
           [this](IoConnection* c) { Adopt(new TcpPeer(c, this)); });
   connect(&deadlineCheck_, &QTimer::timeout, this, &PeerServer::CloseUnproven);
+  waitingCheck_.setSingleShot(true);
+  waitingCheck_.setInterval(kWaitForReadMs);
+  connect(&waitingCheck_, &QTimer::timeout, this, &PeerServer::ReceiveWaiting);
 }
 
 PeerServer::~PeerServer() {
@@ -121,6 +129,25 @@ void PeerServer::CloseUnproven() {
   }
 }
 
+void PeerServer::ReceiveWhole(PeerConnection& c, const QByteArray& read, WholeMessages::Port port,
+                              ChatDialect dialect) {
+  const QList<QByteArray> messages = reads_.Take(&c, read, port, dialect);
+  for (qsizetype i = 0; i < messages.size() && (i == 0 || c.IsOpen()); ++i) {
+    ReceiveMessage(c, messages[i]);
+  }
+  if (reads_.HasWaiting() && !waitingCheck_.isActive()) {
+    waitingCheck_.start();
+  }
+}
+
+void PeerServer::ReceiveWaiting() {
+  for (const auto& [connection, message] : reads_.Flush()) {
+    if (std::find(connections_.begin(), connections_.end(), connection) != connections_.end()) {
+      ReceiveMessage(*connection, message);
+    }
+  }
+}
+
 bool PeerServer::SendTo(PeerConnection& connection, const QString& text) {
   return connection.Send(Arcp::Wire(text));
 }
@@ -154,6 +181,7 @@ void PeerServer::Release(PeerConnection& connection) {
     std::erase(ungrouped_, &connection);
   }
   unproven_.Remove(&connection);
+  reads_.Forget(&connection);
   if (auto it = perAddress_.find(AddressKey::Of(connection.Address()));
       it != perAddress_.end() && --*it <= 0) {
     perAddress_.erase(it);

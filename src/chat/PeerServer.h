@@ -11,7 +11,9 @@
 
 #include "chat/AdmissionLimits.h"
 #include "chat/PeerConnection.h"
+#include "chat/ReadAssembler.h"
 #include "chat/UnprovenConnections.h"
+#include "chat/WholeMessages.h"
 #include "platform/Result.h"
 #include "platform/net/IoSendGroup.h"
 #include "platform/net/IoTcpServer.h"
@@ -59,6 +61,9 @@ class PeerServer : public QObject {
   // Closes a connection from the station's side and runs its close handling at once.
   void CloseConnection(PeerConnection& connection);
 
+  // Dispatches the bytes of one message (a read, or a whole message of a read) as one text.
+  virtual void ReceiveMessage(PeerConnection& connection, const QByteArray& bytes) = 0;
+
   const std::vector<PeerConnection*>& Connections() const { return connections_; }
   int ConnectionCount() const { return static_cast<int>(connections_.size()); }
 
@@ -78,11 +83,17 @@ class PeerServer : public QObject {
   // The connection has shown itself to be a player: no deadline any more, and never pushed
   // out for a newcomer.
   void Proven(PeerConnection& connection) { unproven_.Remove(&connection); }
+  // Each whole message of a read, in order, to ReceiveMessage, while the connection stays
+  // open; a message a full read cut off waits for the next read (or a moment, at most).
+  void ReceiveWhole(PeerConnection& connection, const QByteArray& read, WholeMessages::Port port,
+                    ChatDialect dialect);
 
  private:
   void Release(PeerConnection& connection);
   // Closes every connection past the proof deadline.
   void CloseUnproven();
+  // The messages that waited for a read that did not come.
+  void ReceiveWaiting();
   // The reason a new connection from address is refused; empty when it is taken in.
   QString RefusalReason(const QString& address) const;
 
@@ -96,6 +107,8 @@ class PeerServer : public QObject {
   AdmissionLimits limits_;
   QHash<QString, int> perAddress_;  // open connections by AddressKey
   UnprovenConnections unproven_;
+  ReadAssembler reads_;
+  QTimer waitingCheck_;
   QTimer deadlineCheck_;
   int proofDeadlineMs_ = kProofDeadlineMs;
 };

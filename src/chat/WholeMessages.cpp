@@ -10,7 +10,8 @@ namespace {
 enum class Last {
   Nothing,  // the tag alone
   Fields,   // `fields` fields, each ended by "|"
-  Rest,     // `fields` fields, then a text that runs to the end (or to a "|" before a tag)
+  Rest,     // `fields` fields, then a text that runs to the end of the read, "|" and tags too
+  Further,  // `fields` fields, then further fields that end at a "|" before a tag
   Colour,   // `fields` fields, then a colour: six hexadecimal digits, "|" or not
   Number,   // a number (the whole rest)
   Name,     // a name without "#" (the whole rest): it ends where a tag begins
@@ -38,7 +39,7 @@ constexpr Shape kArcp2[] = {
 constexpr Shape kArcp1[] = {
     {"#M", Last::Rest, 1},
     {"#POLL", Last::Number, 0},
-    {"#CFG", Last::Rest, 1},
+    {"#CFG", Last::Further, 1},
 };
 constexpr Shape kService[] = {
     {"#0PLL", Last::Fields, 1},
@@ -84,13 +85,25 @@ class Reader {
           return p + 6;
         }
         return BarBeforeTag(p);
+      case Last::Further:
+        return TagAt(p) ? p : BarBeforeTag(p);
       case Last::Rest:
-        return BarBeforeTag(p);
+        return text_.size();  // a chat text may hold "|" and what looks like a tag
       case Last::Name:
         while (p < text_.size() && !TagAt(p)) {
           ++p;
         }
         return p;
+    }
+    return text_.size();
+  }
+
+  // Where the first message begins at or after from: the next tag; the end when none is.
+  qsizetype NextTag(qsizetype from) const {
+    for (qsizetype at = from; at < text_.size(); ++at) {
+      if (TagAt(at)) {
+        return at;
+      }
     }
     return text_.size();
   }
@@ -156,12 +169,12 @@ class Reader {
 QList<QByteArray> WholeMessages::Split(const QByteArray& read, Port port, ChatDialect dialect) {
   const Reader reader(read, port, dialect);
   QList<QByteArray> messages;
-  qsizetype at = 0;
-  do {
+  // Bytes before the first tag are the tail of a message that an earlier read ended.
+  for (qsizetype at = reader.NextTag(0); at < read.size();) {
     const qsizetype end = reader.End(at);
     messages.append(end == read.size() && at == 0 ? read : read.mid(at, end - at));
     at = end;
-  } while (at < read.size());
+  }
   return messages;
 }
 

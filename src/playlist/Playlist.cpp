@@ -18,10 +18,14 @@
 #include "playlist/ListLine.h"
 #include "playlist/TagPanel.h"
 #include "playlist/TrackTitle.h"
+#include "report/EventReport.h"
 #include "report/ReportText.h"
 #include "report/TimeText.h"
 #include "settings/GenreFile.h"
-#include "station/Station.h"
+#include "settings/StationSettings.h"
+#include "station/OperatorPrompt.h"
+#include "station/StationFiles.h"
+#include "station/StationProfile.h"
 
 namespace tw {
 
@@ -45,8 +49,17 @@ bool HasMp3Extension(const QString& name) {
 
 }  // namespace
 
-Playlist::Playlist(Station& station, QObject* parent)
-    : QObject(parent), station_(station), tagPanel_(std::make_unique<TagPanel>(station, *this)) {
+Playlist::Playlist(StationSettings& settings, EventReport& report, OperatorPrompt& prompt,
+                   const StationFiles& folder, StationProfile& profile, Observable<QString>& status,
+                   QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      report_(report),
+      prompt_(prompt),
+      folder_(folder),
+      profile_(profile),
+      status_(status),
+      tagPanel_(std::make_unique<TagPanel>(prompt, *this)) {
   CurrentFileLabel.Set(u"Путь воспроизводимого файла"_s);
   NowPlayingLabel.Set(u"Исполнитель - Название"_s);
   NextTrackLabel.Set(u"Следующий трек"_s);
@@ -68,7 +81,7 @@ QString Playlist::name(const QString& path) {
 }
 
 std::optional<PlaylistEntry> Playlist::ReadEntry(const QString& path) {
-  const StationSettings::ContentSection& content = station_.Settings().Content;
+  const StationSettings::ContentSection& content = settings_.Content;
   const bool title = content.Title.Get();
   const bool properties = content.Time.Get() || content.Bitrate.Get();
   // With titles on, the tag read answers the existence test too: one look at the file, not
@@ -80,7 +93,7 @@ std::optional<PlaylistEntry> Playlist::ReadEntry(const QString& path) {
     read = TagReader::Both{{}, TagReader::ReadId3v2(path, Id3v2Scope::kTitle)};
   }
   if (!(read ? read->frames.isFile : IsFile(path))) {
-    station_.Report().Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
+    report_.Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
     return std::nullopt;
   }
   PlaylistEntry entry{u"-"_s, path, u"0"_s, u"-"_s, u"-"_s};
@@ -96,7 +109,7 @@ std::optional<PlaylistEntry> Playlist::ReadEntry(const QString& path) {
       entry.Bitrate = QString::number(tags.bitrate);
     }
   }
-  station_.Report().Add(ReportCategory::TrackAdded, ReportText::TrackAdded(path));
+  report_.Add(ReportCategory::TrackAdded, ReportText::TrackAdded(path));
   return entry;
 }
 
@@ -114,12 +127,12 @@ bool Playlist::AddFile(const QString& path) {
 
 void Playlist::DelFile(int index) {
   if (index < 0 || index >= table_.Count()) {
-    station_.Report().AddAlways(kDelFileFailed);
+    report_.AddAlways(kDelFileFailed);
     return;
   }
   table_.RemoveAt(index);
   Refresh();
-  station_.Report().Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
+  report_.Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
 }
 
 void Playlist::Refresh() {
@@ -227,7 +240,7 @@ void Playlist::AddLines(const QStringList& lines, LineUse use, bool watchCancel)
       StepProgress(position);
       LetEventsRun();
       sinceEvents.start();
-      if (watchCancel && !station_.State().OperationRunning) {
+      if (watchCancel && !OperationRunning.Get()) {
         break;
       }
     }
@@ -240,8 +253,8 @@ void Playlist::AddLines(const QStringList& lines, LineUse use, bool watchCancel)
 }
 
 void Playlist::LoadAtStart() {
-  const QString path = station_.FilePath(kPlaylistFile);
-  if (!station_.Settings().General.LoadPLOnStart.Get() || !IsFile(path)) {
+  const QString path = folder_.FilePath(kPlaylistFile);
+  if (!settings_.General.LoadPLOnStart.Get() || !IsFile(path)) {
     return;
   }
   const std::optional<QStringList> lines = LineFile::ReadList(path);
@@ -260,12 +273,12 @@ void Playlist::SaveAtExit() {
 void Playlist::WriteLines(const QString& path, const QStringList& lines) {
   const Result written = LineFile::WriteList(path, lines);
   if (!written) {
-    station_.Prompt().FailureBox(written.error());
+    prompt_.FailureBox(written.error());
   }
 }
 
 void Playlist::AddFiles() {
-  const QStringList files = station_.Prompt().OpenFileNames(QString(), kMp3Filter);
+  const QStringList files = prompt_.OpenFileNames(QString(), kMp3Filter);
   if (files.isEmpty()) {
     return;
   }
@@ -280,66 +293,66 @@ void Playlist::AddFiles() {
 }
 
 void Playlist::AddFolderCommand() {
-  const QString folder = station_.Prompt().ExistingFolder(u"Выберите папку"_s);
+  const QString folder = prompt_.ExistingFolder(u"Выберите папку"_s);
   if (!folder.isEmpty()) {
     AddFolder(folder);
   }
 }
 
 void Playlist::LoadPathList() {
-  const QString file = station_.Prompt().OpenFileName(QString(), kTextFilter);
+  const QString file = prompt_.OpenFileName(QString(), kTextFilter);
   if (file.isEmpty()) {
     return;
   }
-  station_.State().OperationRunning = true;
+  OperationRunning.Set(true);
   const std::optional<QStringList> lines = LineFile::ReadList(file);
   if (!lines) {
-    station_.Prompt().FailureBox(u"Cannot open file \"%1\"."_s.arg(file));
+    prompt_.FailureBox(u"Cannot open file \"%1\"."_s.arg(file));
     return;
   }
-  if (station_.Settings().Content.ClearOnLoad.Get()) {
+  if (settings_.Content.ClearOnLoad.Get()) {
     table_.Clear();
   }
   AddLines(*lines, LineUse::kPathsOnly, true);
-  station_.Report().Add(ReportCategory::PlaylistLoaded, ReportText::PlaylistLoaded());
+  report_.Add(ReportCategory::PlaylistLoaded, ReportText::PlaylistLoaded());
 }
 
 void Playlist::LoadDefaultPlaylist() {
-  const QString path = station_.FilePath(kPlaylistFile);
+  const QString path = folder_.FilePath(kPlaylistFile);
   if (!IsFile(path)) {
-    station_.Prompt().Error(u"Playlist еще не был создан!"_s, 2);
+    prompt_.Error(u"Playlist еще не был создан!"_s, 2);
     return;
   }
-  station_.State().OperationRunning = true;
+  OperationRunning.Set(true);
   const std::optional<QStringList> lines = LineFile::ReadList(path);
   if (!lines) {
-    station_.Prompt().FailureBox(u"Cannot open file \"%1\"."_s.arg(path));
+    prompt_.FailureBox(u"Cannot open file \"%1\"."_s.arg(path));
     return;
   }
   if (lines->isEmpty()) {
-    station_.Prompt().Error(u"Файл playlist.txt пуст"_s, 2);
+    prompt_.Error(u"Файл playlist.txt пуст"_s, 2);
     return;
   }
-  if (station_.Settings().Content.ClearOnLoad.Get()) {
+  if (settings_.Content.ClearOnLoad.Get()) {
     table_.Clear();
   }
   AddLines(*lines, LineUse::kWithRatings, false);
-  station_.Report().Add(ReportCategory::PlaylistLoaded, ReportText::PlaylistLoaded());
+  report_.Add(ReportCategory::PlaylistLoaded, ReportText::PlaylistLoaded());
 }
 
 void Playlist::SaveDefaultPlaylist() {
-  WriteLines(station_.FilePath(kPlaylistFile), PlaylistLines());
+  WriteLines(folder_.FilePath(kPlaylistFile), PlaylistLines());
 }
 
 void Playlist::SaveAs() {
-  const QString file = station_.Prompt().SaveFileName(QString(), kTextFilter, u"txt"_s);
+  const QString file = prompt_.SaveFileName(QString(), kTextFilter, u"txt"_s);
   if (!file.isEmpty()) {
     WriteLines(file, PlaylistLines());
   }
 }
 
 void Playlist::SavePathsOnly() {
-  const QString file = station_.Prompt().SaveFileName(QString(), kTextFilter, u"txt"_s);
+  const QString file = prompt_.SaveFileName(QString(), kTextFilter, u"txt"_s);
   if (!file.isEmpty()) {
     WriteLines(file, Player().Paths());
   }
@@ -347,10 +360,10 @@ void Playlist::SavePathsOnly() {
 
 void Playlist::CheckFiles() {
   if (table_.Count() == 0) {
-    station_.Prompt().Message(u"Плейлист пуст!"_s);
+    prompt_.Message(u"Плейлист пуст!"_s);
     return;
   }
-  station_.Report().Add(ReportCategory::FileCheckStarted, ReportText::FileCheckStarted());
+  report_.Add(ReportCategory::FileCheckStarted, ReportText::FileCheckStarted());
   StartProgress(table_.Count());
   // A removed row's place is taken by the next one, which is examined in its turn.
   for (int i = 0; i < table_.Count();) {
@@ -360,11 +373,11 @@ void Playlist::CheckFiles() {
       ++i;
     } else {
       table_.RemoveAt(i);
-      station_.Report().Add(ReportCategory::FileNotFound, ReportText::FileMissingInCheck(path));
+      report_.Add(ReportCategory::FileNotFound, ReportText::FileMissingInCheck(path));
     }
     LetEventsRun();
   }
-  station_.Report().Add(ReportCategory::FileCheckFinished, ReportText::FileCheckFinished());
+  report_.Add(ReportCategory::FileCheckFinished, ReportText::FileCheckFinished());
 }
 
 void Playlist::RemoveReportedFile(const QString& selectedText) {
@@ -375,18 +388,18 @@ void Playlist::RemoveReportedFile(const QString& selectedText) {
     if (table_.Row(i).Path == selectedText) {
       table_.RemoveAt(i);
       Refresh();
-      station_.Report().Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
+      report_.Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
       return;
     }
   }
 }
 
 void Playlist::Cancel() {
-  station_.State().OperationRunning = false;
+  OperationRunning.Set(false);
 }
 
 void Playlist::RefreshCommand() {
-  station_.StatusMessage.Set(QString());
+  status_.Set(QString());
   Refresh();
 }
 
@@ -403,7 +416,7 @@ void Playlist::DropFiles(const QStringList& paths) {
 // --- ordering and editing ------------------------------------------------------------------
 
 PlaylistEntry Playlist::RebuildRow(const QString& path, const QString& rating) const {
-  const StationSettings::ContentSection& content = station_.Settings().Content;
+  const StationSettings::ContentSection& content = settings_.Content;
   const TagReader::Both read = TagReader::ReadBoth(path);
   PlaylistEntry entry{u"-"_s, path, rating, u"-"_s, u"-"_s};
   if (content.Title.Get()) {
@@ -422,7 +435,7 @@ void Playlist::SortByFile() {
   if (Player().Count() == 0) {
     return;
   }
-  station_.State().OperationRunning = true;
+  OperationRunning.Set(true);
   // Whole entries are sorted, so each keeps its rating; both lists take the new order in one
   // step, and the rows are then rebuilt in place. A cancellation leaves the rows not yet
   // rebuilt as they were: the table still matches the player list entry for entry.
@@ -464,28 +477,28 @@ void Playlist::SortByFile() {
       shown.restart();
     }
     LetEventsRun();
-    if (!station_.State().OperationRunning) {
+    if (!OperationRunning.Get()) {
       table_.RowsRefilled(unshown, i);
       unshown = table_.Count();
       break;
     }
   }
   table_.RowsRefilled(unshown, table_.Count() - 1);
-  station_.Report().Add(ReportCategory::PlaylistSorted, ReportText::PlaylistSorted());
+  report_.Add(ReportCategory::PlaylistSorted, ReportText::PlaylistSorted());
 }
 
 void Playlist::RandomOrder() {
   if (Player().Count() == 0) {
     return;
   }
-  station_.State().OperationRunning = true;
+  OperationRunning.Set(true);
   // The pass that lets the cancel command in. A cancellation here stops without change: the
   // lists are not touched until the pool is drawn from.
   StartProgress(table_.Count());
   for (int i = 0; i < table_.Count(); ++i) {
     StepProgress(i);
     LetEventsRun();
-    if (!station_.State().OperationRunning) {
+    if (!OperationRunning.Get()) {
       return;
     }
   }
@@ -507,7 +520,7 @@ void Playlist::RandomOrder() {
     order.append(RebuildRow(picked.Path, picked.Rating));
   }
   table_.Assign(std::move(order));
-  station_.Report().Add(ReportCategory::PlaylistShuffled, ReportText::PlaylistShuffled());
+  report_.Add(ReportCategory::PlaylistShuffled, ReportText::PlaylistShuffled());
 }
 
 void Playlist::MoveRow(int from, int to) {
@@ -554,7 +567,7 @@ void Playlist::MoveAfterCurrent() {
 }
 
 void Playlist::AddAfterCurrent() {
-  const QString file = station_.Prompt().OpenFileName(QString(), kMp3Filter);
+  const QString file = prompt_.OpenFileName(QString(), kMp3Filter);
   if (file.isEmpty() || !AddFile(file)) {
     return;
   }
@@ -571,7 +584,7 @@ void Playlist::RemoveSelected() {
   table_.RemoveRows(rows);
   Refresh();
   for (qsizetype i = 0; i < rows.size(); ++i) {
-    station_.Report().Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
+    report_.Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
   }
 }
 
@@ -579,12 +592,12 @@ void Playlist::RemoveAll() {
   if (table_.Count() == 0) {
     return;
   }
-  if (!station_.Prompt().Question(u"Вы действительно хотите очистить все содержимое?"_s,
-                                  u"Подтверждение"_s)) {
+  if (!prompt_.Question(u"Вы действительно хотите очистить все содержимое?"_s,
+                        u"Подтверждение"_s)) {
     return;
   }
   table_.Clear();
-  station_.Report().Add(ReportCategory::PlaylistCleared, ReportText::PlaylistCleared());
+  report_.Add(ReportCategory::PlaylistCleared, ReportText::PlaylistCleared());
 }
 
 void Playlist::ShowCurrent() {
@@ -619,7 +632,7 @@ void Playlist::ToggleColumn(int column) {
   }
   Observable<bool>& shown = Options.ColumnShown[static_cast<std::size_t>(column)];
   shown.Set(!shown.Get());
-  StationSettings::PlaylistSection& widths = station_.Settings().Playlist;
+  StationSettings::PlaylistSection& widths = settings_.Playlist;
   Observable<int>* width[] = {&widths.Column0Width, &widths.Column1Width, &widths.Column2Width,
                               &widths.Column3Width, &widths.Column4Width};
   width[column]->Set(shown.Get() ? PlaylistTable::kDefaultWidth[column] : 0);
@@ -631,21 +644,21 @@ void Playlist::DeleteFromDisk() {
     return;
   }
   const QString path = table_.Row(i).Path;
-  if (!station_.Prompt().Question(u"Вы действительно хотите удалить \""_s + path + u"\"?"_s,
-                                  u"Подтверждение"_s)) {
+  if (!prompt_.Question(u"Вы действительно хотите удалить \""_s + path + u"\"?"_s,
+                        u"Подтверждение"_s)) {
     return;
   }
   QFile file(path);
   if (!file.remove()) {
     // The operator learns why the file is still there; the entry goes all the same.
-    station_.Prompt().FailureBox(u"Cannot delete file \"%1\". %2"_s.arg(path, file.errorString()));
+    prompt_.FailureBox(u"Cannot delete file \"%1\". %2"_s.arg(path, file.errorString()));
   }
   // The dialog ran the event loop; the row may have moved meanwhile.
   if (i < table_.Count() && table_.Row(i).Path == path) {
     table_.RemoveAt(i);
   }
   Refresh();
-  station_.Report().Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
+  report_.Add(ReportCategory::TrackRemoved, ReportText::TrackRemoved());
 }
 
 QString Playlist::RenameDefault() const {
@@ -660,15 +673,14 @@ void Playlist::Rename(const QString& newName) {
   }
   // A file name only: a name with a folder in it would move the file elsewhere.
   if (newName.isEmpty() || newName.contains(u'/') || newName == u"."_s || newName == u".."_s) {
-    station_.Prompt().Message(u"Недопустимое имя файла: \""_s + newName + u"\""_s);
+    prompt_.Message(u"Недопустимое имя файла: \""_s + newName + u"\""_s);
     return;
   }
   PlaylistEntry entry = table_.Row(i);
   const QString target = QFileInfo(entry.Path).path() + u'/' + newName;
   QFile file(entry.Path);
   if (!file.rename(target)) {
-    station_.Prompt().FailureBox(
-        u"Cannot rename file \"%1\". %2"_s.arg(entry.Path, file.errorString()));
+    prompt_.FailureBox(u"Cannot rename file \"%1\". %2"_s.arg(entry.Path, file.errorString()));
     return;
   }
   entry.Path = target;
@@ -688,11 +700,11 @@ void Playlist::RowClicked(int row) {
 }
 
 void Playlist::SetStationGenre() {
-  const QString genre = station_.Settings().Radio.Genre.Get();
-  station_.State().GenreName = genre;
-  const Result written = GenreFile::Write(station_.FilePath(u"genre.txt"_s), genre);
+  const QString genre = settings_.Radio.Genre.Get();
+  profile_.GenreName.Set(genre);
+  const Result written = GenreFile::Write(folder_.FilePath(u"genre.txt"_s), genre);
   if (!written) {
-    station_.Prompt().FailureBox(written.error());
+    prompt_.FailureBox(written.error());
   }
 }
 

@@ -12,26 +12,35 @@
 
 namespace tw {
 
-class Station;
+class EventReport;
+class OperatorPrompt;
+class StationFiles;
+class StationSettings;
 class TagPanel;
+struct StationProfile;
 
 // The playlist facet: the table and player list, adding and removing entries, the list files,
 // ordering and editing, the counters and labels that follow the playlist. Every operation
 // runs on the main thread. The long ones (adding many files, loading, checking, adding a
 // folder, sorting, the first phase of the random order) let the event loop run between
-// entries, so commands and timer ticks run in the middle of them; the shared flag
-// OperationRunning is how a loop that watches it learns of the cancel command. The loops
+// entries, so commands and timer ticks run in the middle of them; OperationRunning is how a
+// loop that watches it learns of the cancel command. The loops
 // re-check the table's length at every step, so an edit made meanwhile never breaks them.
 class Playlist : public QObject {
   Q_OBJECT
  public:
-  explicit Playlist(Station& station, QObject* parent = nullptr);
+  // status: the status bar's first section, which the cancel command clears.
+  Playlist(StationSettings& settings, EventReport& report, OperatorPrompt& prompt,
+           const StationFiles& folder, StationProfile& profile, Observable<QString>& status,
+           QObject* parent = nullptr);
   ~Playlist() override;
 
   PlaylistTable& Table() { return table_; }
   AudioPlayList& Player() { return table_.Player(); }
   TagPanel& Tags() { return *tagPanel_; }
   PlaylistOptions Options;
+  // True while a long operation that the cancel command stops is running.
+  Observable<bool> OperationRunning{false};
 
   // Counters and labels of the station panel.
   Observable<int> Selected{0};         // StaticText1 "Выбранный": the row last clicked
@@ -125,7 +134,12 @@ class Playlist : public QObject {
   void WriteLines(const QString& path, const QStringList& lines);
   static void LetEventsRun();
 
-  Station& station_;
+  StationSettings& settings_;
+  EventReport& report_;
+  OperatorPrompt& prompt_;
+  const StationFiles& folder_;
+  StationProfile& profile_;
+  Observable<QString>& status_;
   PlaylistTable table_;
   std::unique_ptr<TagPanel> tagPanel_;
   int lastAppended_ = -1;  // the row the last AddFile appended; -1 when it appended none

@@ -9,7 +9,7 @@
 #include "playlist/Playlist.h"
 #include "playlist/TrackTitle.h"
 #include "report/TimeText.h"
-#include "station/Station.h"
+#include "station/OperatorPrompt.h"
 
 namespace tw {
 
@@ -21,7 +21,8 @@ constexpr int kMaxRating = 5;
 
 }  // namespace
 
-TagPanel::TagPanel(Station& station, Playlist& playlist) : station_(station), playlist_(playlist) {}
+TagPanel::TagPanel(OperatorPrompt& prompt, Playlist& playlist)
+    : prompt_(prompt), playlist_(playlist) {}
 
 void TagPanel::Toggle() {
   Visible.Set(!Visible.Get());
@@ -60,13 +61,13 @@ void TagPanel::Save() {
     return;
   }
   if (file_ == playlist_.CurrentFileLabel.Get()) {
-    station_.Prompt().Error(u"Файл транслируется. Изменения невозможны."_s, 1);
+    prompt_.Error(u"Файл транслируется. Изменения невозможны."_s, 1);
     return;
   }
   if (!QFileInfo(file_).isFile()) {
     // Nothing to write into (the panel was never filled, or the file went away): the write
     // fails, and a failed write leaves the row as it was.
-    station_.Prompt().FailureBox(u"Cannot open file \"%1\"."_s.arg(file_));
+    prompt_.FailureBox(u"Cannot open file \"%1\"."_s.arg(file_));
     return;
   }
   emit FileAboutToBeRewritten(file_);
@@ -79,7 +80,7 @@ void TagPanel::Save() {
     }
     const Result written = TagWriter::Write(file_, fields);
     if (!written) {
-      station_.Prompt().FailureBox(written.error());
+      prompt_.FailureBox(written.error());
       return;
     }
   }
@@ -101,12 +102,12 @@ void TagPanel::CopyToId3v1() {
   }
   const Result written = TagWriter::CopyToId3v1(file_);
   if (!written) {
-    station_.Prompt().FailureBox(written.error());
+    prompt_.FailureBox(written.error());
   }
 }
 
 void TagPanel::PickFile() {
-  const QString chosen = station_.Prompt().OpenFileName(QString(), u"MP3 (*.mp3)"_s);
+  const QString chosen = prompt_.OpenFileName(QString(), u"MP3 (*.mp3)"_s);
   if (!chosen.isEmpty()) {
     File.Set(chosen);
   }

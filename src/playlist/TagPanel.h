@@ -8,14 +8,14 @@
 namespace tw {
 
 class Playlist;
-class Station;
+class OperatorPrompt;
 
 // The tag panel beside the playlist table ("ID3v2 Данные") and the commands on one entry's
 // tags and rating. Main thread only.
 class TagPanel : public QObject {
   Q_OBJECT
  public:
-  TagPanel(Station& station, Playlist& playlist);
+  TagPanel(OperatorPrompt& prompt, Playlist& playlist);
 
   Observable<bool> Visible{false};  // PanelID3, hidden at start
   Observable<QString> Artist;       // idartist
@@ -53,7 +53,7 @@ class TagPanel : public QObject {
  private:
   void ChangeRating(int delta);
 
-  Station& station_;
+  OperatorPrompt& prompt_;
   Playlist& playlist_;
   int row_ = -1;
   QString file_;

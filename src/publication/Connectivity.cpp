@@ -3,27 +3,40 @@
 #include <QUrl>
 
 #include "broadcast/NowPlaying.h"
-#include "broadcast/RadioControl.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/TransferQueue.h"
 #include "platform/system/DialUpLinks.h"
 #include "publication/Publication.h"
+#include "report/EventReport.h"
 #include "report/ReportText.h"
-#include "station/Station.h"
+#include "settings/InstallationSettings.h"
+#include "settings/StationSettings.h"
+#include "station/OperatorPrompt.h"
+#include "station/StationProfile.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 namespace {
 
+constexpr int kDialUpPublishMs = 60000;
+// The check's interval before a method sets its own.
+constexpr int kCheckIpMs = 10000;
 // A page that has not answered in 4 s will not answer before the next probe is due.
 constexpr int kProbeTransferMs = 4000;
 
 }  // namespace
 
-Connectivity::Connectivity(Station& station, Publication& publication, QObject* parent)
+Connectivity::Connectivity(StationSettings& settings, const InstallationSettings& installation,
+                           EventReport& report, OperatorPrompt& prompt, StationProfile& profile,
+                           const NowPlaying& radio, Publication& publication, QObject* parent)
     : QObject(parent),
-      station_(station),
+      settings_(settings),
+      installation_(installation),
+      report_(report),
+      prompt_(prompt),
+      profile_(profile),
+      radio_(radio),
       publication_(publication),
       probeQueue_(std::make_unique<TransferQueue>()),
       noticeQueue_(std::make_unique<TransferQueue>()),
@@ -33,15 +46,17 @@ Connectivity::Connectivity(Station& station, Publication& publication, QObject* 
   connect(&probeTimer_, &QTimer::timeout, this, &Connectivity::ProbeNow);
   dialUpTimer_.setInterval(kDialUpPollMs);
   connect(&dialUpTimer_, &QTimer::timeout, this, &Connectivity::PollDialUp);
-  connect(&station_.Timer3, &QTimer::timeout, this, &Connectivity::DialUpTick);
-  connect(&station_.TimerCheckIP, &QTimer::timeout, this, &Connectivity::CheckIpTick);
+  Timer3.setInterval(kDialUpPublishMs);
+  TimerCheckIP.setInterval(kCheckIpMs);
+  connect(&Timer3, &QTimer::timeout, this, &Connectivity::DialUpTick);
+  connect(&TimerCheckIP, &QTimer::timeout, this, &Connectivity::CheckIpTick);
   Method.Observe([this](int method) { Apply(AddressCheckMethod(method)); });
 }
 
 Connectivity::~Connectivity() = default;
 
 void Connectivity::RestoreAtStart() {
-  const StationSettings::ConnectionSection& c = station_.Settings().Connection;
+  const StationSettings::ConnectionSection& c = settings_.Connection;
   AddressCheckMethod method = AddressCheckMethod::None;
   if (c.CheckConnectionMethod1.Get()) {
     method = AddressCheckMethod::Normal;
@@ -59,11 +74,11 @@ void Connectivity::RestoreAtStart() {
 }
 
 void Connectivity::Apply(AddressCheckMethod method) {
-  StationSettings::ConnectionSection& c = station_.Settings().Connection;
+  StationSettings::ConnectionSection& c = settings_.Connection;
   c.CheckConnectionMethod1.Set(method == AddressCheckMethod::Normal);
   c.CheckConnectionMethod2.Set(method == AddressCheckMethod::PageLoad);
   PageListEnabled.Set(method == AddressCheckMethod::PageLoad);
-  QTimer& check = station_.TimerCheckIP;
+  QTimer& check = TimerCheckIP;
   switch (method) {
     case AddressCheckMethod::Normal:
     case AddressCheckMethod::Changes:
@@ -100,12 +115,12 @@ void Connectivity::CheckIpTick() {
     return;
   }
   if (method != AddressCheckMethod::Changes ||
-      station_.Radio().Shown.Status.Get() != QString::fromUtf16(NowPlaying::kPlaying)) {
+      radio_.Status.Get() != QString::fromUtf16(NowPlaying::kPlaying)) {
     return;
   }
   // A publication that succeeds sets PublishedIP to the address it published; one that fails
   // leaves it, so the next tick tries again. A check that comes while one waits adds nothing.
-  if (publication_.LookUpAddress() != station_.State().PublishedIP && !publication_.Running() &&
+  if (publication_.LookUpAddress() != publication_.PublishedIP.Get() && !publication_.Running() &&
       publication_.Waiting() == 0) {
     publication_.PublishAddress();
   }
@@ -121,8 +136,8 @@ void Connectivity::PollDialUp() {
 }
 
 QByteArray Connectivity::CheckPage() const {
-  const auto& pages = station_.Installation().CheckPages;
-  const int index = station_.Settings().Connection.CheckConnectionAdress.Get();
+  const auto& pages = installation_.CheckPages;
+  const int index = settings_.Connection.CheckConnectionAdress.Get();
   const QString& page = index >= 0 && index < int(pages.size()) ? pages[size_t(index)] : pages[0];
   return QUrl(page).toEncoded();
 }
@@ -164,12 +179,12 @@ void Connectivity::Probed(bool connected) {
 void Connectivity::RefreshAddress() {
   // One lookup: the address shown is the address reported.
   const QString address = publication_.LookUpAddress();
-  station_.StationAddress.Set(address);
-  station_.Report().Add(ReportCategory::AddressUpdated, ReportText::AddressUpdated(address));
+  profile_.Address.Set(address);
+  report_.Add(ReportCategory::AddressUpdated, ReportText::AddressUpdated(address));
 }
 
 void Connectivity::NotifyAddress() {
-  QString host = station_.Installation().NotifyHost.trimmed();
+  QString host = installation_.NotifyHost.trimmed();
   if (host.isEmpty()) {
     return;
   }
@@ -179,13 +194,13 @@ void Connectivity::NotifyAddress() {
   while (host.endsWith(u'/')) {
     host.chop(1);
   }
-  const QByteArray url = QUrl(host).toEncoded() + "/file.php?recieve=" +
-                         QUrl::toPercentEncoding(station_.StationAddress.Get());
+  const QByteArray url = QUrl(host).toEncoded() +
+                         "/file.php?recieve=" + QUrl::toPercentEncoding(profile_.Address.Get());
   noticeQueue_->Post(
       [url](const std::atomic<bool>& cancel) { return HttpClient::Get(url, {}, &cancel); },
       [this](const Result& result) {
         if (!result) {
-          station_.Prompt().FailureBox(result.error());
+          prompt_.FailureBox(result.error());
         }
       });
 }

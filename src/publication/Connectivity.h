@@ -13,12 +13,17 @@
 
 namespace tw {
 
+class EventReport;
+class InstallationSettings;
+class OperatorPrompt;
 class Publication;
-class Station;
+class StationSettings;
 class TransferQueue;
+struct NowPlaying;
+struct StationProfile;
 
 // The watch over the station's address and Internet link: the four check methods with their
-// timers (the station's Timer3 and TimerCheckIP) and the page probe, the connection indicator,
+// timers (Timer3 and TimerCheckIP) and the page probe, the connection indicator,
 // "Обновить IP" and the address notice to the maker's web service.
 //
 // Main thread only; the probe and the notice run on workers of their own and report back
@@ -35,7 +40,10 @@ class Connectivity : public QObject {
   static constexpr char16_t kOn[] = u"ON";
   static constexpr char16_t kOff[] = u"OFF";
 
-  Connectivity(Station& station, Publication& publication, QObject* parent = nullptr);
+  // radio: the broadcast's shown state, whose status the change check reads.
+  Connectivity(StationSettings& settings, const InstallationSettings& installation,
+               EventReport& report, OperatorPrompt& prompt, StationProfile& profile,
+               const NowPlaying& radio, Publication& publication, QObject* parent = nullptr);
   ~Connectivity() override;
 
   // Start-up: "Обычный" when CheckConnectionMethod1, then "Загрузка страницы" when
@@ -49,6 +57,9 @@ class Connectivity : public QObject {
   Observable<bool> PageListEnabled{false};
   // Label12: "ON" or "OFF".
   Observable<QString> LinkState{QString::fromUtf16(kOff)};
+
+  QTimer Timer3;        // 60 s: dial-up publication (runs from start-up)
+  QTimer TimerCheckIP;  // the public address check (off until a method runs it)
 
   // "Обновить IP" (Image3, IP2): the address looked up, shown and reported.
   void RefreshAddress();
@@ -79,7 +90,12 @@ class Connectivity : public QObject {
   void Apply(AddressCheckMethod method);
   void Probed(bool connected);
 
-  Station& station_;
+  StationSettings& settings_;
+  const InstallationSettings& installation_;
+  EventReport& report_;
+  OperatorPrompt& prompt_;
+  StationProfile& profile_;
+  const NowPlaying& radio_;
   Publication& publication_;
   std::unique_ptr<TransferQueue> probeQueue_;
   std::unique_ptr<TransferQueue> noticeQueue_;

@@ -11,8 +11,13 @@
 #include "platform/text/TextToInt.h"
 #include "publication/AddressRecord.h"
 #include "publication/BareRecord.h"
+#include "report/EventReport.h"
 #include "report/ReportText.h"
-#include "station/Station.h"
+#include "settings/InstallationSettings.h"
+#include "settings/StationSettings.h"
+#include "station/OperatorPrompt.h"
+#include "station/StationFiles.h"
+#include "station/StationProfile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,16 +43,23 @@ QString NoHost(PublicationAccount account) {
 
 }  // namespace
 
-Publication::Publication(Station& station, QObject* parent)
+Publication::Publication(StationSettings& settings, const InstallationSettings& installation,
+                         EventReport& report, OperatorPrompt& prompt, const StationFiles& folder,
+                         StationProfile& profile, QObject* parent)
     : QObject(parent),
-      station_(station),
+      settings_(settings),
+      installation_(installation),
+      report_(report),
+      prompt_(prompt),
+      folder_(folder),
+      profile_(profile),
       queue_(std::make_unique<TransferQueue>()),
       lookup_([] { return LocalAddress::LocalIPAddress(); }) {}
 
 Publication::~Publication() = default;
 
 void Publication::RestoreAtStart() {
-  StationSettings::ConnectionSection& c = station_.Settings().Connection;
+  StationSettings::ConnectionSection& c = settings_.Connection;
   const std::optional<PublicationAccount> chosen = Account();
   c.FTPDefault.Set(chosen == PublicationAccount::Default);
   c.FTPUser.Set(chosen == PublicationAccount::File);
@@ -55,7 +67,7 @@ void Publication::RestoreAtStart() {
 }
 
 std::optional<PublicationAccount> Publication::Account() const {
-  const StationSettings::ConnectionSection& c = station_.Settings().Connection;
+  const StationSettings::ConnectionSection& c = settings_.Connection;
   std::optional<PublicationAccount> chosen;
   if (c.FTPDefault.Get()) {
     chosen = PublicationAccount::Default;
@@ -86,7 +98,7 @@ void Publication::UploadBareRecord() {
 }
 
 void Publication::PublishAtStart() {
-  if (!station_.Settings().General.SendInfoFTP.Get()) {
+  if (!settings_.General.SendInfoFTP.Get()) {
     return;
   }
   // A built-in account the installation has not set up has nowhere to publish: every start
@@ -94,21 +106,21 @@ void Publication::PublishAtStart() {
   // and goes on; "Отправить на FTP" still shows the message.
   const std::optional<PublicationAccount> chosen = Account();
   if (chosen && *chosen != PublicationAccount::File) {
-    const InstallationSettings& installation = station_.Installation();
+    const InstallationSettings& installation = installation_;
     const FtpAccount& account = *chosen == PublicationAccount::Default ? installation.DefaultAccount
                                                                        : installation.OldAccount;
     if (account.host.isEmpty()) {
-      station_.Report().AddAlways(NoHost(*chosen));
+      report_.AddAlways(NoHost(*chosen));
       return;
     }
   }
   const Result applied = ApplyAccount(QDir::currentPath());
   if (!applied) {
     // The start goes on without the publication: the stream is already up.
-    station_.Prompt().FailureBox(applied.error());
+    prompt_.FailureBox(applied.error());
     return;
   }
-  if (!station_.Settings().Radio.LocalMode.Get()) {
+  if (!settings_.Radio.LocalMode.Get()) {
     PublishAddress();
   }
 }
@@ -148,7 +160,7 @@ Result Publication::ApplyAccount(const QString& ftpFolder) {
   if (!chosen) {
     return Result::Ok();
   }
-  const InstallationSettings& installation = station_.Installation();
+  const InstallationSettings& installation = installation_;
   if (*chosen != PublicationAccount::File) {
     const FtpAccount& account = *chosen == PublicationAccount::Default ? installation.DefaultAccount
                                                                        : installation.OldAccount;
@@ -171,35 +183,31 @@ Result Publication::ApplyAccount(const QString& ftpFolder) {
         u"В файле ftp.txt не хватает строк: нужны четыре (сервер, порт, "
         u"пользователь, пароль), в файле %1."_s.arg(lines->size()));
   }
-  WindowState& state = station_.State();
-  state.FtpHost = lines->at(0);
-  state.FtpPort = TextToInt(lines->at(1));
-  state.FtpUser = lines->at(2);
-  state.FtpPassword = lines->at(3);
-  if (state.FtpHost.isEmpty()) {
+  const FtpAccount account{lines->at(0), TextToInt(lines->at(1)), lines->at(2), lines->at(3)};
+  if (account.host.isEmpty()) {
     return Result::Fail(NoHost(PublicationAccount::File));
   }
-  applied_ = FtpAccount{state.FtpHost, state.FtpPort, state.FtpUser, state.FtpPassword};
+  applied_ = account;
   return Result::Ok();
 }
 
 void Publication::BeginPublish(RecordContent content) {
-  const Result applied = ApplyAccount(station_.Folder());  // 1
+  const Result applied = ApplyAccount(folder_.Folder());  // 1
   if (!applied) {
     Fail(applied.error());
     return;
   }
   publishing_ = LookUpAddress();  // 2
-  station_.StationAddress.Set(publishing_);
-  port_ = station_.Settings().Radio.Port.Get();
+  profile_.Address.Set(publishing_);
+  port_ = settings_.Radio.Port.Get();
   const QStringList record =  // 3
       AddressRecord::Lines(BareRecord::Url(publishing_, port_), content, Options);
-  const Result written = LineFile::Write(station_.FilePath(u"mystation.txt"_s), record);
+  const Result written = LineFile::Write(folder_.FilePath(u"mystation.txt"_s), record);
   if (!written) {
     Fail(written.error());
     return;
   }
-  const QString playerFile = station_.FilePath(u"sonvale.ini"_s);  // 4
+  const QString playerFile = folder_.FilePath(u"sonvale.ini"_s);  // 4
   const bool hasPlayerFile = QFileInfo(playerFile).isFile();
   if (hasPlayerFile) {
     const std::optional<QStringList> lines = LineFile::Read(playerFile);
@@ -209,36 +217,35 @@ void Publication::BeginPublish(RecordContent content) {
           u"создайте файл заново (\"Создать свою радиостанцию\")."_s);
       return;
     }
-    station_.State().GenreName = lines->at(1);
+    profile_.GenreName.Set(lines->at(1));
   }
   const bool marker =
-      !hasPlayerFile &&
-      QFileInfo(station_.FilePath(station_.Installation().MainStationMarker())).isFile();
+      !hasPlayerFile && QFileInfo(folder_.FilePath(installation_.MainStationMarker())).isFile();
   const QString remote =
       RemotePath::Record(Account().value_or(PublicationAccount::File), hasPlayerFile, marker,
-                         station_.Installation().SiteFolder, station_.StationId.Get());
+                         installation_.SiteFolder, profile_.Id.Get());
   Upload(remote, LineFile::Join(record));  // 5, 6, 7
 }
 
 void Publication::BeginReconnection() {
   publishing_ = LookUpAddress();
-  station_.StationAddress.Set(publishing_);
-  port_ = station_.Settings().Radio.Port.Get();
-  const Result written = BareRecord::WriteBareRecord(station_.Folder(), publishing_, port_);
+  profile_.Address.Set(publishing_);
+  port_ = settings_.Radio.Port.Get();
+  const Result written = BareRecord::WriteBareRecord(folder_.Folder(), publishing_, port_);
   if (!written) {
     Fail(written.error());
     return;
   }
-  if (!station_.Settings().General.SendFTPInterval.Get()) {
+  if (!settings_.General.SendFTPInterval.Get()) {
     End(true);
     return;
   }
-  const QString& genre = station_.State().GenreName;
+  const QString& genre = profile_.GenreName.Get();
   if (!RemotePath::IsPlainName(genre)) {
     Fail(u"Запись не отправлена на FTP: \"%1\" не годится как имя файла."_s.arg(genre));
     return;
   }
-  Upload(RemotePath::Reconnection(station_.Installation().SiteFolder, genre),
+  Upload(RemotePath::Reconnection(installation_.SiteFolder, genre),
          LineFile::Join({BareRecord::Url(publishing_, port_)}));
 }
 
@@ -262,9 +269,8 @@ void Publication::Uploaded(const Result& result) {
     return;
   }
   if (running_ != Job::Reconnection) {
-    station_.Report().Add(ReportCategory::FtpUpload,
-                          ReportText::FtpUpload(publishing_, port_));  // 8
-    station_.State().PublishedIP = publishing_;                        // 9
+    report_.Add(ReportCategory::FtpUpload, ReportText::FtpUpload(publishing_, port_));  // 8
+    PublishedIP.Set(publishing_);                                                       // 9
   }
   End(true);
 }
@@ -272,11 +278,10 @@ void Publication::Uploaded(const Result& result) {
 void Publication::Fail(const QString& text) {
   if (running_ == Job::Reconnection) {
     // A check in the background: nobody is at the window to answer a box, and each return of
-    // the link would open one more. The report and the status bar tell it.
-    station_.Report().AddAlways(text);
-    station_.StatusMessage.Set(text);
+    // the link would open one more. The report tells it.
+    report_.AddAlways(text);
   } else {
-    station_.Prompt().FailureBox(text);
+    prompt_.FailureBox(text);
   }
   End(false);
 }

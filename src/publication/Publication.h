@@ -14,11 +14,17 @@
 #include "publication/PublicationOptions.h"
 #include "publication/RemotePath.h"
 #include "remote/AddressPublisher.h"
+#include "station/Observable.h"
 
 namespace tw {
 
-class Station;
+class EventReport;
+class InstallationSettings;
+class OperatorPrompt;
+class StationFiles;
+class StationSettings;
 class TransferQueue;
+struct StationProfile;
 
 // The station's address published over FTP: the record built and kept as mystation.txt,
 // uploaded with the chosen account to the path of that account, then the report line and
@@ -34,7 +40,9 @@ class Publication : public QObject, public AddressPublisher {
   enum class Job { Publish, FailureNotice, Reconnection };
   Q_ENUM(Job)
 
-  explicit Publication(Station& station, QObject* parent = nullptr);
+  Publication(StationSettings& settings, const InstallationSettings& installation,
+              EventReport& report, OperatorPrompt& prompt, const StationFiles& folder,
+              StationProfile& profile, QObject* parent = nullptr);
   ~Publication() override;
 
   // Start-up: the stored account switches applied in the order FTPDefault, FTPUser, FTPOld,
@@ -65,6 +73,8 @@ class Publication : public QObject, public AddressPublisher {
   int Waiting() const { return int(waiting_.size()); }
 
   PublicationOptions Options;
+  // The address the last upload of the record published (loopback until one did).
+  Observable<QString> PublishedIP{QStringLiteral("127.0.0.1")};
 
  signals:
   // A trigger ran to its end (ok) or stopped at a failing step (the operator has been told).
@@ -84,7 +94,12 @@ class Publication : public QObject, public AddressPublisher {
   void End(bool ok);
   void Fail(const QString& text);
 
-  Station& station_;
+  StationSettings& settings_;
+  const InstallationSettings& installation_;
+  EventReport& report_;
+  OperatorPrompt& prompt_;
+  const StationFiles& folder_;
+  StationProfile& profile_;
   std::unique_ptr<TransferQueue> queue_;
   std::function<QString()> lookup_;
   TransferLimits limits_;

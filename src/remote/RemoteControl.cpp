@@ -5,15 +5,27 @@
 #include "platform/net/OscarServer.h"
 #include "platform/text/TextToInt.h"
 #include "playlist/PlayableTrack.h"
+#include "playlist/Playlist.h"
 #include "remote/AddressPublisher.h"
+#include "report/EventReport.h"
 #include "report/ReportText.h"
-#include "station/Station.h"
+#include "settings/InstallationSettings.h"
+#include "settings/StationSettings.h"
+#include "station/OperatorPrompt.h"
+#include "station/Statistics.h"
 #include "station/TrackCommands.h"
 
 namespace tw {
 namespace {
 
-using Command = void (*)(Station&, AddressPublisher*);
+// What a command word acts on.
+struct Targets {
+  RadioControl& radio;
+  TrackCommands& tracks;
+  Playlist& playlist;
+  AddressPublisher* publisher;
+};
+using Command = void (*)(const Targets&);
 
 // The command words in table order: label, the setting holding the word, the command.
 struct Word {
@@ -25,21 +37,21 @@ struct Word {
 const Word kWords[] = {
     {u"Вызов справки:", &StationSettings::IcqSection::Chelp, nullptr},
     {u"Старт радио:", &StationSettings::IcqSection::Cstart,
-     [](Station& s, AddressPublisher*) { s.Radio().StartRadio(); }},
+     [](const Targets& t) { t.radio.StartRadio(); }},
     {u"Остановить радио:", &StationSettings::IcqSection::Cstop,
-     [](Station& s, AddressPublisher*) { s.Radio().StopRadio(); }},
+     [](const Targets& t) { t.radio.StopRadio(); }},
     {u"Следующий трек:", &StationSettings::IcqSection::Cnext,
-     [](Station& s, AddressPublisher*) { s.Tracks().NextTrack(); }},
+     [](const Targets& t) { t.tracks.NextTrack(); }},
     {u"Предыдущий трек:", &StationSettings::IcqSection::Cprev,
-     [](Station& s, AddressPublisher*) { s.Tracks().PreviousTrack(); }},
+     [](const Targets& t) { t.tracks.PreviousTrack(); }},
     {u"Отправить на FTP:", &StationSettings::IcqSection::Cftp,
-     [](Station&, AddressPublisher* p) {
-       if (p != nullptr) {
-         p->PublishAddress();
+     [](const Targets& t) {
+       if (t.publisher != nullptr) {
+         t.publisher->PublishAddress();
        }
      }},
     {u"Загрузить Playlist:", &StationSettings::IcqSection::Cplaylist,
-     [](Station& s, AddressPublisher*) { s.Playlist().LoadDefaultPlaylist(); }},
+     [](const Targets& t) { t.playlist.LoadDefaultPlaylist(); }},
     {u"Добавить файл:", &StationSettings::IcqSection::CAdd, nullptr},
 };
 constexpr int kHelpWord = 0;
@@ -64,24 +76,35 @@ std::optional<QList<OscarServer::Method>> ParseMethods(const QString& text) {
 
 }  // namespace
 
-RemoteControl::RemoteControl(Station& station, QObject* parent)
-    : QObject(parent), station_(station), client_(std::make_unique<OscarClient>()) {
+RemoteControl::RemoteControl(StationSettings& settings, const InstallationSettings& installation,
+                             EventReport& report, OperatorPrompt& prompt, Statistics& stats,
+                             RadioControl& radio, TrackCommands& tracks, Playlist& playlist,
+                             QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      installation_(installation),
+      report_(report),
+      prompt_(prompt),
+      stats_(stats),
+      radio_(radio),
+      tracks_(tracks),
+      playlist_(playlist),
+      client_(std::make_unique<OscarClient>()) {
   Menu.Observe([this](bool checked) { Choose(checked); });
-  EventReport& report = station_.Report();
   connect(client_.get(), &OscarClient::LoggedIn, this,
-          [&report] { report.AddAlways(ReportText::IcqConnected()); });
+          [&report = report_] { report.AddAlways(ReportText::IcqConnected()); });
   connect(client_.get(), &OscarClient::LoggedOff, this,
-          [&report] { report.AddAlways(ReportText::IcqDisconnected()); });
+          [&report = report_] { report.AddAlways(ReportText::IcqDisconnected()); });
   connect(client_.get(), &OscarClient::Failed, this, &RemoteControl::ReportError);
   connect(client_.get(), &OscarClient::ConnectionFailed, this,
-          [&report] { report.AddAlways(ReportText::IcqConnectFailed()); });
+          [&report = report_] { report.AddAlways(ReportText::IcqConnectFailed()); });
   connect(client_.get(), &OscarClient::MessageReceived, this, &RemoteControl::HandleMessage);
 }
 
 RemoteControl::~RemoteControl() = default;
 
 void RemoteControl::ApplyAtStart() {
-  const auto& icq = station_.Settings().ICQ;
+  const auto& icq = settings_.ICQ;
   if (!icq.UIN.Get().isEmpty()) {
     appliedUin_ = TextToInt(icq.UIN.Get());
   }
@@ -91,7 +114,7 @@ void RemoteControl::ApplyAtStart() {
 }
 
 void RemoteControl::Apply() {
-  const auto& icq = station_.Settings().ICQ;
+  const auto& icq = settings_.ICQ;
   appliedUin_ = TextToInt(icq.UIN.Get());
   appliedPassword_ = icq.Password.Get();
 }
@@ -102,14 +125,14 @@ void RemoteControl::Choose(bool checked) {
     return;
   }
   if (appliedUin_ == 0 || appliedPassword_.isEmpty()) {
-    station_.Prompt().Error(QString::fromUtf16(kEnterAccount), 1);
+    prompt_.Error(QString::fromUtf16(kEnterAccount), 1);
     return;
   }
   Connect();
 }
 
 Result RemoteControl::ServerFromInstallation(OscarServer& server) const {
-  const InstallationSettings& inst = station_.Installation();
+  const InstallationSettings& inst = installation_;
   if (inst.RemoteHost.isEmpty()) {
     return Result::Fail(
         QStringLiteral("не задан сервер: ключ Host раздела [Remote] в installation.ini"));
@@ -135,7 +158,7 @@ void RemoteControl::Connect() {
   if (!found) {
     // Nothing to connect to: the connection fails before a byte is sent, and the error says
     // which setting is missing.
-    station_.Report().AddAlways(ReportText::IcqConnectFailed());
+    report_.AddAlways(ReportText::IcqConnectFailed());
     ReportError(found.error());
     return;
   }
@@ -144,13 +167,13 @@ void RemoteControl::Connect() {
 }
 
 void RemoteControl::ReportError(const QString& message) {
-  station_.Report().AddAlways(ReportText::IcqError(message));
-  ++station_.Stats().ErrorCount;
-  emit station_.StatisticsChanged();
+  report_.AddAlways(ReportText::IcqError(message));
+  ++stats_.ErrorCount;
+  stats_.NotifyChanged();
 }
 
 void RemoteControl::HandleMessage(const QString& text, const QString& sender) {
-  auto& icq = station_.Settings().ICQ;
+  auto& icq = settings_.ICQ;
   if (sender != icq.AdminUIN.Get() || icq.AdminUIN.Get().isEmpty()) {
     return;
   }
@@ -166,7 +189,7 @@ void RemoteControl::HandleMessage(const QString& text, const QString& sender) {
     if (i == kHelpWord) {
       client_->SendMessage(sender, HelpReply());
     } else {
-      kWords[i].command(station_, publisher_);
+      kWords[i].command(Targets{radio_, tracks_, playlist_, publisher_});
     }
   }
 }
@@ -184,7 +207,7 @@ void RemoteControl::AddFileByMessage(const QString& text, const QString& word,
     return;
   }
   const QString path = text.mid(word.size() + 1);
-  Playlist& playlist = station_.Playlist();
+  Playlist& playlist = playlist_;
   if (!PlayableTrack::Is(path) || !playlist.AddFile(path)) {
     client_->SendMessage(sender, QString::fromUtf16(kNotAdded));
     return;
@@ -193,7 +216,7 @@ void RemoteControl::AddFileByMessage(const QString& text, const QString& word,
 }
 
 QString RemoteControl::HelpReply() const {
-  const auto& icq = station_.Settings().ICQ;
+  const auto& icq = settings_.ICQ;
   QStringList lines;
   for (const Word& w : kWords) {
     lines.append(QString::fromUtf16(w.label) + u' ' + (icq.*w.word).Get());

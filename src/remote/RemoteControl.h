@@ -10,8 +10,15 @@
 namespace tw {
 
 class AddressPublisher;
+class EventReport;
+class InstallationSettings;
+class OperatorPrompt;
 class OscarClient;
-class Station;
+class Playlist;
+class RadioControl;
+class StationSettings;
+class Statistics;
+class TrackCommands;
 struct OscarServer;
 
 // Remote control by instant messages: the station's own account logs in through the OSCAR
@@ -24,7 +31,10 @@ class RemoteControl : public QObject {
   // The reply to an add word whose path names no track the playlist plays.
   static constexpr char16_t kNotAdded[] = u"not added";
 
-  explicit RemoteControl(Station& station, QObject* parent = nullptr);
+  // radio, tracks and playlist: what the command words run.
+  RemoteControl(StationSettings& settings, const InstallationSettings& installation,
+                EventReport& report, OperatorPrompt& prompt, Statistics& stats, RadioControl& radio,
+                TrackCommands& tracks, Playlist& playlist, QObject* parent = nullptr);
   ~RemoteControl() override;
 
   // The check item N8 "Удаленное управление": unchecked at every start and never saved.
@@ -58,7 +68,14 @@ class RemoteControl : public QObject {
   void ReportError(const QString& message);
   void AddFileByMessage(const QString& text, const QString& word, const QString& sender);
 
-  Station& station_;
+  StationSettings& settings_;
+  const InstallationSettings& installation_;
+  EventReport& report_;
+  OperatorPrompt& prompt_;
+  Statistics& stats_;
+  RadioControl& radio_;
+  TrackCommands& tracks_;
+  Playlist& playlist_;
   std::unique_ptr<OscarClient> client_;
   AddressPublisher* publisher_ = nullptr;
   int appliedUin_ = 0;

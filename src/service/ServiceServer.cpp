@@ -3,9 +3,9 @@
 #include "chat/Arcp.h"
 #include "chat/ListenerHandlers.h"
 #include "chat/ListenerServers.h"
-#include "chat/WholeMessages.h"
 #include "platform/text/Cp1251.h"
-#include "station/Station.h"
+#include "report/EventReport.h"
+#include "settings/StationSettings.h"
 
 namespace tw {
 
@@ -15,15 +15,15 @@ ServiceServer::ServiceServer(ListenerServers& listeners, QObject* parent)
     : PeerServer(parent), listeners_(listeners) {}
 
 void ServiceServer::OnOpened(PeerConnection& c) {
-  Station& station = listeners_.Owner();
-  const bool sendCount = station.Settings().General.SendCountUsers.Get();
+  const bool sendCount = listeners_.Settings().General.SendCountUsers.Get();
   // Opened: the count, then the record whatever UpdateID3Tags says; accepted: the count again.
   // The others hear the count only when it has changed, once per interval: thousands of
   // arrivals must not cost every connection two messages each.
   if (sendCount) {
     SendTo(c, listeners_.CountMessage());
   }
-  SendTo(c, Arcp::NowPlayingRecord(station.State().NowPlayingTag, listeners_.CurrentTrack(), true));
+  SendTo(c,
+         Arcp::NowPlayingRecord(listeners_.NowPlayingTag.Get(), listeners_.CurrentTrack(), true));
   if (sendCount) {
     SendTo(c, listeners_.CountMessage());
     listeners_.AnnounceCount(&c);
@@ -34,11 +34,7 @@ void ServiceServer::OnReceived(PeerConnection& c, const QByteArray& bytes) {
   Proven(c);  // a player's pings and votes; a connection that says nothing is no player
   // A read of a busy station may hold several messages; each is dispatched on its own, as
   // it would have been had the station read it alone.
-  const QList<QByteArray> messages =
-      WholeMessages::Split(bytes, WholeMessages::Port::Service, listeners_.Options.Dialect.Get());
-  for (qsizetype i = 0; i < messages.size() && (i == 0 || c.IsOpen()); ++i) {
-    ReceiveMessage(c, messages[i]);
-  }
+  ReceiveWhole(c, bytes, WholeMessages::Port::Service, listeners_.Options.Dialect.Get());
 }
 
 void ServiceServer::ReceiveMessage(PeerConnection& c, const QByteArray& bytes) {

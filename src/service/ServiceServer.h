@@ -15,8 +15,8 @@ class ServiceServer : public PeerServer {
  public:
   explicit ServiceServer(ListenerServers& listeners, QObject* parent = nullptr);
 
-  // Handles the bytes of one read from a connection as one text.
-  void ReceiveMessage(PeerConnection& connection, const QByteArray& bytes);
+  // Handles the bytes of one message from a connection as one text.
+  void ReceiveMessage(PeerConnection& connection, const QByteArray& bytes) override;
 
  protected:
   void OnOpened(PeerConnection& connection) override;

@@ -1,6 +1,9 @@
 #include "shell/BanListPage.h"
 
+#include <QHeaderView>
+
 #include "banlist/BanList.h"
+#include "shell/CaptionWidth.h"
 #include "shell/ui_BanListPage.h"
 #include "station/Station.h"
 
@@ -20,6 +23,8 @@ namespace {
 
 // Room for an address being typed, and for a mistyped one to be seen whole.
 constexpr int kLongestAddress = 64;
+// Room for a cell's margins beside its text.
+constexpr int kCellPadding = 16;
 
 }  // namespace
 
@@ -42,6 +47,16 @@ BanListPage::BanListPage(Station& station, QWidget* parent)
   // What is typed stays as typed (a filter that drops a key would ban another address);
   // the button refuses an address that is not whole.
   ui_->BanAddress->setMaxLength(kLongestAddress);
+  // The address and the date as wide as their longest form in this font; the reason takes
+  // the rest.
+  QHeaderView* header = ui_->ListBox1->header();
+  const QFontMetrics metrics = ui_->ListBox1->fontMetrics();
+  const QString widest[] = {u"255.255.255.255"_s, station.Bans().Now()};
+  for (int column = 0; column < 2; ++column) {
+    header->resizeSection(column, std::max(metrics.horizontalAdvance(widest[column]) + kCellPadding,
+                                           CaptionWidth(header, column)));
+  }
+  header->setStretchLastSection(true);
 
   // Widgets and editor state, both ways.
   bindings_.Show(editor_.Title, [this](const QString& t) { ui_->BanEditorTitle->setText(t); });

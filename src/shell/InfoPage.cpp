@@ -138,8 +138,9 @@ QWidget* InfoPage::BuildVersions() {
   const QString version = QString::fromUtf16(kProgramVersion);
   VersionPanel(row, strip, u"Версия ПО"_s, "Panel2", version);
   BindText(VersionPanel(row, strip, u"Мой ID"_s, "Label24", QString(), u"Ваш ID радиостанции"_s),
-           station_.StationId);
-  BindText(VersionPanel(row, strip, u"Жанр:"_s, "Label23", QString()), station_.GenreShown);
+           station_.Profile().Id);
+  BindText(VersionPanel(row, strip, u"Жанр:"_s, "Label23", QString()),
+           station_.Profile().GenreShown);
   VersionPanel(row, strip, u"Версия радио"_s, "Panel7", version);
   VersionPanel(row, strip, u"Версия чата"_s, "Panel26", QString::fromUtf16(kChatVersion));
   row->addStretch(1);

@@ -72,7 +72,7 @@ ListenerSettingsPage::ListenerSettingsPage(Station& station, QWidget* parent)
 
   // "Пользователи" and "Сервер служб"
   bindings_.Line(ui_->Edit5, settings.Users.MaxUsers);
-  bindings_.Spin(ui_->sSpinEdit2, station.ServicePort);
+  bindings_.Spin(ui_->sSpinEdit2, station.Listeners().ServicePort);
   bindings_.Line(ui_->sEdit5, o.ServiceServiceName);
 }
 

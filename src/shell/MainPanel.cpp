@@ -8,6 +8,7 @@
 
 #include "broadcast/LocalPlayers.h"
 #include "broadcast/Preview.h"
+#include "broadcast/RadioControl.h"
 #include "playlist/Playlist.h"
 #include "shell/Binding.h"
 #include "shell/CommandIcons.h"
@@ -110,7 +111,7 @@ MainPanel::MainPanel(Station& station, QMenu* mainMenu, QWidget* parent) : QWidg
   status->setFrameShape(QFrame::StyledPanel);
   row->addWidget(status);
   QLabel* radioTime = Panel(this, "Panel29", u"0:00"_s, u"Время работы радио"_s);
-  BindText(radioTime, station.RadioTime);
+  BindText(radioTime, station.Radio().RadioTime);
   if (radioTime->text().isEmpty()) {
     radioTime->setText(u"0:00"_s);
   }

@@ -62,7 +62,7 @@ NewStationDialog::NewStationDialog(Station& station, QWidget* parent)
   changing_->setObjectName(u"RadioButton1"_s);
   changing_->setChecked(true);
   form->addRow(changing_);
-  id_ = new QLineEdit(station.StationId.Get(), data);
+  id_ = new QLineEdit(station.Profile().Id.Get(), data);
   id_->setObjectName(u"Edit1"_s);
   id_->setReadOnly(true);
   id_->setMaxLength(kIdLength);
@@ -102,7 +102,7 @@ NewStationDialog::NewStationDialog(Station& station, QWidget* parent)
   connect(changing_, &QRadioButton::toggled, this, &NewStationDialog::ShowVariant);
   ShowVariant();
   // The identifier may come after the window is built (start-up step 3).
-  Follow<QString>(id_, station.StationId, [this](const QString& id) { id_->setText(id); });
+  Follow<QString>(id_, station.Profile().Id, [this](const QString& id) { id_->setText(id); });
   setFixedSize(sizeHint());
 }
 

@@ -1,5 +1,7 @@
 #include "shell/NoticeTextsPage.h"
 
+#include <QHeaderView>
+
 #include "chat/NoticeTexts.h"
 #include "shell/ui_NoticeTextsPage.h"
 
@@ -18,6 +20,10 @@ NoticeTextsPage::NoticeTextsPage(NoticeTexts& notices, QWidget* parent)
       }
     });
   }
+  // The texts take the width; the description column is as wide as its longest entry.
+  list->header()->setStretchLastSection(false);
+  list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   connect(list, &QTreeWidget::itemChanged, this,
           [list, &notices](QTreeWidgetItem* item, int column) {
             if (column == 0) {

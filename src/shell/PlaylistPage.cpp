@@ -28,6 +28,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -158,10 +159,12 @@ void PlaylistPage::BindTable() {
     });
   }
   connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int w) {
-    if (c >= 0 && c < PlaylistTable::kColumnCount) {
+    if (c >= 0 && c < PlaylistTable::kColumnCount && !filling_) {
       ColumnWidth(station_.Settings(), c).Set(w);
+      QTimer::singleShot(0, this, &PlaylistPage::FillWidth);
     }
   });
+  view_->viewport()->installEventFilter(this);
 
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &PlaylistPage::SyncSelectionToCore);
@@ -458,6 +461,32 @@ void PlaylistPage::BuildContextMenu() {
       action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
       view_->addAction(action);
     }
+  }
+}
+
+bool PlaylistPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_->viewport() && event->type() == QEvent::Resize) {
+    FillWidth();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void PlaylistPage::FillWidth() {
+  QHeaderView* header = view_->horizontalHeader();
+  const int stored = ColumnWidth(station_.Settings(), PlaylistTable::kTitle).Get();
+  if (stored <= 0) {
+    return;  // the title is not shown
+  }
+  int others = 0;
+  for (int c = 0; c < PlaylistTable::kColumnCount; ++c) {
+    others += c == PlaylistTable::kTitle ? 0 : header->sectionSize(c);
+  }
+  const int want = std::max(
+      {stored, CaptionWidth(header, PlaylistTable::kTitle), view_->viewport()->width() - others});
+  if (header->sectionSize(PlaylistTable::kTitle) != want) {
+    filling_ = true;
+    header->resizeSection(PlaylistTable::kTitle, want);
+    filling_ = false;
   }
 }
 

@@ -39,7 +39,11 @@ class PlaylistPage : public QWidget {
   void TitleForChat(const QString& title);
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // The title column takes the width the other columns leave; its stored width is its least.
+  void FillWidth();
   QWidget* BuildToolBar();
   QWidget* BuildSearchPanel();
   QWidget* BuildProgress();
@@ -58,6 +62,7 @@ class PlaylistPage : public QWidget {
   void RenameSelected();
   void SyncSelectionToCore();
   void SyncSelectionFromCore();
+  bool filling_ = false;  // FillWidth is widening the title: not the operator's width
 
   Station& station_;
   Playlist& playlist_;

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "chat/ChatRelay.h"
 #include "shell/Binding.h"
 #include "shell/ElidedLabel.h"
 #include "station/Station.h"
@@ -26,7 +27,7 @@ QLabel* Section(QStatusBar* bar, const QString& name, int width, Observable<QStr
 StationStatusBar::StationStatusBar(Station& station, QWidget* parent) : QStatusBar(parent) {
   setObjectName(u"StatusBar1"_s);
   Section(this, u"StatusBar1Panel0"_s, kMessageWidth, station.StatusMessage);
-  Section(this, u"StatusBar1Panel1"_s, kChatWidth, station.StatusChat);
+  Section(this, u"StatusBar1Panel1"_s, kChatWidth, station.Relay().StatusChat);
 }
 
 }  // namespace tw

@@ -63,7 +63,7 @@ StatusStrip::StatusStrip(Station& station, QWidget* parent)
   address->setObjectName(u"Label11"_s);
   address->setToolTip(u"Скопировать в буфер"_s);
   address->setFrameShape(QFrame::StyledPanel);
-  BindText(address, station.StationAddress);
+  BindText(address, station.Profile().Address);
   row->addWidget(address);
   auto* link = new QLabel(u"OFF"_s, this);
   link->setObjectName(u"Label12"_s);

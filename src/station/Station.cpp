@@ -5,12 +5,12 @@
 
 #include "audience/News.h"
 #include "audience/Poll.h"
-#include "broadcast/Broadcast.h"
 #include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/NowPlayingAnnouncer.h"
 #include "broadcast/Preview.h"
 #include "broadcast/RadioControl.h"
+#include "broadcast/TrackSequencer.h"
 #include "chat/ChatRelay.h"
 #include "chat/ListenerRequests.h"
 #include "chat/ListenerServers.h"
@@ -23,33 +23,37 @@
 #include "platform/system/SecretStore.h"
 #include "platform/system/StationIdentity.h"
 #include "platform/text/AtomicFile.h"
-#include "platform/text/TextToInt.h"
 #include "publication/Connectivity.h"
 #include "publication/Publication.h"
 #include "remote/RemoteControl.h"
 #include "report/ReportText.h"
 #include "report/StreamErrorReport.h"
-#include "report/TimeText.h"
 #include "settings/GenreFile.h"
 #include "station/SystemIntegration.h"
 #include "station/TrackCommands.h"
 
 namespace tw {
+
+// The track commands the listeners' requests and the remote control call: the broadcast
+// control's own, or the ones put in their place.
+class SwitchedTrackCommands : public TrackCommands {
+ public:
+  explicit SwitchedTrackCommands(TrackCommands& own) : own_(own), target_(&own) {}
+  void Switch(TrackCommands* commands) { target_ = commands ? commands : &own_; }
+
+  void NextTrack() override { target_->NextTrack(); }
+  void PreviousTrack() override { target_->PreviousTrack(); }
+  void PlaySelectedRow() override { target_->PlaySelectedRow(); }
+
+ private:
+  TrackCommands& own_;
+  TrackCommands* target_;
+};
+
 namespace {
 
-// Intervals of the main window's timers.
 constexpr int kTabCaptionMs = 100;
-constexpr int kDialUpPublishMs = 60000;
-constexpr int kCheckIpMs = 10000;
 constexpr int kSecondMs = 1000;
-
-// The track commands before the broadcast control provides its own: they do nothing.
-class NoTrackCommands : public TrackCommands {
- public:
-  void NextTrack() override {}
-  void PreviousTrack() override {}
-  void PlaySelectedRow() override {}
-};
 
 }  // namespace
 
@@ -64,52 +68,69 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
           settings_, prompt_,
           options_.startCommand.isEmpty() ? QStringList{QCoreApplication::applicationFilePath()}
                                           : options_.startCommand)),
-      playlist_(*this) {
+      folder_(options_.folder),
+      playlist_(settings_, report_, prompt_, folder_, profile_, StatusMessage) {
   if (!options_.folder.isEmpty()) {
     report_.SetJournal(FilePath(QStringLiteral("report.txt")),
                        qint64(installation_.ReportMaxMB) * 1024 * 1024);
   }
   Timer2.setInterval(kTabCaptionMs);
-  Timer3.setInterval(kDialUpPublishMs);
-  TimerCheckIP.setInterval(kCheckIpMs);
   TimerPlay.setInterval(kSecondMs);
-  TimerRadio.setInterval(kSecondMs);
-  TimerPing.setInterval(kSecondMs);
   connect(&Timer2, &QTimer::timeout, this, &Station::OnTimer2);
-  connect(&TimerRadio, &QTimer::timeout, this, &Station::OnTimerRadio);
+  connect(&stats_, &Statistics::Changed, this, &Station::StatisticsChanged);
   connect(&banList_, &BanList::Changed, this, [this] {
     stats_.BannedAddressCount = banList_.Count();
-    emit StatisticsChanged();
+    stats_.NotifyChanged();
   });
 
-  if (options_.chatPort) {
-    ChatPort.Set(*options_.chatPort);
-  }
-  if (options_.servicePort) {
-    ServicePort.Set(*options_.servicePort);
-  }
   // The listener servers take their I/O threads from the station's pool, made with them.
   IoThreadPool::SetSharedThreadCount(installation_.IoThreads);
-  listeners_ = std::make_unique<ListenerServers>(*this);
-  relay_ = std::make_unique<ChatRelay>(*this, *listeners_);
-  actions_ = std::make_unique<OperatorActions>(*this, *listeners_);
-  poll_ = std::make_unique<tw::Poll>(*this);
-  news_ = std::make_unique<tw::News>(*this);
-  announcer_ = std::make_unique<NowPlayingAnnouncer>(*this);
+  listeners_ = std::make_unique<ListenerServers>(settings_, installation_, report_, prompt_, stats_,
+                                                 banList_);
+  if (options_.chatPort) {
+    listeners_->ChatPort.Set(*options_.chatPort);
+  }
+  if (options_.servicePort) {
+    listeners_->ServicePort.Set(*options_.servicePort);
+  }
+  relay_ = std::make_unique<ChatRelay>(*listeners_, settings_, report_, prompt_, stats_);
+  actions_ = std::make_unique<OperatorActions>(*listeners_, banList_, report_, prompt_);
+  poll_ = std::make_unique<tw::Poll>(*listeners_, report_);
+  news_ = std::make_unique<tw::News>(*listeners_, settings_, prompt_, folder_);
+  announcer_ = std::make_unique<NowPlayingAnnouncer>(*listeners_, settings_);
   fileSearch_ = std::make_unique<FileSearch>(settings_.Search, playlist_, prompt_);
-  noTracks_ = std::make_unique<NoTrackCommands>();
-  tracks_ = noTracks_.get();
-  requests_ = std::make_unique<ListenerRequests>(*this, *relay_);
+  publication_ = std::make_unique<tw::Publication>(settings_, installation_, report_, prompt_,
+                                                   folder_, profile_);
+  radio_ = std::make_unique<RadioControl>(settings_, installation_, report_, prompt_, folder_,
+                                          profile_, stats_, StatusMessage, playlist_, *listeners_,
+                                          *actions_, *news_, *announcer_, *publication_);
+  connect(radio_.get(), &RadioControl::StreamFailed, this, &Station::ReportStreamFailure);
+  connect(&TimerPlay, &QTimer::timeout, &radio_->Tracks(), &TrackSequencer::ClockTick);
+  tracks_ = std::make_unique<SwitchedTrackCommands>(*radio_);
+  requests_ = std::make_unique<ListenerRequests>(*relay_, *listeners_, settings_, installation_,
+                                                 report_, StatusMessage, *tracks_, playlist_,
+                                                 *poll_, *news_, [this] { Quit(); });
   listeners_->SetHandlers(requests_.get());
-  radio_ = std::make_unique<RadioControl>(*this);
-  publication_ = std::make_unique<tw::Publication>(*this);
-  connectivity_ = std::make_unique<tw::Connectivity>(*this, *publication_);
-  players_ = std::make_unique<LocalPlayers>(*this);
-  remote_ = std::make_unique<RemoteControl>(*this);
+
+  players_ = std::make_unique<LocalPlayers>(settings_, playlist_, radio_->Sound(), FileTools);
+  LocalPlayers* players = players_.get();
+  connect(players, &LocalPlayers::ShowPage, this, &Station::ShowPage);
+  connect(radio_.get(), &RadioControl::TrackForPreview, players, &LocalPlayers::FollowBroadcast);
+  connect(radio_.get(), &RadioControl::MonitorListenRequested, players,
+          &LocalPlayers::ListenToRadio);
+  connect(radio_.get(), &RadioControl::MonitorStopRequested, players, &LocalPlayers::StopListening);
+  connect(radio_.get(), &RadioControl::TrackPreviewStopRequested, players,
+          &LocalPlayers::StopTrackPreview);
+  connect(radio_.get(), &RadioControl::MediaStopRequested, players, &LocalPlayers::StopMedia);
+
+  connectivity_ = std::make_unique<tw::Connectivity>(settings_, installation_, report_, prompt_,
+                                                     profile_, radio_->Shown, *publication_);
+  remote_ = std::make_unique<RemoteControl>(settings_, installation_, report_, prompt_, stats_,
+                                            *radio_, *tracks_, playlist_);
+  remote_->SetPublisher(publication_.get());  // the "ftp" word
   converter_ = std::make_unique<Mp3Converter>(playlist_, prompt_);
   // "Конвертировать..." of the file pages: the file into the converter, its page shown.
   FileTools.convert = [this](const QString& path) { converter_->Fill(path); };
-  remote_->SetPublisher(publication_.get());  // the "ftp" word
   // "Прослушать в станции" after a conversion: the output file in the preview player.
   converter_->AfterActions.playPreview = [this](const QString& path) {
     players_->Preview().PlayPreview(path);
@@ -120,18 +141,18 @@ Station::~Station() {
   listeners_->SetHandlers(nullptr);
 }
 
-void Station::SetTrackCommands(TrackCommands* commands) {
-  tracks_ = commands ? commands : noTracks_.get();
+TrackCommands& Station::Tracks() {
+  return *tracks_;
 }
 
-QString Station::FilePath(const QString& name) const {
-  return options_.folder + u'/' + name;
+void Station::SetTrackCommands(TrackCommands* commands) {
+  tracks_->Switch(commands);
 }
 
 void Station::Start() {
   // The timers that run from the window's creation.
   Timer2.start();
-  Timer3.start();
+  connectivity_->Timer3.start();
   TimerPlay.start();
 
   // Every listener, stream client and track holds a descriptor: take all the system grants.
@@ -143,35 +164,45 @@ void Station::Start() {
       {QStringLiteral("options.ini"), QStringLiteral("playlist.txt"), QStringLiteral("Banlist.dat"),
        QStringLiteral("LastNews.txt"), QStringLiteral("genre.txt"), QStringLiteral("report.txt"),
        QStringLiteral("LastError.txt"), QStringLiteral("mystation.txt")});
-  state_.NowPlayingTag = QStringLiteral("#ID3");  // 1
-  ReadSettings();                                 // 2
+  // The now-playing tag of the default dialect, then the stored settings and what follows
+  // from them: the publication account and check method, the remote control's account.
+  listeners_->NowPlayingTag.Set(QStringLiteral("#ID3"));
+  ReadSettings();
   if (options_.radioPort) {
     // For this run only: the field shows it and the stream serves on it, the file keeps its own.
     radioPortToSave_ = settings_.Radio.Port.Get();
     settings_.Radio.Port.Set(QString::number(*options_.radioPort));
     settings_.Radio.Port.Observe([this](const QString& port) { radioPortToSave_ = port; });
   }
-  publication_->RestoreAtStart();  // the account and check method as stored
+  publication_->RestoreAtStart();
   connectivity_->RestoreAtStart();
   remote_->ApplyAtStart();
-  StationId.Set(StationIdentity::StationId());  // 3 (shown in Label24, step 11)
-  ResetStatistics();                            // 4
-  LoadBanListAtStart();                         // 5
-  LoadNewsAtStart();                            // 6
-  emit ShowPage(QStringLiteral("Плейлист"));    // 7
+  // This machine's station ID (shown in Label24), the counters at zero, the stored ban list
+  // (a missing file: no rows) and news.
+  profile_.Id.Set(StationIdentity::StationId());
+  ResetStatistics();
+  banList_.LoadBanList(FilePath(QStringLiteral("Banlist.dat")));
+  news_->LoadAtStart();
+  // Each page of the playlist and the broadcast is shown once, as the window builds them.
+  emit ShowPage(QStringLiteral("Плейлист"));
   emit ShowPage(QStringLiteral("Содержимое трансляции"));
   emit ShowPage(QStringLiteral("Радио"));
-  LoadPlaylistAtStart();         // 8
-  LoadGenre();                   // 10 (the tray icon of step 9 is the shell's)
-  state_.NextTrackRequests = 0;  // 12
-  state_.QualityRequests = 0;
-  state_.PublishedIP = QStringLiteral("127.0.0.1");
-  EnumerateAudioDevices();                                 // 13
-  emit ShowPage(QStringLiteral("Содержимое трансляции"));  // 14
+  // playlist.txt when LoadPLOnStart, then the genre (the tray icon is the shell's).
+  playlist_.LoadAtStart();
+  LoadGenre();
+  // No listener request counted, nothing published yet.
+  requests_->NextTrackRequests.Set(0);
+  requests_->QualityRequests.Set(0);
+  publication_->PublishedIP.Set(QStringLiteral("127.0.0.1"));
+  // The capture and playback device choices.
+  radio_->Sound().EnumerateDevices();
+  emit ShowPage(QStringLiteral("Содержимое трансляции"));
   emit ShowPage(QStringLiteral("Система"));
-  RefreshAddress();             // 15
-  state_.MicrophoneOn = false;  // 16 (the settings tree is expanded by the shell)
-  SetPlayerVolume();
+  // StationAddress from this machine's address, as "Обновить IP" does (the report line when
+  // its category is on); the embedded player's volume from its slider (the settings tree is
+  // expanded by the shell).
+  connectivity_->RefreshAddress();
+  players_->ApplyPageVolume();
   // "Сворачивать в трей" is only stored and restored: it takes no action at start.
   if (options_.demo) {
     // The sample list is short: a newcomer should hear the station whenever they listen.
@@ -182,19 +213,16 @@ void Station::Start() {
   if (options_.chatDialect) {
     // A station without a window has no other way to serve players of the older dialect.
     listeners_->Options.Dialect.Set(*options_.chatDialect);
-    state_.NowPlayingTag = NowPlayingTagFor(*options_.chatDialect);
+    listeners_->NowPlayingTag.Set(NowPlayingTagFor(*options_.chatDialect));
   }
-  if (settings_.General.ARPlayOnStart.Get() || options_.demo) {  // 17 (--demo: the same)
+  // The broadcast starts by itself when so set (--demo: the same).
+  if (settings_.General.ARPlayOnStart.Get() || options_.demo) {
     AutoStartBroadcast();
   }
   if (options_.remoteControl) {
     // A headless station has no menu to tick: --remote-control ticks it once start-up ends.
     remote_->Menu.Set(true);
   }
-}
-
-void Station::RefreshAddress() {
-  connectivity_->RefreshAddress();  // the same lookup and report line as "Обновить IP"
 }
 
 void Station::ReadSettings() {
@@ -209,9 +237,14 @@ void Station::LoadGenre() {
   if (!genre) {
     return;
   }
-  state_.GenreName = *genre;
-  GenreShown.Set(*genre);
+  profile_.GenreName.Set(*genre);
+  profile_.GenreShown.Set(*genre);
   settings_.Radio.Genre.Set(*genre);  // the genre editor shows the file, not options.ini
+}
+
+void Station::AutoStartBroadcast() {
+  playlist_.LoadDefaultPlaylist();
+  radio_->StartRadio();
 }
 
 void Station::Close() {
@@ -219,10 +252,11 @@ void Station::Close() {
     return;
   }
   closed_ = true;
-  StopRadio();          // 1
-  Timer2.stop();        // 2
-  StopPreviewPlayer();  // 3
-  StopMediaPlayer();    // 4
+  // The radio stops, the tab captions stand still, the preview and the media player stop.
+  radio_->StopRadio();
+  Timer2.stop();
+  players_->Preview().StopBuiltIn();
+  players_->StopMedia();
 }
 
 void Station::Destroy() {
@@ -230,14 +264,16 @@ void Station::Destroy() {
     return;
   }
   destroyed_ = true;
-  WriteSettings();      // 1
-  SaveBanListAtExit();  // 2
-  SaveNewsAtExit();     // 3
+  // options.ini, the ban list, the news, playlist.txt when SavePLonExit, report.txt; then the
+  // file search lets its tree go.
+  WriteSettings();
+  SaveBanListAtExit();
+  news_->SaveAtExit();
   if (settings_.General.SavePLonExit.Get()) {
-    SavePlaylistAtExit();  // 4
+    playlist_.SaveAtExit();
   }
-  WriteReport();        // 5
-  ReleaseFileSearch();  // 6
+  WriteReport();
+  fileSearch_->Release();
 }
 
 void Station::RequestExit() {
@@ -248,26 +284,6 @@ void Station::Quit() {
   closed_ = true;  // an application quit: the close step does not run
   Destroy();
   emit ExitRequested();
-}
-
-Result Station::OpenListenerServers() {
-  return listeners_->OpenListenerServers();
-}
-void Station::ReleaseListeners() {
-  listeners_->ReleaseListeners();
-}
-void Station::CloseListenerServers() {
-  listeners_->CloseListenerServers();
-}
-void Station::UpdateStationData() {
-  radio_->Stream().Settings().bitrate = TextToInt(settings_.Radio.Bitrate.Get());  // 1
-  actions_->UpdateStationData();                                                   // 2, 3
-}
-void Station::StreamListenersChanged(const QStringList& clients) {
-  listeners_->StreamListenersChanged(clients);
-}
-void Station::ApplyStreamListenerChange(const ListenerChange& change) {
-  listeners_->ApplyStreamListenerChange(change);
 }
 
 void Station::WriteSettings() {
@@ -298,16 +314,23 @@ void Station::WriteReport() {
   }
 }
 
+void Station::SaveBanListAtExit() {
+  const Result saved = banList_.SaveBanList(FilePath(QStringLiteral("Banlist.dat")));
+  if (!saved) {
+    prompt_.FailureBox(saved.error());
+  }
+}
+
 void Station::ResetStatistics() {
   stats_.Reset();
-  emit StatisticsChanged();
+  stats_.NotifyChanged();
 }
 
 void Station::ReportStreamFailure(const QString& message, const QString& currentFile) {
   StatusMessage.Set(message);
   report_.AddAlways(ReportText::StreamError(message));
   ++stats_.ErrorCount;
-  emit StatisticsChanged();
+  stats_.NotifyChanged();
   const Result written =
       StreamErrorReport::Write(options_.folder, message, currentFile, QDateTime::currentDateTime());
   if (!written) {
@@ -316,63 +339,8 @@ void Station::ReportStreamFailure(const QString& message, const QString& current
 }
 
 void Station::OnTimer2() {
-  ChatTabCaption.Set(QStringLiteral("Чат (%1)").arg(ListenerRows.Get()));
-  RadioTabCaption.Set(QStringLiteral("Радио (%1)").arg(StreamListeners.Get()));
-}
-
-void Station::OnTimerRadio() {
-  ++stats_.RadioSeconds;
-  if (state_.MicrophoneOn) {
-    ++stats_.MicrophoneSeconds;
-  }
-  RadioTime.Set(TimeText::GetTime(stats_.RadioSeconds));
-}
-
-void Station::LoadBanListAtStart() {
-  banList_.LoadBanList(FilePath(QStringLiteral("Banlist.dat")));  // a missing file: no rows
-}
-
-void Station::SaveBanListAtExit() {
-  const Result saved = banList_.SaveBanList(FilePath(QStringLiteral("Banlist.dat")));
-  if (!saved) {
-    prompt_.FailureBox(saved.error());
-  }
-}
-
-// Seams. Each facet fills its own when it lands; until then the call sites stand empty.
-void Station::LoadNewsAtStart() {
-  news_->LoadAtStart();
-}
-void Station::LoadPlaylistAtStart() {
-  playlist_.LoadAtStart();
-}
-void Station::EnumerateAudioDevices() {
-  radio_->Sound().EnumerateDevices();
-}
-void Station::SetPlayerVolume() {
-  players_->ApplyPageVolume();
-}
-void Station::AutoStartBroadcast() {
-  playlist_.LoadDefaultPlaylist();
-  radio_->StartRadio();
-}
-void Station::StopRadio() {
-  radio_->StopRadio();
-}
-void Station::StopPreviewPlayer() {
-  players_->Preview().StopBuiltIn();
-}
-void Station::StopMediaPlayer() {
-  players_->StopMedia();
-}
-void Station::SaveNewsAtExit() {
-  news_->SaveAtExit();
-}
-void Station::SavePlaylistAtExit() {
-  playlist_.SaveAtExit();
-}
-void Station::ReleaseFileSearch() {
-  fileSearch_->Release();
+  ChatTabCaption.Set(QStringLiteral("Чат (%1)").arg(listeners_->ListenerRows.Get()));
+  RadioTabCaption.Set(QStringLiteral("Радио (%1)").arg(listeners_->StreamListeners.Get()));
 }
 
 }  // namespace tw

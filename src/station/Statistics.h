@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QObject>
+
 namespace tw {
 
 // The seven counters of the running program, shown on the information page. Nothing saves
-// them; the reset sets all seven to zero together.
-struct Statistics {
+// them; the reset sets all seven to zero together. Whoever changes a counter calls
+// NotifyChanged, so the pages showing them refresh. Main thread only.
+class Statistics : public QObject {
+  Q_OBJECT
+ public:
   int PeakListeners = 0;
   int BannedAddressCount = 0;
   int ChatMessageCount = 0;
@@ -13,7 +18,19 @@ struct Statistics {
   int MicrophoneSeconds = 0;
   int RadioSeconds = 0;
 
-  void Reset() { *this = Statistics(); }
+  void Reset() {
+    PeakListeners = 0;
+    BannedAddressCount = 0;
+    ChatMessageCount = 0;
+    ErrorCount = 0;
+    ForcedStartCount = 0;
+    MicrophoneSeconds = 0;
+    RadioSeconds = 0;
+  }
+  void NotifyChanged() { emit Changed(); }
+
+ signals:
+  void Changed();
 };
 
 }  // namespace tw

@@ -3,8 +3,8 @@
 namespace tw {
 
 // The operator's track commands as other facets call them: the listeners' skip requests and
-// "#GET", the remote control. The broadcast control implements them; until it is plugged in
-// (Station::SetTrackCommands) a call does nothing. Main thread only.
+// "#GET", the remote control. The broadcast control implements them; the station hands the
+// callers its own, which tests may replace (Station::SetTrackCommands). Main thread only.
 class TrackCommands {
  public:
   virtual ~TrackCommands() = default;

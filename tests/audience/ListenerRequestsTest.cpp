@@ -58,7 +58,7 @@ TEST_F(ListenerRequestsTest, TrackChangeRequestsSkipAtTheThreshold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     station->Settings().Users.QueryChangeTrack.Set(c.threshold);
-    station->State().NextTrackRequests = c.countBefore;
+    station->Requests().NextTrackRequests.Set(c.countBefore);
     tracks.calls.clear();
     auto p = ChatPlayer(QString::fromLatin1(c.from));
     for (const QByteArray& m : c.messages) {
@@ -73,7 +73,7 @@ TEST_F(ListenerRequestsTest, TrackChangeRequestsSkipAtTheThreshold) {
           << LastReportLine().toStdString();
     }
     EXPECT_EQ(tracks.calls, c.skips);
-    EXPECT_EQ(station->State().NextTrackRequests, c.countAfter);
+    EXPECT_EQ(station->Requests().NextTrackRequests.Get(), c.countAfter);
   }
 }
 
@@ -212,9 +212,9 @@ TEST_F(ListenerRequestsTest, QualityRequestsRaiseTheAlarmAtTheThreshold) {
     EXPECT_EQ(LastReportLine(), u"Запрос смены качества (127.0.0.2)"_s);
   }
   EXPECT_EQ(station->StatusMessage.Get(), u"Необходима смена качества радио!"_s);
-  EXPECT_EQ(station->State().QualityRequests, 0);
+  EXPECT_EQ(station->Requests().QualityRequests.Get(), 0);
   SendReported(*p, "#RQQL");
-  EXPECT_EQ(station->State().QualityRequests, 1);
+  EXPECT_EQ(station->Requests().QualityRequests.Get(), 1);
   EXPECT_EQ(station->StatusMessage.Get(), u"Необходима смена качества радио!"_s);
   station->Settings().Users.QueryQuality.Set(4);  // the operator's answer clears the panel
   EXPECT_TRUE(station->StatusMessage.Get().isEmpty());

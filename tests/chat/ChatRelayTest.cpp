@@ -79,7 +79,7 @@ TEST_F(ChatRelayTest, IncomingMessagesArcp2) {
     EXPECT_TRUE(b->received.isEmpty()) << b->received.toStdString();
     EXPECT_EQ(Relay().ChatView(), c.viewLine.isEmpty() ? QStringList() : QStringList{c.viewLine});
     EXPECT_EQ(Relay().LastMessageLabel.Get(), c.label);
-    EXPECT_EQ(station->State().LastChatMessage, c.last);
+    EXPECT_EQ(station->Listeners().LastChatMessage.Get(), c.last);
     EXPECT_EQ(station->Stats().ChatMessageCount, c.counted);
     if (!c.report.isEmpty()) {
       EXPECT_TRUE(station->Report().Lines().contains(c.report));
@@ -101,7 +101,7 @@ TEST_F(ChatRelayTest, IncomingMessagesArcp1) {
   EXPECT_TRUE(b->Got("#MAnn|a|b :-)"));
   EXPECT_EQ(Relay().ChatView(), QStringList{u"<b>Ann</b> (127.0.0.1): a|b :-)"_s});
   EXPECT_EQ(Relay().LastMessageLabel.Get(), u"<b>Ann</b> (127.0.0.1): a|b :-)"_s);
-  EXPECT_EQ(station->StatusChat.Get(), u"Ann: a|b :-)"_s);
+  EXPECT_EQ(station->Relay().StatusChat.Get(), u"Ann: a|b :-)"_s);
   EXPECT_EQ(station->Stats().ChatMessageCount, 0);  // ARCP1 is not counted
 
   a->Send("#MAnn|");
@@ -127,7 +127,7 @@ TEST_F(ChatRelayTest, PersonalMessageIsShownOnlyWhateverTheSwitches) {
             u"<b>Ann</b> [персональное] (127.0.0.1): <i>hi</i> O:-) :-D"_s);
   Settle();
   EXPECT_TRUE(a->received.isEmpty());
-  EXPECT_EQ(station->State().LastChatMessage, QString());
+  EXPECT_EQ(station->Listeners().LastChatMessage.Get(), QString());
   EXPECT_EQ(station->Stats().ChatMessageCount, 0);
 }
 
@@ -135,7 +135,7 @@ TEST_F(ChatRelayTest, RefusedEmptyMessageEndsTheDispatchAndOthersPassOn) {
   // The relay stands before the handlers installed earlier and passes every other message on.
   RecordingHandlers later;
   L().SetHandlers(&later);
-  ChatRelay relay(*station, L());
+  ChatRelay relay(L(), station->Settings(), station->Report(), station->Prompt(), station->Stats());
   auto a = Greeted();
 
   // "#M||#VOTE5": nick and message empty, the rest "#VOTE5" left for the tests after "#M".
@@ -155,11 +155,11 @@ TEST_F(ChatRelayTest, StatusBarFollowsItsSwitch) {
   auto a = Greeted();
   a->Send("#MAnn|:-P|FF0000|");
   ASSERT_TRUE(a->Got("#MAnn|:-P|FF0000|"));
-  EXPECT_EQ(station->StatusChat.Get(), u"Ann: <img src=\"idx:7\">"_s);
+  EXPECT_EQ(station->Relay().StatusChat.Get(), u"Ann: <img src=\"idx:7\">"_s);
   Relay().Options.IncomingToStatusBar.Set(false);
   a->Send("#PAnn|Bob|x|FF0000");
   ASSERT_TRUE(a->Got("#PAnn|Bob|x|FF0000|"));
-  EXPECT_EQ(station->StatusChat.Get(), u"Ann: <img src=\"idx:7\">"_s);
+  EXPECT_EQ(station->Relay().StatusChat.Get(), u"Ann: <img src=\"idx:7\">"_s);
 }
 
 TEST_F(ChatRelayTest, OperatorLines) {
@@ -190,7 +190,7 @@ TEST_F(ChatRelayTest, OperatorLines) {
     EXPECT_TRUE(b->Got(c.wire));
     EXPECT_EQ(Relay().ChatView().last(), c.line);
   }
-  EXPECT_EQ(station->State().LastChatMessage, u":-("_s);
+  EXPECT_EQ(station->Listeners().LastChatMessage.Get(), u":-("_s);
 
   L().Options.Dialect.Set(ChatDialect::Arcp1);
   Relay().SendWithNick(u"User"_s, u"FF0000"_s, u":-("_s);
@@ -213,7 +213,7 @@ TEST_F(ChatRelayTest, PrivateMessageGoesToTheChosenRowOnly) {
   EXPECT_FALSE(Relay().PrivatePanelVisible.Get());
   ASSERT_TRUE(Relay().OpenPrivateMessage(RowId(u"Bob"_s)));
   EXPECT_TRUE(Relay().PrivatePanelVisible.Get());
-  EXPECT_EQ(station->State().SelectedClient, RowId(u"Bob"_s));
+  EXPECT_EQ(station->Relay().SelectedClient.Get(), RowId(u"Bob"_s));
 
   Relay().SendPrivateMessage(u"psst :-)"_s);
   EXPECT_TRUE(bob->Got("#PDJ User|Bob|psst :-)|FF0000|"));

@@ -1,3 +1,4 @@
+#include "broadcast/RadioControl.h"
 #include "chat/ChatFixture.h"
 
 namespace tw {
@@ -182,14 +183,14 @@ TEST_F(OperatorActionsTest, UpdateStationDataSendsTheInformationAndRebuildsTheLi
   const QByteArray info =
       W(u"SERVERINFOНазвание: <b>Волна</b><br>Описание: <i>D</i><br>Ссылка: <u>http://x</u>"
         u"<br>Версия станции: 1.0<br>Версия ПО: 0.7<br>Версия радио: 0.7"_s);
-  station->UpdateStationData();
+  station->Radio().UpdateStationData();
   EXPECT_TRUE(ann->Got(info));
   EXPECT_TRUE(bob->Got(info));
-  EXPECT_EQ(station->State().StationInfoLine, u"Волна|D|http://x|1.0|T|"_s);
+  EXPECT_EQ(station->Listeners().StationInfoLine.Get(), u"Волна|D|http://x|1.0|T|"_s);
 
   Actions().Options.VotingAvailable.Set(false);
-  station->UpdateStationData();
-  EXPECT_EQ(station->State().StationInfoLine, u"Волна|D|http://x|1.0|F|"_s);
+  station->Radio().UpdateStationData();
+  EXPECT_EQ(station->Listeners().StationInfoLine.Get(), u"Волна|D|http://x|1.0|F|"_s);
   // The handshake answers with the rebuilt line.
   ann->received.clear();
   ann->Send("#CLNTARCP2");

@@ -20,7 +20,7 @@ using test::RecordingHandlers;
 class ChatServerTest : public ListenerFixture {};
 
 TEST_F(ChatServerTest, HandshakeAcceptsExactlyArcp2) {
-  station->State().StationInfoLine = u"R|D|L|1.0|F|"_s;
+  station->Listeners().StationInfoLine.Set(u"R|D|L|1.0|F|"_s);
   const QByteArray refused = Cp1251::Encode(u"#MВаша версия чата не поддерживается!|#000F");
   struct Case {
     QByteArray sent;
@@ -56,7 +56,7 @@ TEST_F(ChatServerTest, IdentificationGreetsTheNewcomerAndTellsTheOthers) {
   EXPECT_EQ(row.PingCounter, u"1"_s);
   EXPECT_EQ(L().LastListener.Get(), u"Последний: 127.0.0.2 (Bob)"_s);
   EXPECT_TRUE(ReportLines().contains(u"Подключение клиента \"Bob\" (127.0.0.2) [0.6.4]"_s));
-  EXPECT_EQ(station->ListenerRows.Get(), 2);
+  EXPECT_EQ(station->Listeners().ListenerRows.Get(), 2);
 }
 
 TEST_F(ChatServerTest, SameNickGetsASuffixEachTimeAndTheSuffixIsNotCheckedAgain) {
@@ -153,8 +153,8 @@ TEST_F(ChatServerTest, BannedPlayerIsRefusedInBothDialects) {
 
 TEST_F(ChatServerTest, Arcp1GreetingFollowsItsSwitches) {
   L().Options.Dialect.Set(ChatDialect::Arcp1);
-  EXPECT_EQ(station->State().NowPlayingTag, u"ID3"_s);
-  station->State().LastChatMessage = u"привет"_s;
+  EXPECT_EQ(station->Listeners().NowPlayingTag.Get(), u"ID3"_s);
+  station->Listeners().LastChatMessage.Set(u"привет"_s);
   StationSettings& s = station->Settings();
   s.Radio.RadioName.Set(u"N"_s);
   s.Radio.RadioDisc.Set(u"D"_s);
@@ -309,19 +309,19 @@ TEST_F(ChatServerTest, AFailingDepartureSendIsReportedOnceAndEndsTheRound) {
 }
 
 TEST_F(ChatServerTest, PortChangesAreRefusedWhileOpen) {
-  const int before = station->ChatPort.Get();
-  station->ChatPort.Set(4444);
-  EXPECT_EQ(station->ChatPort.Get(), before);
+  const int before = station->Listeners().ChatPort.Get();
+  station->Listeners().ChatPort.Set(4444);
+  EXPECT_EQ(station->Listeners().ChatPort.Get(), before);
   L().Options.ServiceServiceName.Set(u"http"_s);
   EXPECT_TRUE(L().Options.ServiceServiceName.Get().isEmpty());
   ASSERT_EQ(prompt.calls.size(), 2u);
   EXPECT_EQ(prompt.calls[0].what, u"FailureBox"_s);
 
-  station->CloseListenerServers();
-  station->ChatPort.Set(0);
+  station->Listeners().CloseListenerServers();
+  station->Listeners().ChatPort.Set(0);
   L().Options.ChatServiceName.Set(u"no-such-service-here"_s);
   EXPECT_EQ(L().Options.ChatServiceName.Get(), u"no-such-service-here"_s);
-  EXPECT_FALSE(station->OpenListenerServers());
+  EXPECT_FALSE(station->Listeners().OpenListenerServers());
   EXPECT_EQ(prompt.calls.size(), 3u);
   EXPECT_FALSE(L().Chat().IsOpen());
 }
@@ -343,14 +343,14 @@ TEST_F(ChatServerTest, StopReleasesListenersAndClosesBothServers) {
   auto a = Identified("Ann");
   auto s = ServiceClient();
   ASSERT_TRUE(a->Got("#00CLAnn|"));
-  station->TimerPing.start();
-  station->ReleaseListeners();
+  station->Listeners().TimerPing.start();
+  station->Listeners().ReleaseListeners();
   EXPECT_TRUE(a->Got("#RSTP"));
   EXPECT_EQ(L().List().Count(), 0);
-  station->CloseListenerServers();
+  station->Listeners().CloseListenerServers();
   EXPECT_TRUE(a->WaitClosed());
   EXPECT_TRUE(s->WaitClosed());
-  EXPECT_FALSE(station->TimerPing.isActive());
+  EXPECT_FALSE(station->Listeners().TimerPing.isActive());
   EXPECT_EQ(L().Chat().BoundPort(), 0);
   // The list was emptied first, so nobody was told of a departure.
   EXPECT_TRUE(a->received.isEmpty());

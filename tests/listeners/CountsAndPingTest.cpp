@@ -14,7 +14,7 @@ class CountsAndPingTest : public ListenerFixture {};
 const QStringList kThreeClients{u"127.0.0.1"_s, u"127.0.0.2"_s, u"127.0.0.3"_s};
 
 TEST_F(CountsAndPingTest, NewServiceConnectionGetsTheCountTwiceAroundTheRecord) {
-  station->StreamListenersChanged(kThreeClients);
+  station->Listeners().StreamListenersChanged(kThreeClients);
   auto first = ServiceClient();
   EXPECT_TRUE(first->Got("@COUNT3|#ID3|||||0:00|0|@COUNT3|"));
   auto second = ServiceClient();
@@ -39,14 +39,14 @@ TEST_F(CountsAndPingTest, AStormOfCountChangesReachesEachConnectionOncePerInterv
   QStringList clients;
   for (int n = 1; n <= 50; ++n) {
     clients << u"10.0.0."_s + QString::number(n);
-    station->StreamListenersChanged(clients);
+    station->Listeners().StreamListenersChanged(clients);
   }
   // The first change at once, the rest as one announcement of the last count.
   EXPECT_TRUE(s->Got("@COUNT1|"));
   EXPECT_TRUE(s->Got("@COUNT50|"));
   // A change back and forth within the next interval is no change.
-  station->StreamListenersChanged(clients.mid(1));
-  station->StreamListenersChanged(clients);
+  station->Listeners().StreamListenersChanged(clients.mid(1));
+  station->Listeners().StreamListenersChanged(clients);
   test::WaitUntil([] { return false; }, 2 * ListenerServers::kCountIntervalMs);
   EXPECT_TRUE(s->received.isEmpty()) << s->received.toStdString();
 }
@@ -70,16 +70,16 @@ TEST_F(CountsAndPingTest, StreamClientsChangeTheCountsCaptionPeakAndAnnouncement
   auto s = ServiceClient();
   ASSERT_TRUE(s->Got("@COUNT0|#ID3|||||0:00|0|@COUNT0|"));
   L().Options.CountBoost.Set(u"10"_s);
-  station->StreamListenersChanged(kThreeClients);
+  station->Listeners().StreamListenersChanged(kThreeClients);
   EXPECT_TRUE(s->Got("@COUNT13|"));
   EXPECT_EQ(L().PageCaption.Get(), u"Слушатели (3)"_s);
   EXPECT_EQ(L().StreamClientList.Get(), kThreeClients);
-  EXPECT_EQ(station->StreamListeners.Get(), 3);
-  EXPECT_EQ(station->State().ListenerCount, 3);
+  EXPECT_EQ(station->Listeners().StreamListeners.Get(), 3);
+  EXPECT_EQ(station->Listeners().ListenerCount.Get(), 3);
   EXPECT_EQ(station->Stats().PeakListeners, 3);
   EXPECT_TRUE(ReportLines().contains(u"Изменение радиослушателей"_s));
 
-  station->StreamListenersChanged({u"127.0.0.1"_s});
+  station->Listeners().StreamListenersChanged({u"127.0.0.1"_s});
   EXPECT_TRUE(s->Got("@COUNT11|"));
   EXPECT_EQ(station->Stats().PeakListeners, 3);  // the record stays
 
@@ -94,7 +94,7 @@ TEST_F(CountsAndPingTest, StreamClientsChangeTheCountsCaptionPeakAndAnnouncement
   EXPECT_TRUE(s->Got("@COUNT2|"));
   station->Settings().General.SendCountUsers.Set(false);
   L().CountBoostEntered();
-  station->StreamListenersChanged({});
+  station->Listeners().StreamListenersChanged({});
   test::Settle();
   EXPECT_TRUE(s->received.isEmpty());
 }
@@ -102,12 +102,12 @@ TEST_F(CountsAndPingTest, StreamClientsChangeTheCountsCaptionPeakAndAnnouncement
 TEST_F(CountsAndPingTest, UserListCheckDropsRowsWithoutAStreamClient) {
   auto a = Identified("Ann");
   auto b = Identified("Bob", u"127.0.0.2"_s);
-  station->StreamListenersChanged({u"127.0.0.2"_s});
+  station->Listeners().StreamListenersChanged({u"127.0.0.2"_s});
   EXPECT_EQ(L().List().Count(), 2);  // off by default
   L().Options.CheckUserList.Set(true);
-  station->StreamListenersChanged({});  // no stream client: no check
+  station->Listeners().StreamListenersChanged({});  // no stream client: no check
   EXPECT_EQ(L().List().Count(), 2);
-  station->StreamListenersChanged({u"127.0.0.2"_s});
+  station->Listeners().StreamListenersChanged({u"127.0.0.2"_s});
   EXPECT_EQ(L().List().Nicks(), QStringList{u"Bob"_s});
   EXPECT_EQ(L().Chat().ConnectionCount(), 2);  // the connection stays
 }
@@ -207,20 +207,20 @@ TEST_F(CountsAndPingTest, DisconnectAndRemoveTogetherTakeOnlyTheTimedOutRow) {
   EXPECT_EQ(L().List().Rows()[0].PingCounter, u"-4"_s);
 
   // Only while the chat server is open.
-  station->CloseListenerServers();
+  station->Listeners().CloseListenerServers();
   EXPECT_EQ(L().Chat().ConnectionCount(), 0);
 }
 
 TEST_F(CountsAndPingTest, PingSwitchDrivesTheTimer) {
-  EXPECT_FALSE(station->TimerPing.isActive());
+  EXPECT_FALSE(station->Listeners().TimerPing.isActive());
   L().StartPingSupervision();
-  EXPECT_TRUE(station->TimerPing.isActive());
+  EXPECT_TRUE(station->Listeners().TimerPing.isActive());
   L().Options.PingEnabled.Set(false);
-  EXPECT_FALSE(station->TimerPing.isActive());
+  EXPECT_FALSE(station->Listeners().TimerPing.isActive());
   L().StartPingSupervision();
-  EXPECT_FALSE(station->TimerPing.isActive());
+  EXPECT_FALSE(station->Listeners().TimerPing.isActive());
   L().Options.PingEnabled.Set(true);
-  EXPECT_TRUE(station->TimerPing.isActive());
+  EXPECT_TRUE(station->Listeners().TimerPing.isActive());
 }
 
 TEST_F(CountsAndPingTest, ListenerLimitFollowsTheMaximumField) {

@@ -135,7 +135,7 @@ class ListenerFixture : public ::testing::Test {
     options.servicePort = 0;
     station = std::make_unique<Station>(options, prompt);
     station->Start();
-    ASSERT_TRUE(station->OpenListenerServers());
+    ASSERT_TRUE(station->Listeners().OpenListenerServers());
     QObject::connect(&L().Chat(), &PeerServer::Accepted, [this] { ++chatAccepted; });
     QObject::connect(&L().Service(), &PeerServer::Accepted, [this] { ++serviceAccepted; });
   }

@@ -1,5 +1,6 @@
 #include <map>
 
+#include "chat/ListenerServers.h"
 #include "listeners/ListenerFixture.h"
 #include "stream/ListenerChange.h"
 
@@ -65,9 +66,9 @@ class StreamStation {
   Outcome Seen() {
     Outcome o;
     o.clients = L().StreamClientList.Get();
-    o.count = station_->StreamListeners.Get();
+    o.count = station_->Listeners().StreamListeners.Get();
     o.peak = station_->Stats().PeakListeners;
-    o.listenerCount = station_->State().ListenerCount;
+    o.listenerCount = station_->Listeners().ListenerCount.Get();
     o.reportLines = int(station_->Report().Lines().filter(u"Изменение радиослушателей"_s).size());
     for (const ListenerConnection& row : L().List().Rows()) {
       o.rows << row.Nick;
@@ -129,7 +130,7 @@ TEST(StreamListenerChangeTest, BatchesGiveWhatOneListenerAtATimeGave) {
       for (const auto& [id, address] : now) {
         list << address;
       }
-      alone.S().StreamListenersChanged(list);
+      alone.S().Listeners().StreamListenersChanged(list);
     }
     // As the stream server hands them over: in batches.
     StreamStation batched(c);
@@ -137,7 +138,7 @@ TEST(StreamListenerChangeTest, BatchesGiveWhatOneListenerAtATimeGave) {
     std::map<quint64, QString> known;
     for (std::size_t i = 0; i <= c.steps.size(); ++i) {
       if (i == c.steps.size() || std::find(c.splits.begin(), c.splits.end(), i) != c.splits.end()) {
-        batched.S().ApplyStreamListenerChange(change);
+        batched.S().Listeners().ApplyStreamListenerChange(change);
         change = ListenerChange();
       }
       if (i == c.steps.size()) {
@@ -158,9 +159,9 @@ TEST(StreamListenerChangeTest, BatchesGiveWhatOneListenerAtATimeGave) {
 TEST(StreamListenerChangeTest, AnUnknownListenerGoingChangesNothing) {
   const Case none{"unknown", {}, {u"a"_s}, true, {}};
   StreamStation station(none);
-  station.S().ApplyStreamListenerChange({{{1, u"a"_s, true}}});
+  station.S().Listeners().ApplyStreamListenerChange({{{1, u"a"_s, true}}});
   const Outcome before = station.Seen();
-  station.S().ApplyStreamListenerChange({{{7, u"a"_s, false}}});
+  station.S().Listeners().ApplyStreamListenerChange({{{7, u"a"_s, false}}});
   EXPECT_EQ(station.Seen(), before);
 }
 

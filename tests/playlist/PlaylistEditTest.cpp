@@ -113,7 +113,7 @@ TEST_F(PlaylistEditTest, EmptyPlaylistSortsAndShufflesToNothing) {
   List().SortByFile();
   List().RandomOrder();
   EXPECT_TRUE(ReportTexts().isEmpty());
-  EXPECT_FALSE(station->State().OperationRunning);
+  EXPECT_FALSE(station->Playlist().OperationRunning.Get());
 }
 
 TEST_F(PlaylistEditTest, MovesStopAtTheBoundsAndKeepTheCurrentIndex) {

@@ -91,7 +91,7 @@ TEST_F(PlaylistFilesTest, SavedPlaylistLoadsBackWithOrWithoutRatings) {
   EXPECT_EQ(Paths(), files);
   EXPECT_EQ(Ratings(), (QStringList{u"3"_s, u"0"_s, u"0"_s}));
   EXPECT_EQ(ReportTexts().last(), u"Загрузка трансляции в таблицу"_s);
-  EXPECT_TRUE(station->State().OperationRunning);
+  EXPECT_TRUE(station->Playlist().OperationRunning.Get());
   ExpectInStep();
 }
 

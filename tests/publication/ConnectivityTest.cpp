@@ -71,15 +71,15 @@ TEST_F(ConnectivityTest, ChangeCheckPublishesAChangedAddressWhilePlaying) {
   QString address = u"10.0.0.5"_s;
   Pub().SetAddressLookup([&address] { return address; });
   Links().Method.Set(int(AddressCheckMethod::Changes));
-  EXPECT_TRUE(station_->TimerCheckIP.isActive());
-  EXPECT_EQ(station_->TimerCheckIP.interval(), Connectivity::kChangeCheckMs);
+  EXPECT_TRUE(station_->Connectivity().TimerCheckIP.isActive());
+  EXPECT_EQ(station_->Connectivity().TimerCheckIP.interval(), Connectivity::kChangeCheckMs);
 
   Links().CheckIpTick();  // stopped: nothing, though the address is not the published one
   EXPECT_FALSE(Pub().Running());
   Playing(true);
   Links().CheckIpTick();
   ASSERT_TRUE(WaitFinished(1));
-  EXPECT_EQ(station_->State().PublishedIP, u"10.0.0.5"_s);
+  EXPECT_EQ(station_->Publication().PublishedIP.Get(), u"10.0.0.5"_s);
   Links().CheckIpTick();  // unchanged
   EXPECT_FALSE(Pub().Running());
 
@@ -92,14 +92,14 @@ TEST_F(ConnectivityTest, ChangeCheckPublishesAChangedAddressWhilePlaying) {
   Links().CheckIpTick();
   ASSERT_TRUE(WaitFinished(2));
   EXPECT_FALSE(finished_.back().second);
-  EXPECT_EQ(station_->State().PublishedIP, u"10.0.0.5"_s);
+  EXPECT_EQ(station_->Publication().PublishedIP.Get(), u"10.0.0.5"_s);
 
   station_->Settings().Connection.FTPUser.Set(false);
   station_->Settings().Connection.FTPDefault.Set(true);
   Links().CheckIpTick();
   ASSERT_TRUE(WaitFinished(3));
   EXPECT_TRUE(finished_.back().second);
-  EXPECT_EQ(station_->State().PublishedIP, u"10.0.0.6"_s);
+  EXPECT_EQ(station_->Publication().PublishedIP.Get(), u"10.0.0.6"_s);
   EXPECT_EQ(ReadBytes(Record()), QByteArray("mms://10.0.0.6:1620\r\nURL\r\n"));
 }
 
@@ -114,11 +114,11 @@ TEST_F(ConnectivityTest, PageProbeUploadsOnceWhenTheLinkComesBack) {
   for (const QString& file : ftp_.Files().keys()) {
     QFile::remove(ftp_.Root() + file);
   }
-  station_->State().PublishedIP = u"127.0.0.1"_s;
-  station_->State().GenreName = u"Rock"_s;
+  station_->Publication().PublishedIP.Set(u"127.0.0.1"_s);
+  station_->Profile().GenreName.Set(u"Rock"_s);
   Links().SetProbeIntervalMs(3600000);  // the test probes by hand
   Links().Method.Set(int(AddressCheckMethod::PageLoad));
-  EXPECT_FALSE(station_->TimerCheckIP.isActive());
+  EXPECT_FALSE(station_->Connectivity().TimerCheckIP.isActive());
   EXPECT_TRUE(Links().PageListEnabled.Get());
   auto probe = [&] {
     Links().ProbeNow();
@@ -143,24 +143,23 @@ TEST_F(ConnectivityTest, PageProbeUploadsOnceWhenTheLinkComesBack) {
   ASSERT_EQ(ftp_.Files().keys(), QStringList{u"/def/site/www/files/Rock.dat"_s});
   EXPECT_EQ(ftp_.Files().first(), QByteArray("mms://10.0.0.5:1620\r\n"));
   EXPECT_EQ(ReadBytes(Path(u"mystation.txt"_s)), QByteArray("mms://10.0.0.5:1620\r\n"));
-  EXPECT_EQ(station_->State().PublishedIP, u"127.0.0.1"_s);
+  EXPECT_EQ(station_->Publication().PublishedIP.Get(), u"127.0.0.1"_s);
   EXPECT_EQ(web.Requests().size(), 4);  // two before the link went, two after it came back
 }
 
 // The upload when the link comes back runs in the background: a failure of it (no genre
-// name to name the file after) is a report line and the status text, never a box.
+// name to name the file after) is a report line, never a box.
 TEST_F(ConnectivityTest, AFailingUploadWhenTheLinkComesBackOpensNoBox) {
   MakeStation();
   ASSERT_TRUE(Publish());
   const size_t boxes = prompt_.calls.size();
-  station_->State().GenreName.clear();
+  station_->Profile().GenreName.Set(QString());
   Pub().UploadBareRecord();
   ASSERT_TRUE(WaitFinished(2));
   EXPECT_EQ(finished_.back(), std::make_pair(Publication::Job::Reconnection, false));
   EXPECT_EQ(prompt_.calls.size(), boxes);
   const QString text = u"Запись не отправлена на FTP: \"\" не годится как имя файла."_s;
   EXPECT_TRUE(ReportLines().contains(text)) << ReportLines().join(u'\n').toStdString();
-  EXPECT_EQ(station_->StatusMessage.Get(), text);
 }
 
 // "Обычный": each TimerCheckIP tick publishes; Timer3 only while a dial-up link is up, whose
@@ -172,7 +171,7 @@ TEST_F(ConnectivityTest, NormalMethodAndTheDialUpLink) {
   MakeStation();
   Links().SetLinksFolder(links.path());
   Links().Method.Set(int(AddressCheckMethod::Normal));
-  EXPECT_EQ(station_->TimerCheckIP.interval(), Connectivity::kNormalCheckMs);
+  EXPECT_EQ(station_->Connectivity().TimerCheckIP.interval(), Connectivity::kNormalCheckMs);
   EXPECT_FALSE(station_->Settings().Connection.CheckConnectionMethod2.Get());
   EXPECT_TRUE(station_->Settings().Connection.CheckConnectionMethod1.Get());
 
@@ -191,7 +190,7 @@ TEST_F(ConnectivityTest, NormalMethodAndTheDialUpLink) {
   Links().PollDialUp();
   EXPECT_EQ(Links().LinkState.Get(), u"OFF"_s);
   Links().Method.Set(int(AddressCheckMethod::None));
-  EXPECT_FALSE(station_->TimerCheckIP.isActive());
+  EXPECT_FALSE(station_->Connectivity().TimerCheckIP.isActive());
 }
 
 // The stored switches bring back "Обычный" or "Загрузка страницы"; "Проверка изменений" has no
@@ -213,7 +212,8 @@ TEST_F(ConnectivityTest, MethodsComeBackAfterARestartAsStored) {
     station_->Destroy();
     MakeStation();
     EXPECT_EQ(Links().Method.Get(), int(c.restored));
-    EXPECT_EQ(station_->TimerCheckIP.isActive(), c.restored == AddressCheckMethod::Normal);
+    EXPECT_EQ(station_->Connectivity().TimerCheckIP.isActive(),
+              c.restored == AddressCheckMethod::Normal);
     EXPECT_EQ(Links().PageListEnabled.Get(), c.restored == AddressCheckMethod::PageLoad);
   }
 }
@@ -222,7 +222,7 @@ TEST_F(ConnectivityTest, RefreshAddressShowsAndReportsTheAddress) {
   MakeStation();
   station_->Report().Clear();
   Links().RefreshAddress();
-  EXPECT_EQ(station_->StationAddress.Get(), u"10.0.0.5"_s);
+  EXPECT_EQ(station_->Profile().Address.Get(), u"10.0.0.5"_s);
   EXPECT_EQ(ReportLines(), QStringList{u"IP-адрес обновлен (10.0.0.5)."_s});
   station_->Report().Switch(ReportCategory::AddressUpdated).Set(false);
   Links().RefreshAddress();
@@ -235,7 +235,7 @@ TEST_F(ConnectivityTest, AddressNoticeGoesToTheConfiguredService) {
   LocalWeb web;
   ASSERT_TRUE(web.Up());
   MakeStation({u"NotifyHost=127.0.0.1:%1"_s.arg(web.Port())});
-  station_->StationAddress.Set(u"10.0.0.7"_s);
+  station_->Profile().Address.Set(u"10.0.0.7"_s);
   Links().NotifyAddress();
   ASSERT_TRUE(WaitUntil([&] { return !web.Requests().isEmpty(); }));
   EXPECT_EQ(web.Requests(), QStringList{u"GET /file.php?recieve=10.0.0.7 HTTP/1.1"_s});

@@ -34,7 +34,7 @@ class PublicationFixture : public ::testing::Test {
   QString Path(const QString& name) const { return dir_.path() + u'/' + name; }
   QStringList ReportLines() const;
   QStringList FailureTexts() const;
-  QString StationId() const { return station_->StationId.Get(); }
+  QString StationId() const { return station_->Profile().Id.Get(); }
 
   QTemporaryDir dir_;
   FtpPeer ftp_{{QStringLiteral("def:defpw:def"), QStringLiteral("old:oldpw:old"),

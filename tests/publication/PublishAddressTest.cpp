@@ -61,7 +61,7 @@ TEST_F(PublishAddressTest, EachAccountAndFileChoiceUploadsOneFileToItsPath) {
       WriteBytes(Path(u"123456789.dat"_s), "");
     }
     Choose(*station_, c.account);
-    station_->State().PublishedIP = u"127.0.0.1"_s;
+    station_->Publication().PublishedIP.Set(u"127.0.0.1"_s);
     station_->Report().Clear();
 
     ASSERT_TRUE(Publish()) << FailureTexts().join(u'\n').toStdString();
@@ -71,9 +71,9 @@ TEST_F(PublishAddressTest, EachAccountAndFileChoiceUploadsOneFileToItsPath) {
     EXPECT_EQ(files.first(), QByteArray(kUrlRecord));
     EXPECT_EQ(ReadBytes(Path(u"mystation.txt"_s)), QByteArray(kUrlRecord));
     EXPECT_EQ(ReportLines(), QStringList{u"Отправка на FTP: mms://10.0.0.5:1620"_s});
-    EXPECT_EQ(station_->State().PublishedIP, u"10.0.0.5"_s);
+    EXPECT_EQ(station_->Publication().PublishedIP.Get(), u"10.0.0.5"_s);
     if (c.playerFile) {
-      EXPECT_EQ(station_->State().GenreName, u"4242"_s);
+      EXPECT_EQ(station_->Profile().GenreName.Get(), u"4242"_s);
     }
   }
   EXPECT_TRUE(FailureTexts().isEmpty());
@@ -141,7 +141,7 @@ TEST_F(PublishAddressTest, FailuresShowTheErrorAndChangeNothing) {
     EXPECT_TRUE(errors[0].contains(QString::fromUtf16(c.expected))) << errors[0].toStdString();
     EXPECT_FALSE(errors[0].contains(c.password));
     EXPECT_TRUE(ReportLines().isEmpty());
-    EXPECT_EQ(station_->State().PublishedIP, u"127.0.0.1"_s);
+    EXPECT_EQ(station_->Publication().PublishedIP.Get(), u"127.0.0.1"_s);
     EXPECT_EQ(ReadBytes(Path(u"mystation.txt"_s)), QByteArray(kUrlRecord));
     if (QString::fromLatin1(c.name) == u"silent server"_s) {
       EXPECT_GT(ticks, 20);  // four seconds of waiting, and the timer went on

@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include "broadcast/RadioControl.h"
+#include "chat/ListenerServers.h"
 #include "radio/RadioFixture.h"
 #include "stream/Mp3FrameSync.h"
 #include "stream/Mp3ResponseHead.h"
@@ -67,14 +68,15 @@ TEST_F(Mp3RadioPort, FfprobeHearsMp3AtTheSetBitrateAndItsListenersCount) {
 
     {
       HttpGrab listener(Port(), HttpGrab::Get("/stream.mp3"));
-      ASSERT_TRUE(WaitUntil([&] { return station_->StreamListeners.Get() == 1; }, 10000));
+      ASSERT_TRUE(
+          WaitUntil([&] { return station_->Listeners().StreamListeners.Get() == 1; }, 10000));
       HttpGrab status(Port(), HttpGrab::Get("/status.json"));
       ASSERT_TRUE(WaitUntil([&] { return status.Closed(); }));
       EXPECT_EQ(QJsonDocument::fromJson(status.Body())[u"listeners"_s].toInt(), 1);
       ASSERT_TRUE(WaitUntil([&] { return listener.Body().size() > 4; }));
       EXPECT_GT(Mp3FrameSync::FrameLength(listener.Body(), 0), 0) << "it starts on a frame";
     }
-    EXPECT_TRUE(WaitUntil([&] { return station_->StreamListeners.Get() == 0; }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return station_->Listeners().StreamListeners.Get() == 0; }, 10000));
     station_->Radio().StopRadio();
     ASSERT_TRUE(WaitFor(u"done"_s));
     events_.clear();
@@ -134,7 +136,7 @@ TEST_F(Mp3RadioPort, ThePageAndItsStatusTellTheStationAndTheTrack) {
       u"<h1 id=\"name\">&lt;script&gt;window.__injected = 1&lt;/script&gt; Волна «Тонвелл»</h1>"_s))
       << html.toStdString();
   EXPECT_TRUE(html.contains(u"Тоны &amp; проверки"_s));
-  EXPECT_EQ(station_->StreamListeners.Get(), 0) << "neither is a listener";
+  EXPECT_EQ(station_->Listeners().StreamListeners.Get(), 0) << "neither is a listener";
 
   // A text changed while on air is told at once.
   station_->Settings().Radio.RadioName.Set(u"Волна Тонвелл"_s);

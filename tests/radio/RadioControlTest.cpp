@@ -31,21 +31,21 @@ TEST_F(Radio, StartAndStopRunTheirStepsAndASecondStartIsBusy) {
   const auto& t = test::SharedTracks();
   AddRows({t.a, t.b});
   RadioControl& radio = station_->Radio();
-  station_->StationAddress.Set(u"10.0.0.7"_s);      // what the panel shows before the start
+  station_->Profile().Address.Set(u"10.0.0.7"_s);   // what the panel shows before the start
   station_->Settings().Users.MaxUsers.Set(u"3"_s);  // "Максимум:" limits the stream too
   station_->Settings().Radio.RadioName.Set(u"Волна"_s);
 
   radio.StartRadio();
   // The station data is brought up to date, so the handshake answers with it.
-  EXPECT_TRUE(station_->State().StationInfoLine.startsWith(u"Волна|"_s));
-  EXPECT_TRUE(station_->State().StationInfoLine.endsWith(u"|1.0|T|"_s));
+  EXPECT_TRUE(station_->Listeners().StationInfoLine.Get().startsWith(u"Волна|"_s));
+  EXPECT_TRUE(station_->Listeners().StationInfoLine.Get().endsWith(u"|1.0|T|"_s));
   // The bare record holds the address shown before the start; the panel is refreshed after.
   EXPECT_EQ(LineFile::Read(Path(u"mystation.txt"_s)),
             QStringList{u"mms://10.0.0.7:"_s + station_->Settings().Radio.Port.Get()});
-  EXPECT_EQ(station_->StationAddress.Get(), LocalAddress::LocalIPAddress());
+  EXPECT_EQ(station_->Profile().Address.Get(), LocalAddress::LocalIPAddress());
   EXPECT_EQ(radio.Shown.Status.Get(), u"Запуск"_s);
   EXPECT_TRUE(radio.Shown.PlayLamp.Get());
-  EXPECT_TRUE(station_->TimerRadio.isActive());
+  EXPECT_TRUE(station_->Radio().TimerRadio.isActive());
   EXPECT_TRUE(station_->Listeners().Chat().IsOpen());
   EXPECT_TRUE(station_->Listeners().Service().IsOpen());
   EXPECT_GT(radio.StreamPort(), 0);
@@ -63,10 +63,10 @@ TEST_F(Radio, StartAndStopRunTheirStepsAndASecondStartIsBusy) {
   EXPECT_EQ(ReportLines().count(u"Запуск радио"_s), 1);
 
   radio.StopRadio();
-  EXPECT_TRUE(station_->State().StoppedByOperator);
+  EXPECT_TRUE(station_->Radio().StoppedByOperator.Get());
   EXPECT_EQ(radio.Shown.Status.Get(), u"Остановка..."_s);
   EXPECT_FALSE(radio.Shown.PlayLamp.Get());
-  EXPECT_FALSE(station_->TimerRadio.isActive());
+  EXPECT_FALSE(station_->Radio().TimerRadio.isActive());
   EXPECT_FALSE(station_->Listeners().Chat().IsOpen());
   EXPECT_FALSE(station_->Listeners().Service().IsOpen());
   EXPECT_EQ(radio.Shown.ElapsedText.Get(), u"00:00"_s);
@@ -89,7 +89,7 @@ TEST_F(Radio, TheStreamCarriesTheLastNewsAndUpdateTakesTheBitrateField) {
 
   // "Обновить данные" begins with the stream's bitrate from the bitrate field.
   station_->Settings().Radio.Bitrate.Set(u"96 kbit"_s);
-  station_->UpdateStationData();
+  station_->Radio().UpdateStationData();
   EXPECT_EQ(station_->Radio().Stream().Settings().bitrate, 96);
 }
 
@@ -102,9 +102,11 @@ TEST_F(Radio, StreamListenersReachTheListenerCounts) {
   player.start(u"ffmpeg"_s, {u"-nostdin"_s, u"-v"_s, u"error"_s, u"-i"_s,
                              u"mmsh://127.0.0.1:%1/"_s.arg(station_->Radio().StreamPort()), u"-t"_s,
                              u"1"_s, u"-f"_s, u"null"_s, u"-"_s});
-  EXPECT_TRUE(test::WaitUntil([&] { return station_->StreamListeners.Get() == 1; }, 10000));
+  EXPECT_TRUE(
+      test::WaitUntil([&] { return station_->Listeners().StreamListeners.Get() == 1; }, 10000));
   EXPECT_TRUE(test::WaitUntil([&] { return player.state() == QProcess::NotRunning; }, 20000));
-  EXPECT_TRUE(test::WaitUntil([&] { return station_->StreamListeners.Get() == 0; }, 10000));
+  EXPECT_TRUE(
+      test::WaitUntil([&] { return station_->Listeners().StreamListeners.Get() == 0; }, 10000));
   EXPECT_EQ(station_->Stats().PeakListeners, 1);
 }
 
@@ -225,10 +227,10 @@ TEST_F(Radio, TrackStartShowsTheRowOnAir) {
     }
   }
   radio.Options.TrayTrackInfo.Set(false);
-  station_->State().StoppedByOperator = true;
+  station_->Radio().StoppedByOperator.Set(true);
   emit radio.Stream().PlayItemChanged(0);
   EXPECT_EQ(radio.Shown.TrayHint.Get(), u"Sonvale Station"_s);
-  EXPECT_FALSE(station_->State().StoppedByOperator);
+  EXPECT_FALSE(station_->Radio().StoppedByOperator.Get());
 }
 
 TEST_F(Radio, PreviousOnTheFirstAndNextOnTheLastDoNothing) {

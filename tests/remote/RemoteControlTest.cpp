@@ -209,7 +209,7 @@ TEST_F(RemoteControlTest, WordsAreComparedExactlyAndStartStartsTheBroadcast) {
   Say({u"start"_s});
   EXPECT_TRUE(station_->Radio().Playing());
   Say({u"stop"_s});
-  EXPECT_TRUE(station_->State().StoppedByOperator);
+  EXPECT_TRUE(station_->Radio().StoppedByOperator.Get());
   EXPECT_TRUE(test::WaitUntil([&] { return !station_->Radio().Playing(); }));
 }
 

@@ -35,9 +35,9 @@ class ChatPagesTest : public test::ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     station->Report().AddDate.Set(false);
-    station->ChatPort.Set(0);
-    station->ServicePort.Set(0);
-    ASSERT_TRUE(station->OpenListenerServers());
+    station->Listeners().ChatPort.Set(0);
+    station->Listeners().ServicePort.Set(0);
+    ASSERT_TRUE(station->Listeners().OpenListenerServers());
     ann = std::make_unique<Player>(station->Listeners().Chat().BoundPort());
     ASSERT_TRUE(ann->Got("#STP1"));
     ann->Send("#USR0.6.4|Ann|FF0000|");
@@ -216,7 +216,7 @@ TEST_F(ChatPagesTest, SettingsPagesOfTheChatNoticesAndStationData) {
   Find<QCheckBox>("CheckBox62")->setChecked(false);
   Find<QPushButton>("ButtonUpdateStationData")->click();
   EXPECT_TRUE(WaitUntil([&] { return ann->received.startsWith("SERVERINFO"); }));
-  EXPECT_TRUE(station->State().StationInfoLine.endsWith(u"|F|"_s));
+  EXPECT_TRUE(station->Listeners().StationInfoLine.Get().endsWith(u"|F|"_s));
 }
 
 }  // namespace

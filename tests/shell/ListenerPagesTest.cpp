@@ -83,7 +83,7 @@ TEST_F(ListenerPagesTest, ListenersPageShowsRowsStreamClientsAndToggles) {
       {u"a"_s}, {u"a"_s, u"b"_s}, {u"a"_s, u"b"_s, u"c"_s},      {u"a"_s, u"c"_s},
       {u"c"_s}, {u"x"_s, u"y"_s}, {u"10.0.0.1"_s, u"10.0.0.2"_s}};
   for (const QStringList& clients : steps) {
-    station->StreamListenersChanged(clients);
+    station->Listeners().StreamListenersChanged(clients);
     EXPECT_EQ(memoLines(), clients);
   }
   EXPECT_EQ(page.findChild<QLabel*>(u"PanelRecord"_s)->text(), u"3"_s);
@@ -154,7 +154,7 @@ TEST_F(ListenerPagesTest, SettingsControlsAreTheCoreState) {
   EXPECT_EQ(dialect->currentText(), u"ARCP2 (версии: 0.5 - 0.6.4)"_s);
   dialect->setCurrentIndex(0);
   EXPECT_EQ(o.Dialect.Get(), ChatDialect::Arcp1);
-  EXPECT_EQ(station->State().NowPlayingTag, u"ID3"_s);
+  EXPECT_EQ(station->Listeners().NowPlayingTag.Get(), u"ID3"_s);
 
   auto* unique = page.findChild<QCheckBox*>(u"CheckBox63"_s);
   ASSERT_TRUE(unique && unique->isChecked());
@@ -168,12 +168,12 @@ TEST_F(ListenerPagesTest, SettingsControlsAreTheCoreState) {
   EXPECT_TRUE(page.findChild<QRadioButton*>(u"RadioButton17"_s)->isChecked());
 
   // A port change while the server is open is refused, and the field shows the old port.
-  station->ServicePort.Set(0);
-  ASSERT_TRUE(station->OpenListenerServers());
+  station->Listeners().ServicePort.Set(0);
+  ASSERT_TRUE(station->Listeners().OpenListenerServers());
   auto* port = page.findChild<QSpinBox*>(u"sSpinEdit2"_s);
   port->setValue(4321);
   EXPECT_EQ(port->value(), 0);
-  EXPECT_EQ(station->ServicePort.Get(), 0);
+  EXPECT_EQ(station->Listeners().ServicePort.Get(), 0);
 }
 
 TEST_F(ListenerPagesTest, NoticeTextsAreEditedInPlace) {

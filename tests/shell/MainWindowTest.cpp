@@ -137,7 +137,7 @@ TEST_F(ShellTest, StatusBarAndAddressShowTheStationState) {
   EXPECT_EQ(chat->width(), 50);
   station->StatusMessage.Set(QStringLiteral("Failed to init codec"));
   EXPECT_EQ(message->text(), QStringLiteral("Failed to init codec"));
-  EXPECT_EQ(Find<QLabel>("Label11")->text(), station->StationAddress.Get());
+  EXPECT_EQ(Find<QLabel>("Label11")->text(), station->Profile().Address.Get());
   EXPECT_TRUE(QDateTime::fromString(Find<QLabel>("DateLabel1")->text(), StatusStrip::DateFormat())
                   .isValid());
   EXPECT_TRUE(StatusStrip::DateFormat().startsWith(QStringLiteral("hh:mm:ss - d")));

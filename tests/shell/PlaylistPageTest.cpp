@@ -12,6 +12,7 @@
 #include <QWidgetAction>
 
 #include "playlist/Playlist.h"
+#include "playlist/PlaylistTable.h"
 #include "playlist/TagPanel.h"
 #include "shell/PlaylistPage.h"
 #include "station/Station.h"
@@ -63,10 +64,16 @@ TEST_F(PlaylistPageTest, TableShowsTheRowsWithTheStoredColumnWidths) {
     const int caption = Header()->fontMetrics().horizontalAdvance(
         view->model()->headerData(c, Qt::Horizontal).toString());
     EXPECT_GE(Header()->sectionSize(c), std::max(defaults[c], caption)) << c;
-    if (defaults[c] > caption + 16) {
+    if (defaults[c] > caption + 16 && c != PlaylistTable::kTitle) {
       EXPECT_EQ(Header()->sectionSize(c), defaults[c]) << c;
     }
   }
+  // The title takes what the others leave: the columns fill the table's width.
+  int total = 0;
+  for (int c = 0; c < 5; ++c) {
+    total += Header()->sectionSize(c);
+  }
+  EXPECT_GE(total, view->viewport()->width());
   // The operator's resize is the setting; the column menu hides and restores.
   Header()->resizeSection(0, 321);
   EXPECT_EQ(station->Settings().Playlist.Column0Width.Get(), 321);

@@ -63,7 +63,7 @@ TEST_F(NewStationTest, FixedAddressWritesTheFourLineFile) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->windowTitle(), u"Создание радиостанции"_s);
   EXPECT_EQ(InDialog<QTabWidget>("PageControl1")->currentIndex(), 0);
-  EXPECT_EQ(InDialog<QLineEdit>("Edit1")->text(), station->StationId.Get());
+  EXPECT_EQ(InDialog<QLineEdit>("Edit1")->text(), station->Profile().Id.Get());
   EXPECT_EQ(InDialog<QSpinBox>("Edit3")->value(), 1700);
   EXPECT_FALSE(InDialog<QLineEdit>("Edit4")->isEnabled());
 
@@ -73,7 +73,7 @@ TEST_F(NewStationTest, FixedAddressWritesTheFourLineFile) {
   InDialog<QLineEdit>("Edit4")->setText(u"192.168.0.10"_s);
   Create();
   const QStringList lines = LineFile::Read(dir.path() + u"/sonvale.ini"_s).value_or(QStringList());
-  const qint32 check = *PlayerSettingsFile::CheckNumber(station->StationId.Get(),
+  const qint32 check = *PlayerSettingsFile::CheckNumber(station->Profile().Id.Get(),
                                                         station->Installation().CheckNumberFactor);
   EXPECT_EQ(lines,
             (QStringList{u"IPStation"_s, u"192.168.0.10"_s, u"1700"_s, QString::number(check)}));
@@ -92,7 +92,7 @@ TEST_F(NewStationTest, ChangingAddressAndOtherPlayers) {
   const QStringList lines = LineFile::Read(dir.path() + u"/sonvale.ini"_s).value_or(QStringList());
   ASSERT_EQ(lines.size(), 5);
   EXPECT_EQ(lines[0], u"UserStation"_s);
-  EXPECT_EQ(lines[1], station->StationId.Get());
+  EXPECT_EQ(lines[1], station->Profile().Id.Get());
   EXPECT_EQ(lines[2], u"http://example.org/"_s);
   EXPECT_EQ(lines[3], u"1800"_s);
 
@@ -148,7 +148,7 @@ TEST_F(ShellTest, PublicationSettingsShowTheCoreState) {
   EXPECT_TRUE(pages->isEnabled());
   Find<QRadioButton>("RadioButtonCheckChanges")->click();
   EXPECT_FALSE(pages->isEnabled());
-  EXPECT_EQ(station->TimerCheckIP.interval(), Connectivity::kChangeCheckMs);
+  EXPECT_EQ(station->Connectivity().TimerCheckIP.interval(), Connectivity::kChangeCheckMs);
 }
 
 // The Icecast page edits the [Icecast] settings and never shows the password.
@@ -171,7 +171,7 @@ TEST_F(ShellTest, IcecastPageEditsItsSettingsWithThePasswordHidden) {
 
 // A click copies a panel's caption; a double click on the address panel leaves the URL.
 TEST_F(ShellTest, PanelClicksCopyTheirText) {
-  station->StationAddress.Set(u"10.1.2.3"_s);
+  station->Profile().Address.Set(u"10.1.2.3"_s);
   auto* address = Find<QLabel>("Label11");
   Click(address, QPoint(2, 2));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), u"10.1.2.3"_s);
@@ -185,7 +185,7 @@ TEST_F(ShellTest, PanelClicksCopyTheirText) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), u"mms://10.1.2.3:1620"_s);
 
   Click(Find<QLabel>("Label24"), QPoint(2, 2));
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), station->StationId.Get());
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), station->Profile().Id.Get());
   EXPECT_EQ(Find<QLabel>("Label12")->text(), u"OFF"_s);
   EXPECT_TRUE(Find<QToolButton>("Image3")->isEnabled());
   for (const char* name : {"FTP1", "FTP3", "N73", "IP2"}) {

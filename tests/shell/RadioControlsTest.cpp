@@ -13,6 +13,7 @@
 #include "broadcast/Broadcast.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/RadioControl.h"
+#include "chat/ListenerServers.h"
 #include "platform/audio/NullCapture.h"
 #include "shell/CommandKeys.h"
 #include "shell/Led.h"
@@ -112,8 +113,8 @@ TEST_F(ShellTest, StartAndStopButtonsDriveTheRadioAndTheLamp) {
   ASSERT_TRUE(ffmpeg.waitForFinished(60000));
   station->Playlist().AddFile(track);
   station->Settings().Radio.Port.Set(QString::number(test::FreePort()));
-  station->ChatPort.Set(0);
-  station->ServicePort.Set(0);
+  station->Listeners().ChatPort.Set(0);
+  station->Listeners().ServicePort.Set(0);
   station->Radio().Stream().SetCaptureFactory(
       [](const BroadcastSettings&) { return std::make_unique<NullCapture>(); });
   auto* status = Find<QLabel>("LabelStatus");

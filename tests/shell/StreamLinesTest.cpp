@@ -20,7 +20,7 @@ TEST(StreamLinesTest, Memo1FollowsChangesOfManyListeners) {
   test::RecordingPrompt prompt;
   auto station = test::MakeStation(dir.path(), prompt);
   station->Start();
-  station->ApplyStreamListenerChange({{{1, u"10.0.0.1"_s, true}}});
+  station->Listeners().ApplyStreamListenerChange({{{1, u"10.0.0.1"_s, true}}});
   ListenersPage page(*station);  // opened with a listener already there
   auto* memo = page.findChild<QListWidget*>(u"Memo1"_s);
   ASSERT_TRUE(memo);
@@ -40,14 +40,14 @@ TEST(StreamLinesTest, Memo1FollowsChangesOfManyListeners) {
       {{{6, u"10.0.0.6"_s, true}, {6, u"10.0.0.6"_s, false}}},
   };
   for (const ListenerChange& change : changes) {
-    station->ApplyStreamListenerChange(change);
+    station->Listeners().ApplyStreamListenerChange(change);
     EXPECT_EQ(lines(), station->Listeners().StreamClientList.Get());
   }
   EXPECT_EQ(lines(), (QStringList{u"10.0.0.2"_s, u"10.0.0.4"_s, u"10.0.0.5"_s}));
 
-  station->StreamListenersChanged({u"a"_s, u"b"_s});
+  station->Listeners().StreamListenersChanged({u"a"_s, u"b"_s});
   EXPECT_EQ(lines(), (QStringList{u"a"_s, u"b"_s}));
-  station->ApplyStreamListenerChange({{{7, u"c"_s, true}}});
+  station->Listeners().ApplyStreamListenerChange({{{7, u"c"_s, true}}});
   EXPECT_EQ(lines(), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
 }
 

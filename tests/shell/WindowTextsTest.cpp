@@ -24,7 +24,7 @@ TEST_F(ShellTest, GenreFieldAndItsOkWriteTheStationGenre) {
   genre->setText(u"Рок и блюз"_s);
   EXPECT_EQ(station->Settings().Radio.Genre.Get(), u"Рок и блюз"_s);
   ok->click();
-  EXPECT_EQ(station->State().GenreName, u"Рок и блюз"_s);
+  EXPECT_EQ(station->Profile().GenreName.Get(), u"Рок и блюз"_s);
   EXPECT_EQ(GenreFile::Read(dir.path() + u"/genre.txt"_s), std::optional(u"Рок и блюз"_s));
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/text/Cp1251.h"
 #include "platform/text/LineFile.h"
+#include "publication/Publication.h"
 #include "report/TimeText.h"
 #include "station/Station.h"
 #include "support/TestSupport.h"
@@ -56,9 +57,9 @@ TEST_F(StationTest, FreshStartHasTheDefaultsAndExitWritesEveryKey) {
     EXPECT_FALSE(s.Settings().General.RepeateRadio.Get());
     EXPECT_FALSE(s.Settings().Radio.DisconnectUser.Get());
     EXPECT_EQ(s.Settings().Radio.Genre.Get(), QStringLiteral("radio"));
-    EXPECT_TRUE(s.State().GenreName.isEmpty());
-    EXPECT_EQ(s.State().PublishedIP, QStringLiteral("127.0.0.1"));
-    EXPECT_FALSE(s.StationId.Get().isEmpty());
+    EXPECT_TRUE(s.Profile().GenreName.Get().isEmpty());
+    EXPECT_EQ(s.Publication().PublishedIP.Get(), QStringLiteral("127.0.0.1"));
+    EXPECT_FALSE(s.Profile().Id.Get().isEmpty());
   });
   const QStringList lines = Lines(QStringLiteral("options.ini"));
   int keys = 0;
@@ -137,16 +138,16 @@ TEST_F(StationTest, GenreFileOverridesTheStoredGenre) {
     Station station(Options(), prompt);
     station.Start();
     EXPECT_EQ(station.Settings().Radio.Genre.Get(), c.field) << c.file.constData();
-    EXPECT_EQ(station.State().GenreName, c.genreName);
-    EXPECT_EQ(station.GenreShown.Get(), c.genreName);
+    EXPECT_EQ(station.Profile().GenreName.Get(), c.genreName);
+    EXPECT_EQ(station.Profile().GenreShown.Get(), c.genreName);
   }
 }
 
 TEST_F(StationTest, AddressLineAtStartAndReportSavedAtExit) {
   Run([](Station& s) {
     ASSERT_FALSE(s.Report().Lines().isEmpty());
-    EXPECT_TRUE(s.Report().Lines().last().endsWith(QStringLiteral("IP-адрес обновлен (") +
-                                                   s.StationAddress.Get() + QStringLiteral(").")));
+    EXPECT_TRUE(s.Report().Lines().last().endsWith(
+        QStringLiteral("IP-адрес обновлен (") + s.Profile().Address.Get() + QStringLiteral(").")));
   });
   const QStringList report = Lines(QStringLiteral("report.txt"));
   ASSERT_FALSE(report.isEmpty());
@@ -159,7 +160,7 @@ TEST_F(StationTest, TabCaptionsShowTheCountsSoonAfterStart) {
   EXPECT_TRUE(test::WaitUntil(
       [&] { return station.ChatTabCaption.Get() == QStringLiteral("Чат (0)"); }, 1000));
   EXPECT_EQ(station.RadioTabCaption.Get(), QStringLiteral("Радио (0)"));
-  station.StreamListeners.Set(3);
+  station.Listeners().StreamListeners.Set(3);
   EXPECT_TRUE(test::WaitUntil(
       [&] { return station.RadioTabCaption.Get() == QStringLiteral("Радио (3)"); }, 1000));
 }
@@ -266,8 +267,8 @@ TEST_F(StationTest, CommandLinePortsSetTheServerPorts) {
   StationOptions o = Options();
   o.chatPort = 4621;
   Station station(o, prompt);
-  EXPECT_EQ(station.ChatPort.Get(), 4621);
-  EXPECT_EQ(station.ServicePort.Get(), Station::kDefaultServicePort);
+  EXPECT_EQ(station.Listeners().ChatPort.Get(), 4621);
+  EXPECT_EQ(station.Listeners().ServicePort.Get(), ListenerServers::kDefaultServicePort);
 }
 
 TEST_F(StationTest, CommandLineDialectIsTheRunsChatDialectAndItsRecordTag) {
@@ -281,7 +282,7 @@ TEST_F(StationTest, CommandLineDialectIsTheRunsChatDialectAndItsRecordTag) {
     Station station(o, prompt);
     station.Start();
     EXPECT_EQ(station.Listeners().Options.Dialect.Get(), c.dialect);
-    EXPECT_EQ(station.State().NowPlayingTag, QString::fromLatin1(c.tag));
+    EXPECT_EQ(station.Listeners().NowPlayingTag.Get(), QString::fromLatin1(c.tag));
     station.Close();
     station.Destroy();
   }

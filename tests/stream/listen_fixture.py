@@ -148,9 +148,20 @@ class FixtureServer:
 
 
 def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    # As the C++ tests pick theirs: below the kernel's range for port 0, from a random start,
+    # probed on every address (the station binds them all) without SO_REUSEADDR, so a port any
+    # socket holds, on loopback or elsewhere, is never handed out.
+    first, count = 20000, 12000
+    start = random.randrange(count)
+    for i in range(count):
+        port = first + (start + i) % count
+        with socket.socket() as s:
+            try:
+                s.bind(("", port))
+            except OSError:
+                continue
+            return port
+    raise RuntimeError("no free port")
 
 
 def steady_port():

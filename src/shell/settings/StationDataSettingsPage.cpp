@@ -3,6 +3,7 @@
 #include <QLayout>
 #include <QPushButton>
 
+#include "broadcast/RadioControl.h"
 #include "chat/OperatorActions.h"
 #include "settings/StationSettings.h"
 #include "shell/FormBuilder.h"
@@ -26,7 +27,7 @@ StationDataSettingsPage::StationDataSettingsPage(Station& station, QWidget* pare
   auto* update = new QPushButton(u"Обновить данные"_s, this);
   update->setObjectName(u"ButtonUpdateStationData"_s);
   layout()->addWidget(update);
-  connect(update, &QPushButton::clicked, this, [&station] { station.UpdateStationData(); });
+  connect(update, &QPushButton::clicked, this, [&station] { station.Radio().UpdateStationData(); });
   form.Check("CheckBox13", u"Отправлять данные радиостанции слушателям"_s,
              settings.General.SendInfoRadio);
   form.Group(u"Текст в ID3 заголовках радио"_s);
