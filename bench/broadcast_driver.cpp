@@ -10,9 +10,9 @@
 #include <cstdio>
 
 #include "broadcast/Broadcast.h"
-#include "platform/audio/LockedPlayerList.h"
 #include "platform/system/SignalWatcher.h"
 #include "stream/RadioPortOutput.h"
+#include "support/LockedPlayerList.h"
 
 using namespace Qt::StringLiterals;
 

@@ -17,8 +17,8 @@
 
 #include "CpuSeconds.h"
 #include "platform/audio/AudioEngine.h"
-#include "platform/audio/LockedPlayerList.h"
 #include "platform/audio/NullCapture.h"
+#include "support/LockedPlayerList.h"
 
 using namespace Qt::StringLiterals;
 

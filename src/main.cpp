@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <clocale>
 #include <memory>
 
 #include "platform/system/SignalWatcher.h"
@@ -98,6 +99,10 @@ int main(int argc, char** argv) {
     // The desktop (a Wayland compositor above all) matches the window to its desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.ostrelsoft.TonwellStation"));
   }
+  // The embedded player (libmpv) starts only with numbers formatted the C way. Set once, after
+  // the application object took the user's locale and before any thread of ours starts:
+  // setlocale is not safe while other threads run.
+  std::setlocale(LC_NUMERIC, "C");
   QCoreApplication::setApplicationName(QStringLiteral("tonwell-station"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TW_VERSION));
 

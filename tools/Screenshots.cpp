@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <clocale>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -62,6 +63,7 @@ bool Save(QWidget& window, const QString& dir, const QString& name) {
 int main(int argc, char** argv) {
   qputenv("QT_NO_GLIB", "1");
   QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");  // for the embedded player, as main() sets it
   if (argc < 2) {
     QTextStream(stderr) << "usage: tw_screenshots DIR" << Qt::endl;
     return 2;

@@ -6,7 +6,6 @@
 #include "broadcast/Broadcast.h"
 #include "broadcast/IcecastRelay.h"
 #include "broadcast/Microphone.h"
-#include "broadcast/PlaylistPlayerList.h"
 #include "broadcast/StationStatusPublisher.h"
 #include "broadcast/TrackSequencer.h"
 #include "broadcast/Watchdog.h"
@@ -55,9 +54,8 @@ RadioControl::RadioControl(StationSettings& settings, const InstallationSettings
       actions_(actions),
       news_(news),
       publication_(publication),
-      list_(std::make_unique<PlaylistPlayerList>(playlist.Player())),
       output_(std::make_unique<RadioPortOutput>()),
-      broadcast_(std::make_unique<Broadcast>(*list_, *output_)),
+      broadcast_(std::make_unique<Broadcast>(playlist.Player(), *output_)),
       microphone_(std::make_unique<tw::Microphone>(*broadcast_)),
       sequencer_(std::make_unique<TrackSequencer>(settings, report, playlist, announcer,
                                                   StoppedByOperator, *broadcast_, *microphone_,
@@ -150,19 +148,19 @@ void RadioControl::StartRadio() {
   StationSettings& settings = settings_;
   BroadcastSettings& out = broadcast_->Settings();
   tw::Playlist& playlist = playlist_;
-  out.bitrate = TextToInt(settings.Radio.Bitrate.Get());   // 1
-  out.attributes.artist = settings.Radio.RadioName.Get();  // 2
+  out.bitrate = TextToInt(settings.Radio.Bitrate.Get());
+  out.attributes.artist = settings.Radio.RadioName.Get();
   out.attributes.title = settings.Radio.RadioDisc.Get();
   out.attributes.album = settings.Radio.RadioLink.Get();
   out.attributes.genre = u"Версия "_s + settings.Radio.RadioVersion.Get();
   out.attributes.comment = news_.StreamComment.Get();  // the last announced news
-  if (playlist.Table().Count() == 0) {                 // 3
+  if (playlist.Table().Count() == 0) {
     prompt_.Error(QString::fromUtf16(kEmptyPlaylist), 2);
     return;
   }
-  microphone_->ApplyAtTrackStart();  // 4 (the engine takes the formats from the file)
-  Shown.PlayLamp.Set(true);          // 5
-  out.port = TextToInt(settings.Radio.Port.Get());  // 6
+  microphone_->ApplyAtTrackStart();  // the engine takes the formats from the file
+  Shown.PlayLamp.Set(true);
+  out.port = TextToInt(settings.Radio.Port.Get());
   if (out.port < StreamOutput::kFirstPort || out.port > StreamOutput::kLastPort) {
     // "Port=abc" would listen on a port of the system's choosing while the record published
     // ":abc": the start fails as for a port that cannot be opened, and nothing is published.
@@ -191,53 +189,54 @@ void RadioControl::StartRadio() {
   }
   watchdog_->RunStarted();
   status_->SetOnAir(true);
-  if (!listeners_.OpenListenerServers()) {  // 7
+  if (!listeners_.OpenListenerServers()) {
     return;
   }
-  emit TrackForPreview(playlist.Player().Path(playlist.Player().CurrentIndex()));  // 8
-  listeners_.StartPingSupervision();                                               // 9
-  const Result bare = BareRecord::WriteBareRecord(  // 10: the address shown before step 13
-      folder_.Folder(), profile_.Address.Get(), settings.Radio.Port.Get());
+  emit TrackForPreview(playlist.Player().Path(playlist.Player().CurrentIndex()));
+  listeners_.StartPingSupervision();
+  const Result bare =
+      BareRecord::WriteBareRecord(  // with the address shown before the local one below
+          folder_.Folder(), profile_.Address.Get(), settings.Radio.Port.Get());
   if (!bare) {
     prompt_.FailureBox(bare.error());
   }
-  PublishAtStart();                                                       // 11
-  TimerRadio.start();                                                     // 12
-  profile_.Address.Set(LocalAddress::LocalIPAddress());                   // 13
-  UpdateStationData();                                                    // 14
-  report_.Add(ReportCategory::RadioStarted, ReportText::RadioStarted());  // 15
+  PublishAtStart();
+  TimerRadio.start();
+  profile_.Address.Set(LocalAddress::LocalIPAddress());
+  UpdateStationData();
+  report_.Add(ReportCategory::RadioStarted, ReportText::RadioStarted());
   icecast_->RadioStarted();
-  Shown.Status.Set(QString::fromUtf16(NowPlaying::kStarting));  // 16
-  playlist.Refresh();                                           // 17
-  if (settings.Radio.PlayOnStart.Get()) {                       // 18
+  Shown.Status.Set(QString::fromUtf16(NowPlaying::kStarting));
+  playlist.Refresh();
+  if (settings.Radio.PlayOnStart.Get()) {
     emit MonitorListenRequested();
   }
 }
 
 void RadioControl::StopRadio() {
-  StoppedByOperator.Set(true);  // 1
+  StoppedByOperator.Set(true);
   watchdog_->OperatorStopped();
-  if (!Playing()) {  // 2
+  if (!Playing()) {
     return;
   }
-  listeners_.ReleaseListeners();  // 3, 4
-  Shown.PlayLamp.Set(false);      // 5
-  emit MonitorStopRequested();    // 6
+  listeners_.ReleaseListeners();
+  Shown.PlayLamp.Set(false);
+  emit MonitorStopRequested();
   stopping_ = true;
   sequencer_->RunStopping();
-  broadcast_->Stop();  // 7: Done follows
+  broadcast_->Stop();  // Done follows
   icecast_->RadioStopped();
-  listeners_.CloseListenerServers();                                      // 8, 9
-  emit TrackPreviewStopRequested();                                       // 10
-  Shown.Status.Set(QString::fromUtf16(NowPlaying::kStopping));            // 11
-  report_.Add(ReportCategory::RadioStopped, ReportText::RadioStopped());  // 12
-  sequencer_->ResetClock();                                               // 13
+  listeners_.CloseListenerServers();
+  emit TrackPreviewStopRequested();
+  Shown.Status.Set(QString::fromUtf16(NowPlaying::kStopping));
+  report_.Add(ReportCategory::RadioStopped, ReportText::RadioStopped());
+  sequencer_->ResetClock();
   TimerRadio.stop();
-  tw::Playlist& playlist = playlist_;  // 14
+  tw::Playlist& playlist = playlist_;
   playlist.NowPlayingLabel.Set(QString::fromUtf16(NowPlaying::kIdleTitle));
   playlist.CurrentFileLabel.Set(QString::fromUtf16(NowPlaying::kIdlePath));
   playlist.NextTrackLabel.Set(QString::fromUtf16(NowPlaying::kIdleNext));
-  emit MediaStopRequested();  // 15
+  emit MediaStopRequested();
 }
 
 void RadioControl::Done() {
@@ -259,8 +258,8 @@ void RadioControl::ListenersChanged(const ListenerChange& change) {
 }
 
 void RadioControl::UpdateStationData() {
-  broadcast_->Settings().bitrate = TextToInt(settings_.Radio.Bitrate.Get());  // 1
-  actions_.UpdateStationData();                                               // 2, 3
+  broadcast_->Settings().bitrate = TextToInt(settings_.Radio.Bitrate.Get());
+  actions_.UpdateStationData();
 }
 
 void RadioControl::OnTimerRadio() {

@@ -22,7 +22,6 @@ class NowPlayingAnnouncer;
 class OperatorActions;
 class OperatorPrompt;
 class Playlist;
-class PlaylistPlayerList;
 class Publication;
 class RadioPortOutput;
 class StationFiles;
@@ -120,9 +119,8 @@ class RadioControl : public QObject, public TrackCommands {
   OperatorActions& actions_;
   News& news_;
   Publication& publication_;
-  std::unique_ptr<PlaylistPlayerList> list_;
   std::unique_ptr<RadioPortOutput> output_;
-  std::unique_ptr<Broadcast> broadcast_;  // after the list and the output it uses
+  std::unique_ptr<Broadcast> broadcast_;  // after the output it uses
   std::unique_ptr<tw::Microphone> microphone_;
   std::unique_ptr<TrackSequencer> sequencer_;
   std::unique_ptr<tw::Watchdog> watchdog_;

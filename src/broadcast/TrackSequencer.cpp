@@ -128,20 +128,19 @@ void TrackSequencer::TrackStart(int index) {
   const int count = table.Count();
   const QString path = playlist.Player().Path(index);
 
-  microphone_.ApplyAtTrackStart();      // 1 (the formats follow the file in the engine)
-  stoppedByOperator_.Set(false);        // 2
-  playlist.CurrentFileLabel.Set(path);  // 4
+  microphone_.ApplyAtTrackStart();  // the formats follow the file in the engine
+  stoppedByOperator_.Set(false);
+  playlist.CurrentFileLabel.Set(path);
   const TrackInfo info = TrackInfo::Read(path);
   const QString artistTitle = info.artist + u" - "_s + info.title;
-  playlist.NowPlayingLabel.Set(artistTitle == u" - "_s ? tw::Playlist::name(path)
-                                                       : artistTitle);  // 5
+  playlist.NowPlayingLabel.Set(artistTitle == u" - "_s ? tw::Playlist::name(path) : artistTitle);
   if (count > 0) {
-    playlist.NextTrackLabel.Set(table.Row(index + 1 < count ? index + 1 : 0).Title);  // 6
+    playlist.NextTrackLabel.Set(table.Row(index + 1 < count ? index + 1 : 0).Title);
   }
-  broadcast_.Settings().attributes.track = artistTitle;  // 7
-  shown_.Duration.Set(TimeText::GetTime(info.seconds));  // 8
-  playlist.Current.Set(index);                           // 9
-  if (index >= 0 && index < count) {                     // 10
+  broadcast_.Settings().attributes.track = artistTitle;
+  shown_.Duration.Set(TimeText::GetTime(info.seconds));
+  playlist.Current.Set(index);
+  if (index >= 0 && index < count) {
     if (markedRow_ != index) {
       Unmark(markedRow_);
     }
@@ -149,7 +148,7 @@ void TrackSequencer::TrackStart(int index) {
     table.SetIcon(index, PlaylistEntry::Icon::kNowPlaying);
     markedRow_ = index;
   }
-  playlist.PositionMaximum.Set(count);  // 11
+  playlist.PositionMaximum.Set(count);
   shown_.Position.Set(index);
 
   track_ = {info.artist,
@@ -159,15 +158,15 @@ void TrackSequencer::TrackStart(int index) {
             info.genre,
             shown_.Duration.Get(),
             index >= 0 && index < count ? table.Row(index).Rating : u"0"_s};
-  announcer_.AnnounceTrackStart(track_);  // 12 (when UpdateID3Tags is on)
+  announcer_.AnnounceTrackStart(track_);  // when UpdateID3Tags is on
 
-  shown_.Status.Set(QString::fromUtf16(NowPlaying::kPlaying));  // 13
+  shown_.Status.Set(QString::fromUtf16(NowPlaying::kPlaying));
   emit TrackForPreview(path);
   shown_.DurationSeconds.Set(info.seconds);
   shown_.Elapsed.Set(0);
   shown_.ElapsedText.Set(TimeText::GetTime(0));
 
-  const QString tray = QString::fromUtf16(NowPlaying::kTrayName);  // 14
+  const QString tray = QString::fromUtf16(NowPlaying::kTrayName);
   shown_.TrayHint.Set(
       options_.TrayTrackInfo.Get() ? playlist.NowPlayingLabel.Get() + u" - "_s + tray : tray);
 }

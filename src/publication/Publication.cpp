@@ -192,22 +192,22 @@ Result Publication::ApplyAccount(const QString& ftpFolder) {
 }
 
 void Publication::BeginPublish(RecordContent content) {
-  const Result applied = ApplyAccount(folder_.Folder());  // 1
+  const Result applied = ApplyAccount(folder_.Folder());
   if (!applied) {
     Fail(applied.error());
     return;
   }
-  publishing_ = LookUpAddress();  // 2
+  publishing_ = LookUpAddress();
   profile_.Address.Set(publishing_);
   port_ = settings_.Radio.Port.Get();
-  const QStringList record =  // 3
+  const QStringList record =
       AddressRecord::Lines(BareRecord::Url(publishing_, port_), content, Options);
   const Result written = LineFile::Write(folder_.FilePath(u"mystation.txt"_s), record);
   if (!written) {
     Fail(written.error());
     return;
   }
-  const QString playerFile = folder_.FilePath(u"sonvale.ini"_s);  // 4
+  const QString playerFile = folder_.FilePath(u"sonvale.ini"_s);
   const bool hasPlayerFile = QFileInfo(playerFile).isFile();
   if (hasPlayerFile) {
     const std::optional<QStringList> lines = LineFile::Read(playerFile);
@@ -224,7 +224,7 @@ void Publication::BeginPublish(RecordContent content) {
   const QString remote =
       RemotePath::Record(Account().value_or(PublicationAccount::File), hasPlayerFile, marker,
                          installation_.SiteFolder, profile_.Id.Get());
-  Upload(remote, LineFile::Join(record));  // 5, 6, 7
+  Upload(remote, LineFile::Join(record));
 }
 
 void Publication::BeginReconnection() {
@@ -269,8 +269,8 @@ void Publication::Uploaded(const Result& result) {
     return;
   }
   if (running_ != Job::Reconnection) {
-    report_.Add(ReportCategory::FtpUpload, ReportText::FtpUpload(publishing_, port_));  // 8
-    PublishedIP.Set(publishing_);                                                       // 9
+    report_.Add(ReportCategory::FtpUpload, ReportText::FtpUpload(publishing_, port_));
+    PublishedIP.Set(publishing_);
   }
   End(true);
 }

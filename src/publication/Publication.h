@@ -87,7 +87,7 @@ class Publication : public QObject, public AddressPublisher {
   // Each ends the trigger itself when a step fails.
   void BeginPublish(RecordContent content);
   void BeginReconnection();
-  // Step 1: the chosen account applied; ftpFolder is where ftp.txt is read.
+  // The first step: the chosen account applied; ftpFolder is where ftp.txt is read.
   Result ApplyAccount(const QString& ftpFolder);
   void Upload(const QString& remotePath, const QByteArray& bytes);
   void Uploaded(const Result& result);

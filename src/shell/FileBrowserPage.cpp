@@ -58,6 +58,9 @@ const ModeEntry kModes[] = {
     {u"Мелкие значки", "view-list-compact"},
 };
 
+// Room for a cell's margins beside its text.
+constexpr int kCellPadding = 24;
+
 const QString kDefaultMask = u"*.mp3"_s;
 const QString kAudioMask = u"*.mp3;*.wav;*.wma;*.ogg;*.mp4;*.flac"_s;
 
@@ -131,6 +134,13 @@ void FileBrowserPage::BuildViews() {
   table_->setSortingEnabled(false);
   table_->header()->setSectionsClickable(false);
   table_->header()->resizeSection(0, 300);
+  // Size, type and date as wide as their Russian texts in this font.
+  const QFontMetrics metrics = table_->fontMetrics();
+  const QString widest[] = {u"999 999 КБ"_s, u"Аудиофайл FLAC"_s, u"00.00.0000 00:00"_s};
+  for (int column = 1; column <= 3; ++column) {
+    table_->header()->resizeSection(column,
+                                    metrics.horizontalAdvance(widest[column - 1]) + kCellPadding);
+  }
   icons_ = new QListView(views_);
   icons_->setObjectName(u"FileListBox1Icons"_s);
   icons_->setModel(list_);

@@ -100,6 +100,7 @@ QWidget* InfoPage::BuildStatistics() {
   auto* codecs = new QPushButton(u"Установленные кодеки"_s, group);
   codecs->setObjectName(u"ButtonCodecs"_s);
   codecs->setEnabled(false);
+  codecs_ = codecs;
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(refresh);
   buttons->addWidget(reset);

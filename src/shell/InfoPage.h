@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 
+class QAbstractButton;
 class QLabel;
 
 namespace tw {
@@ -20,11 +21,14 @@ class InfoPage : public QWidget {
 
   // Shows the counters as they are now.
   void Refresh();
+  // "Установленные кодеки", wired by the window's broadcast commands.
+  QAbstractButton* CodecsButton() const { return codecs_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  QAbstractButton* codecs_ = nullptr;
   QWidget* BuildStatistics();
   QWidget* BuildProblems();
   QWidget* BuildVersions();

@@ -14,8 +14,8 @@ using namespace Qt::StringLiterals;
 namespace tw {
 namespace {
 
-// Every entry has an object name, so the command that belongs to it is wired by that name
-// (WireCommand); until then it stays disabled.
+// Every entry has an object name, for finding it; the entries of commands are built disabled
+// until the window's command sets wire them through Commands().
 QAction* Later(QMenu* menu, const QString& caption, const char* objectName,
                const char* icon = nullptr) {
   QAction* action = menu->addAction(caption);
@@ -54,45 +54,53 @@ MainMenu::MainMenu(const InstallationSettings& installation, ListenerOptions& li
                    QWidget* parent)
     : QMenu(parent) {
   setObjectName(u"MainMenu"_s);
-  keyed_.append(Later(this, u"Старт радио"_s, "N118", "media-playback-start"));
+  Entries& e = entries_;
+  e.startRadio = Later(this, u"Старт радио"_s, "N118", "media-playback-start");
+  keyed_.append(e.startRadio);
   keyed_.last()->setShortcut(StartRadioKey());
-  keyed_.append(Later(this, u"Остановить"_s, "N119", "media-playback-stop"));
+  e.stopRadio = Later(this, u"Остановить"_s, "N119", "media-playback-stop");
+  keyed_.append(e.stopRadio);
   keyed_.last()->setShortcut(StopRadioKey());
-  keyed_.append(LaterCheck(this, u"Запись с микрофона"_s, "N117"));
+  e.microphone = LaterCheck(this, u"Запись с микрофона"_s, "N117");
+  keyed_.append(e.microphone);
   keyed_.last()->setShortcut(MicrophoneKey());
   keyed_.last()->setIcon(CommandIcon("audio-input-microphone"));
   addSeparator();
 
   QMenu* broadcast = addMenu(u"Трансляция"_s);
   broadcast->setObjectName(u"MainMenuBroadcast"_s);
-  keyed_.append(Later(broadcast, u"Следующий трек"_s, "N131", "media-skip-forward"));
+  e.nextTrack = Later(broadcast, u"Следующий трек"_s, "N131", "media-skip-forward");
+  keyed_.append(e.nextTrack);
   keyed_.last()->setShortcut(NextTrackKey());
-  keyed_.append(Later(broadcast, u"Предыдущий трек"_s, "N132", "media-skip-backward"));
+  e.previousTrack = Later(broadcast, u"Предыдущий трек"_s, "N132", "media-skip-backward");
+  keyed_.append(e.previousTrack);
   keyed_.last()->setShortcut(PreviousTrackKey());
-  Later(broadcast, u"Начать сначала"_s, "N71", "media-seek-backward");
+  e.startOver = Later(broadcast, u"Начать сначала"_s, "N71", "media-seek-backward");
   broadcast->addSeparator();
-  Later(broadcast, u"Быстрая загрузка плейлиста по умолчанию"_s, "MenuQuickLoad", "document-open");
-  Later(broadcast, u"Быстрое сохранение плейлиста"_s, "MenuQuickSave", "document-save");
+  e.quickLoad = Later(broadcast, u"Быстрая загрузка плейлиста по умолчанию"_s, "MenuQuickLoad",
+                      "document-open");
+  e.quickSave =
+      Later(broadcast, u"Быстрое сохранение плейлиста"_s, "MenuQuickSave", "document-save");
   broadcast->addSeparator();
-  Later(broadcast, u"Включить прослушивание"_s, "N106", "audio-headphones");
-  Later(broadcast, u"Остановить прослушивание"_s, "N107", "media-playback-stop");
+  e.listen = Later(broadcast, u"Включить прослушивание"_s, "N106", "audio-headphones");
+  e.stopListening = Later(broadcast, u"Остановить прослушивание"_s, "N107", "media-playback-stop");
   broadcast->addSeparator();
-  Later(broadcast, u"Открыть папку с текущим файлом"_s, "N37", "folder-open");
+  e.currentFolder = Later(broadcast, u"Открыть папку с текущим файлом"_s, "N37", "folder-open");
   broadcast->addSeparator();
-  Later(broadcast, u"Обновить"_s, "MenuRefresh", "view-refresh");
+  e.refresh = Later(broadcast, u"Обновить"_s, "MenuRefresh", "view-refresh");
 
   QMenu* tools = addMenu(u"Инструменты"_s);
   tools->setObjectName(u"MainMenuTools"_s);
-  Later(tools, u"Обновить IP"_s, "IP2", "network-wired");
-  Later(tools, u"Проверка файлов плейлиста"_s, "MenuCheckFiles", "edit-find");
+  e.refreshAddress = Later(tools, u"Обновить IP"_s, "IP2", "network-wired");
+  e.checkFiles = Later(tools, u"Проверка файлов плейлиста"_s, "MenuCheckFiles", "edit-find");
   Later(tools, u"Разослать всем информацию о радиостанции"_s, "MenuStationInfoToAll", "mail-send");
   Later(tools, u"Разослать всем уведомление о рестарте радио"_s, "MenuRestartNotice",
         "dialog-warning");
   Later(tools, u"Отключить всех"_s, "MenuDisconnectAll", "user-offline");
   addSeparator();
 
-  Later(this, u"Отправить на FTP данные радиостанции"_s, "FTP3", "document-send");
-  Later(this, u"Создать свою радиостанцию"_s, "N73", "document-new");
+  e.publish = Later(this, u"Отправить на FTP данные радиостанции"_s, "FTP3", "document-send");
+  e.newStation = Later(this, u"Создать свою радиостанцию"_s, "N73", "document-new");
   addSeparator();
 
   QAction* chat = Entry(this, u"Чат"_s, "MenuChat");
@@ -100,7 +108,7 @@ MainMenu::MainMenu(const InstallationSettings& installation, ListenerOptions& li
   QAction* service = Entry(this, u"Служебные команды"_s, "MenuService");
   Bind(service, listeners.ServiceMenu);
   LaterCheck(this, u"Удаленное управление"_s, "N8");
-  LaterCheck(this, u"Локальное радио"_s, "CheckBox21");
+  e.localRadio = LaterCheck(this, u"Локальное радио"_s, "CheckBox21");
   addSeparator();
 
   QMenu* help = addMenu(u"Помощь"_s);

@@ -70,15 +70,20 @@ MainPanel::MainPanel(Station& station, QMenu* mainMenu, QWidget* parent) : QWidg
       {"Button16", u"Предыдущий", "media-skip-backward", PreviousTrackKey()},
       {"Button17", u"Следующий", "media-skip-forward", NextTrackKey()},
   };
-  for (const auto& c : commands) {
+  QAbstractButton** const places[] = {&buttons_.startRadio, &buttons_.stopRadio,
+                                      &buttons_.previousTrack, &buttons_.nextTrack};
+  for (std::size_t i = 0; i < std::size(commands); ++i) {
+    const auto& c = commands[i];
     QToolButton* button = Button(this, c.name, QString::fromUtf16(c.caption), false, c.picture);
     button->setToolTip(WithKey(button->toolTip(), c.key));
     row->addWidget(button);
+    *places[i] = button;
   }
   QToolButton* microphone =
       Button(this, "ButtonRecordMode", u"Включить микрофон"_s, false, "audio-input-microphone");
   microphone->setCheckable(true);
   row->addWidget(microphone);
+  buttons_.microphone = microphone;
 
   QToolButton* menu = Button(this, "ButtonMainMenu", u"Главное меню"_s, true, "open-menu");
   menu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -92,7 +97,8 @@ MainPanel::MainPanel(Station& station, QMenu* mainMenu, QWidget* parent) : QWidg
   connect(openMenu, &QAction::triggered, menu, &QToolButton::showMenu);
   addAction(openMenu);
   row->addWidget(menu);
-  row->addWidget(Button(this, "sSpeedButton1", u"Отправить на FTP"_s, false, "document-send"));
+  buttons_.publish = Button(this, "sSpeedButton1", u"Отправить на FTP"_s, false, "document-send");
+  row->addWidget(buttons_.publish);
   QToolButton* tray = Button(this, "sSpeedButton2", u"Свернуть в трей"_s, true, "go-down");
   connect(tray, &QToolButton::clicked, this, &MainPanel::TrayRequested);
   row->addWidget(tray);

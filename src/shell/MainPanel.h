@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QMenu;
 
 namespace tw {
@@ -19,11 +20,23 @@ class MainPanel : public QWidget {
   // The preview player's level meter; the preview feeds it by its name "PreviewLevel".
   QWidget* PreviewMeter() const { return previewMeter_; }
 
+  // The buttons whose commands the window's command sets wire (built disabled).
+  struct Buttons {
+    QAbstractButton* startRadio = nullptr;     // Button1
+    QAbstractButton* stopRadio = nullptr;      // Button2
+    QAbstractButton* previousTrack = nullptr;  // Button16
+    QAbstractButton* nextTrack = nullptr;      // Button17
+    QAbstractButton* microphone = nullptr;     // ButtonRecordMode
+    QAbstractButton* publish = nullptr;        // sSpeedButton1
+  };
+  const Buttons& Commands() const { return buttons_; }
+
  signals:
   void TrayRequested();
 
  private:
   QWidget* previewMeter_ = nullptr;
+  Buttons buttons_;
 };
 
 }  // namespace tw

@@ -17,12 +17,14 @@
 #include "shell/AboutDialog.h"
 #include "shell/Binding.h"
 #include "shell/BroadcastPage.h"
+#include "shell/CommandControls.h"
 #include "shell/CommandIcons.h"
 #include "shell/ConvertPage.h"
 #include "shell/InfoPage.h"
 #include "shell/ListenersChatPage.h"
 #include "shell/MainMenu.h"
 #include "shell/MainPanel.h"
+#include "shell/MonitorPanel.h"
 #include "shell/NewsPage.h"
 #include "shell/NowPlayingPanel.h"
 #include "shell/PlaceholderPage.h"
@@ -30,6 +32,7 @@
 #include "shell/PlayerPage.h"
 #include "shell/PlaylistPage.h"
 #include "shell/PollsPage.h"
+#include "shell/PreviewPanel.h"
 #include "shell/PublicationCommands.h"
 #include "shell/RadioCommands.h"
 #include "shell/RemoteControlMenu.h"
@@ -119,10 +122,35 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   connect(tray_, &Tray::ExitRequested, &station, &Station::RequestExit);
   connect(&station, &Station::ExitRequested, this, &QWidget::close);
   connect(&station, &Station::ShowPage, this, &MainWindow::ShowPage);
-  new RadioCommands(this, station);   // after every part that holds a broadcast control
-  new PlayerCommands(this, station);  // after every part that holds a player control
-  new PublicationCommands(this, station);
-  new WindowCommands(this, station);
+  // Each command's controls, by type from the regions that own them.
+  const MainMenu::Entries& m = menu->Commands();
+  const Tray::Entries& t = tray_->Commands();
+  const MainPanel::Buttons& b = mainPanel->Commands();
+  CommandControls controls;
+  controls.startRadio = {m.startRadio, t.play, b.startRadio};
+  controls.stopRadio = {m.stopRadio, t.stop, b.stopRadio};
+  controls.previousTrack = {m.previousTrack, t.previousTrack, b.previousTrack};
+  controls.nextTrack = {m.nextTrack, t.nextTrack, b.nextTrack};
+  controls.startOver = {m.startOver, t.startOver};
+  controls.microphone = {m.microphone, b.microphone};
+  controls.codecs = {info_->CodecsButton()};
+  controls.quickLoad = {m.quickLoad};
+  controls.quickSave = {m.quickSave};
+  controls.refresh = {m.refresh};
+  controls.checkFiles = {m.checkFiles};
+  controls.currentFolder = {m.currentFolder};
+  controls.publish = {m.publish, t.publish, b.publish};
+  controls.refreshAddress = {m.refreshAddress, strip->RefreshAddressButton()};
+  controls.newStation = {m.newStation};
+  controls.localRadio = {m.localRadio};
+  controls.listen = {m.listen, strip->Monitor()->ListenButton()};
+  controls.stopListening = {m.stopListening, strip->Monitor()->StopButton()};
+  controls.playPreview = {broadcast_->Playlist()->PlayPreviewAction(),
+                          strip->Preview()->PlayButton()};
+  new RadioCommands(this, station, controls);
+  new PlayerCommands(this, station, controls);
+  new PublicationCommands(this, station, controls);
+  new WindowCommands(this, station, controls);
 }
 
 MainWindow::~MainWindow() = default;
@@ -149,7 +177,8 @@ QWidget* MainWindow::BuildPages() {
   listeners_ = new ListenersChatPage(station_);
   auto* report = new ReportPage(station_);
   report->setObjectName(u"PageReport"_s);
-  auto* info = new InfoPage(station_);
+  info_ = new InfoPage(station_);
+  auto* info = info_;
   info->setObjectName(u"PageInfo"_s);
 
   pages_->addTab(broadcast, CommandIcon("audio-x-generic"), u"Содержимое трансляции"_s);

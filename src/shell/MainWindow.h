@@ -8,6 +8,7 @@ namespace tw {
 
 class AboutDialog;
 class BroadcastPage;
+class InfoPage;
 class ListenersChatPage;
 class SettingsPage;
 class Skins;
@@ -48,6 +49,7 @@ class MainWindow : public QMainWindow {
   QTabWidget* pages_ = nullptr;
   SettingsPage* settings_ = nullptr;
   BroadcastPage* broadcast_ = nullptr;
+  InfoPage* info_ = nullptr;
   ListenersChatPage* listeners_ = nullptr;
   Tray* tray_ = nullptr;
   Skins* skins_ = nullptr;

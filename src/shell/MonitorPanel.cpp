@@ -24,10 +24,12 @@ MonitorPanel::MonitorPanel(Station& station, QWidget* parent) : QWidget(parent) 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
-  row->addWidget(PlayerControls::Button(this, u"sSpeedButton15"_s, "media-playback-start",
-                                        u"Включить прослушивание"_s));
-  row->addWidget(PlayerControls::Button(this, u"sSpeedButton16"_s, "media-playback-stop",
-                                        u"Остановить прослушивание"_s));
+  listen_ = PlayerControls::Button(this, u"sSpeedButton15"_s, "media-playback-start",
+                                   u"Включить прослушивание"_s);
+  row->addWidget(listen_);
+  stop_ = PlayerControls::Button(this, u"sSpeedButton16"_s, "media-playback-stop",
+                                 u"Остановить прослушивание"_s);
+  row->addWidget(stop_);
   row->addWidget(PlayerControls::Volume(this, u"sTrackBar1"_s, monitor.Slider));
   auto* quality = new QPushButton(u"Настройки качества"_s, this);
   quality->setObjectName(u"sButton1"_s);

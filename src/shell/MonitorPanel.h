@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QAbstractButton;
+
 namespace tw {
 
 class Station;
@@ -15,6 +17,14 @@ class MonitorPanel : public QWidget {
   Q_OBJECT
  public:
   explicit MonitorPanel(Station& station, QWidget* parent = nullptr);
+
+  // sSpeedButton15 and sSpeedButton16, wired by the window's player commands.
+  QAbstractButton* ListenButton() const { return listen_; }
+  QAbstractButton* StopButton() const { return stop_; }
+
+ private:
+  QAbstractButton* listen_ = nullptr;
+  QAbstractButton* stop_ = nullptr;
 };
 
 }  // namespace tw

@@ -7,7 +7,7 @@
 #include "broadcast/Monitor.h"
 #include "broadcast/Preview.h"
 #include "shell/Binding.h"
-#include "shell/Commands.h"
+#include "shell/CommandControls.h"
 #include "shell/LedBar.h"
 #include "station/Station.h"
 
@@ -15,24 +15,19 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 
-PlayerCommands::PlayerCommands(QWidget* window, Station& station) : QObject(window) {
+PlayerCommands::PlayerCommands(QWidget* window, Station& station, const CommandControls& controls)
+    : QObject(window) {
   LocalPlayers& players = station.Players();
   Monitor& monitor = players.Monitor();
-  for (const char16_t* name : {u"N106", u"sSpeedButton15"}) {
-    Command(window, QString::fromUtf16(name), [&monitor] { monitor.Listen(); });
-  }
-  for (const char16_t* name : {u"N107", u"sSpeedButton16"}) {
-    Command(window, QString::fromUtf16(name), [&monitor] { monitor.StopListening(); });
-  }
-  for (const char16_t* name : {u"PlayPreview1", u"ToolButton72", u"sSpeedButton8"}) {
-    Command(window, QString::fromUtf16(name), [&station] {
-      const PlaylistTable& table = station.Playlist().Table();
-      const int row = table.SelectedRow();
-      if (row >= 0 && row < table.Count()) {
-        station.Players().Preview().PlayPreview(table.Row(row).Path);
-      }
-    });
-  }
+  Wire(controls.listen, window, [&monitor] { monitor.Listen(); });
+  Wire(controls.stopListening, window, [&monitor] { monitor.StopListening(); });
+  Wire(controls.playPreview, window, [&station] {
+    const PlaylistTable& table = station.Playlist().Table();
+    const int row = table.SelectedRow();
+    if (row >= 0 && row < table.Count()) {
+      station.Players().Preview().PlayPreview(table.Row(row).Path);
+    }
+  });
   if (auto* panelSwitch = window->findChild<QCheckBox*>(u"sCheckBox3"_s)) {
     Bind(panelSwitch, players.MonitorPanelShown);
   }

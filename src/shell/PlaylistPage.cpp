@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -31,7 +30,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -44,6 +42,7 @@
 #include "shell/Binding.h"
 #include "shell/CaptionWidth.h"
 #include "shell/CommandIcons.h"
+#include "shell/SystemOpener.h"
 #include "station/Station.h"
 
 namespace tw {
@@ -416,7 +415,8 @@ void PlaylistPage::BuildContextMenu() {
   m->addAction(u"Случайный порядок"_s, &playlist_, &Playlist::RandomOrder);
   m->addSeparator();
   // The window's player commands play the selected row's file.
-  later(u"Прослушать"_s, u"Ctrl+P"_s)->setObjectName(u"PlayPreview1"_s);
+  playPreview_ = later(u"Прослушать"_s, u"Ctrl+P"_s);
+  playPreview_->setObjectName(u"PlayPreview1"_s);
   m->addAction(u"Воспроизвести в системе"_s, this, [this] { OpenSelected(); });
   m->addAction(u"Конвертировать..."_s, this, [this] {
      station_.Converter().Fill(SelectedPath());
@@ -651,14 +651,14 @@ void PlaylistPage::CopyFileName() {
 void PlaylistPage::OpenSelected() {
   const QString path = SelectedPath();
   if (!path.isEmpty()) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    OpenInSystem(station_.FileTools, path);
   }
 }
 
 void PlaylistPage::OpenSelectedFolder() {
   const QString path = SelectedPath();
   if (!path.isEmpty()) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path.left(path.lastIndexOf(u'/'))));
+    OpenInSystem(station_.FileTools, path.left(path.lastIndexOf(u'/')));
   }
 }
 

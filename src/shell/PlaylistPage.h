@@ -31,6 +31,8 @@ class PlaylistPage : public QWidget {
   QMenu* ContextMenu() const { return contextMenu_; }
   // The progress bar and its cancel button ("Панель состояния процесса" shows and hides it).
   QWidget* ProgressPanel() const { return progressPanel_; }
+  // "Прослушать" of the context menu, wired by the window's player commands.
+  QAction* PlayPreviewAction() const { return playPreview_; }
 
  signals:
   // "Воспроизвести в радио" and a double click: the track start plays the row.
@@ -62,6 +64,7 @@ class PlaylistPage : public QWidget {
   void RenameSelected();
   void SyncSelectionToCore();
   void SyncSelectionFromCore();
+  QAction* playPreview_ = nullptr;
   bool filling_ = false;  // FillWidth is widening the title: not the operator's width
 
   Station& station_;

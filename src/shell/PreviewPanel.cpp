@@ -38,8 +38,8 @@ PreviewPanel::PreviewPanel(Station& station, QWidget* parent) : QWidget(parent) 
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
   // "Прослушать" runs through the window's player commands, with the playlist's entries.
-  row->addWidget(
-      PlayerControls::Button(this, u"sSpeedButton8"_s, "media-playback-start", u"Прослушать"_s));
+  play_ = PlayerControls::Button(this, u"sSpeedButton8"_s, "media-playback-start", u"Прослушать"_s);
+  row->addWidget(play_);
   QToolButton* pause =
       PlayerControls::Button(this, u"sSpeedButton17"_s, "media-playback-pause", u"Пауза"_s);
   connect(pause, &QToolButton::clicked, this, [&preview] { preview.PauseResume(); });

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QAbstractButton;
+
 namespace tw {
 
 class Station;
@@ -14,6 +16,12 @@ class PreviewPanel : public QWidget {
   Q_OBJECT
  public:
   explicit PreviewPanel(Station& station, QWidget* parent = nullptr);
+
+  // sSpeedButton8 "Прослушать", wired by the window's player commands.
+  QAbstractButton* PlayButton() const { return play_; }
+
+ private:
+  QAbstractButton* play_ = nullptr;
 };
 
 }  // namespace tw

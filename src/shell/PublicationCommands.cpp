@@ -12,7 +12,7 @@
 #include "publication/Connectivity.h"
 #include "publication/Publication.h"
 #include "shell/Binding.h"
-#include "shell/NamedCommand.h"
+#include "shell/CommandControls.h"
 #include "shell/NewStationDialog.h"
 #include "station/Station.h"
 
@@ -29,21 +29,20 @@ constexpr const char16_t* kCopiedPanels[] = {
 
 }  // namespace
 
-PublicationCommands::PublicationCommands(QWidget* window, Station& station)
+PublicationCommands::PublicationCommands(QWidget* window, Station& station,
+                                         const CommandControls& controls)
     : QObject(window), station_(station), dialog_(new NewStationDialog(station, window)) {
   Publication& publication = station.Publication();
   Connectivity& links = station.Connectivity();
-  for (const char16_t* name : {u"sSpeedButton1", u"FTP1", u"FTP3"}) {
-    WireCommand(window, QString::fromUtf16(name), [&publication] { publication.PublishAddress(); });
-  }
-  for (const char16_t* name : {u"Image3", u"IP2"}) {
-    WireCommand(window, QString::fromUtf16(name), [&links] { links.RefreshAddress(); });
-  }
-  WireCommand(window, u"N73"_s, [this] { dialog_->ShowCentred(); });
+  Wire(controls.publish, window, [&publication] { publication.PublishAddress(); });
+  Wire(controls.refreshAddress, window, [&links] { links.RefreshAddress(); });
+  Wire(controls.newStation, window, [this] { dialog_->ShowCentred(); });
   // "Локальное радио": the start of the broadcast then publishes nothing.
-  for (QAction* local : window->findChildren<QAction*>(u"CheckBox21"_s)) {
-    local->setEnabled(true);
-    Bind(local, station.Settings().Radio.LocalMode);
+  for (QObject* control : controls.localRadio) {
+    if (auto* local = qobject_cast<QAction*>(control)) {
+      local->setEnabled(true);
+      Bind(local, station.Settings().Radio.LocalMode);
+    }
   }
 
   if (auto* indicator = window->findChild<QLabel*>(u"Label12"_s)) {

@@ -11,11 +11,10 @@
 #include "broadcast/RadioControl.h"
 #include "broadcast/TrackSequencer.h"
 #include "shell/Binding.h"
+#include "shell/CommandControls.h"
 #include "shell/CommandIcons.h"
 #include "shell/CommandKeys.h"
-#include "shell/Commands.h"
 #include "shell/Led.h"
-#include "shell/NamedCommand.h"
 #include "shell/PlaylistPage.h"
 #include "station/Station.h"
 
@@ -23,34 +22,26 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 
-RadioCommands::RadioCommands(QWidget* window, Station& station)
+RadioCommands::RadioCommands(QWidget* window, Station& station, const CommandControls& controls)
     : QObject(window), window_(window), station_(station) {
   RadioControl& radio = station.Radio();
   TrackSequencer& tracks = radio.Tracks();
   tw::Microphone& sound = radio.Sound();
-  for (const char16_t* name : {u"Button1", u"N118", u"N30"}) {
-    WireCommand(window, QString::fromUtf16(name), [&radio] { radio.StartRadio(); });
-  }
-  for (const char16_t* name : {u"Button2", u"N119", u"N31"}) {
-    WireCommand(window, QString::fromUtf16(name), [&radio] { radio.StopRadio(); });
-  }
-  for (const char16_t* name : {u"Button16", u"N132", u"N29"}) {
-    WireCommand(window, QString::fromUtf16(name), [&tracks] { tracks.Previous(); });
-  }
-  for (const char16_t* name : {u"Button17", u"N131", u"N28"}) {
-    WireCommand(window, QString::fromUtf16(name), [&tracks] { tracks.Next(); });
-  }
+  Wire(controls.startRadio, window, [&radio] { radio.StartRadio(); });
+  Wire(controls.stopRadio, window, [&radio] { radio.StopRadio(); });
+  Wire(controls.previousTrack, window, [&tracks] { tracks.Previous(); });
+  Wire(controls.nextTrack, window, [&tracks] { tracks.Next(); });
   // The tray's "Начать заново" does what the main menu's "Начать сначала" does.
-  for (const char16_t* name : {u"N71", u"TrayStartOver"}) {
-    WireCommand(window, QString::fromUtf16(name), [&tracks] { tracks.StartOver(); });
-  }
-  for (const char16_t* name : {u"ButtonRecordMode", u"N117"}) {
-    WireCommand(window, QString::fromUtf16(name), [&sound] { sound.Toggle(); });
-  }
-  WireCommand(window, u"ButtonCodecs"_s, [&radio] { radio.ShowInstalledCodecs(); });
+  Wire(controls.startOver, window, [&tracks] { tracks.StartOver(); });
+  Wire(controls.microphone, window, [&sound] { sound.Toggle(); });
+  Wire(controls.codecs, window, [&radio] { radio.ShowInstalledCodecs(); });
 
   // The toggle's look follows the state, not the click.
-  for (QAbstractButton* button : window->findChildren<QAbstractButton*>(u"ButtonRecordMode"_s)) {
+  for (QObject* control : controls.microphone) {
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (button == nullptr) {
+      continue;
+    }
     button->setCheckable(true);
     Follow<bool>(button, sound.On, [button](bool on) {
       button->setChecked(on);
@@ -60,7 +51,11 @@ RadioCommands::RadioCommands(QWidget* window, Station& station)
       button->setToolTip(WithKey(hint, MicrophoneKey()));
     });
   }
-  for (QAction* action : window->findChildren<QAction*>(u"N117"_s)) {
+  for (QObject* control : controls.microphone) {
+    auto* action = qobject_cast<QAction*>(control);
+    if (action == nullptr) {
+      continue;
+    }
     action->setCheckable(true);
     Follow<bool>(action, sound.On, [action](bool on) { action->setChecked(on); });
   }

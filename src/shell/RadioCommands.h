@@ -7,11 +7,13 @@ class QWidget;
 
 namespace tw {
 
+struct CommandControls;
+
 class Led;
 class Station;
 
-// Ties the window's broadcast controls, found by their names wherever the window's parts put
-// them, to the radio: the start, stop, track and microphone buttons and menu entries, the
+// Ties the window's broadcast controls, as the window gathered them (CommandControls), to the
+// radio: the start, stop, track and microphone buttons and menu entries, the
 // status panel, the two lamps (blinking every 700 ms while on), the microphone button's
 // picture and hint, the tray hint, the codec list and playing a chosen playlist row.
 class RadioCommands : public QObject {
@@ -19,7 +21,7 @@ class RadioCommands : public QObject {
  public:
   static constexpr int kBlinkMs = 700;
 
-  RadioCommands(QWidget* window, Station& station);
+  RadioCommands(QWidget* window, Station& station, const CommandControls& controls);
 
  private:
   void Blink();

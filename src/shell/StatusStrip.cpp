@@ -53,11 +53,13 @@ StatusStrip::StatusStrip(Station& station, QWidget* parent)
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(4, 2, 4, 2);
 
-  row->addWidget(PictureButton(this, "Image3", u"Обновить IP"_s, "network-wired"));
+  refreshAddress_ = PictureButton(this, "Image3", u"Обновить IP"_s, "network-wired");
+  row->addWidget(refreshAddress_);
   date_->setObjectName(u"DateLabel1"_s);
   row->addWidget(date_);
   row->addStretch(1);
-  row->addWidget(new PreviewPanel(station, this));
+  preview_ = new PreviewPanel(station, this);
+  row->addWidget(preview_);
 
   auto* address = new QLabel(u"127.0.0.1"_s, this);
   address->setObjectName(u"Label11"_s);
@@ -70,7 +72,8 @@ StatusStrip::StatusStrip(Station& station, QWidget* parent)
   link->setToolTip(u"Соединение с интернет (опция может быть отключена)"_s);
   link->setFrameShape(QFrame::StyledPanel);
   row->addWidget(link);
-  monitor_ = new tw::MonitorPanel(station, this);
+  monitorPanel_ = new tw::MonitorPanel(station, this);
+  monitor_ = monitorPanel_;
   monitorHide_ = monitor_->findChild<QLabel*>(u"sLabel22"_s);
   row->addWidget(monitor_);
 

@@ -3,10 +3,13 @@
 #include <QTimer>
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 
 namespace tw {
 
+class MonitorPanel;
+class PreviewPanel;
 class Station;
 
 // The status strip ("Panel17") at the foot of the window: "Обновить IP", the current date and
@@ -21,6 +24,10 @@ class StatusStrip : public QWidget {
   QLabel* DateLabel() const { return date_; }
   QWidget* MonitorPanel() const { return monitor_; }
   QLabel* MonitorHide() const { return monitorHide_; }
+  // Image3 "Обновить IP".
+  QAbstractButton* RefreshAddressButton() const { return refreshAddress_; }
+  tw::MonitorPanel* Monitor() const { return monitorPanel_; }
+  tw::PreviewPanel* Preview() const { return preview_; }
 
   // "hh:mm:ss - d/M/yyyy" with the system's date separator in place of the slash.
   static QString DateFormat();
@@ -31,6 +38,9 @@ class StatusStrip : public QWidget {
   QLabel* date_;
   QWidget* monitor_ = nullptr;
   QLabel* monitorHide_ = nullptr;
+  QAbstractButton* refreshAddress_ = nullptr;
+  tw::MonitorPanel* monitorPanel_ = nullptr;
+  tw::PreviewPanel* preview_ = nullptr;
   QTimer clock_;
 };
 

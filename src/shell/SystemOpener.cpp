@@ -1,6 +1,8 @@
 #include "shell/SystemOpener.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QUrl>
 
 #include "files/FileHandOffs.h"
@@ -11,7 +13,13 @@ void OpenInSystem(const FileHandOffs& handOffs, const QString& path) {
   if (handOffs.openInSystem) {
     handOffs.openInSystem(path);
   } else {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+      QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Открыть"),
+                           QStringLiteral("Система не смогла открыть «%1»: для него не "
+                                          "назначена программа или нет средства открытия "
+                                          "файлов рабочего стола.")
+                               .arg(path));
+    }
   }
 }
 

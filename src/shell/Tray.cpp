@@ -12,8 +12,8 @@ using namespace Qt::StringLiterals;
 namespace tw {
 namespace {
 
-// Every entry has an object name, so its command is wired by that name (WireCommand); until
-// then it stays disabled.
+// Every entry has an object name, for finding it; the entries of commands stay disabled until
+// the window's command sets wire them through Commands().
 QAction* Entry(QMenu* menu, const QString& caption, const char* objectName, bool enabled,
                const char* icon = nullptr) {
   QAction* action = menu->addAction(caption);
@@ -32,13 +32,14 @@ Tray::Tray(QWidget* window)
   menu_->setObjectName(u"TrayMenu"_s);
   connect(Entry(menu_, u"Открыть"_s, "TrayOpen", true), &QAction::triggered, this, &Tray::Restore);
   menu_->addSeparator();
-  Entry(menu_, u"Отправить на FTP"_s, "FTP1", false, "document-send");
+  entries_.publish = Entry(menu_, u"Отправить на FTP"_s, "FTP1", false, "document-send");
   menu_->addSeparator();
-  Entry(menu_, u"Воспроизвести"_s, "N30", false, "media-playback-start");
-  Entry(menu_, u"Остановить"_s, "N31", false, "media-playback-stop");
-  Entry(menu_, u"Следующий трек"_s, "N28", false, "media-skip-forward");
-  Entry(menu_, u"Предыдущий трек"_s, "N29", false, "media-skip-backward");
-  Entry(menu_, u"Начать заново"_s, "TrayStartOver", false, "media-seek-backward");
+  entries_.play = Entry(menu_, u"Воспроизвести"_s, "N30", false, "media-playback-start");
+  entries_.stop = Entry(menu_, u"Остановить"_s, "N31", false, "media-playback-stop");
+  entries_.nextTrack = Entry(menu_, u"Следующий трек"_s, "N28", false, "media-skip-forward");
+  entries_.previousTrack = Entry(menu_, u"Предыдущий трек"_s, "N29", false, "media-skip-backward");
+  entries_.startOver =
+      Entry(menu_, u"Начать заново"_s, "TrayStartOver", false, "media-seek-backward");
   menu_->addSeparator();
   connect(Entry(menu_, u"О программе"_s, "TrayAbout", true, "help-about"), &QAction::triggered,
           this, &Tray::AboutRequested);

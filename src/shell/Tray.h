@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
@@ -23,6 +24,17 @@ class Tray : public QObject {
   bool IconVisible() const;
   QMenu* Menu() const { return menu_; }
 
+  // The entries whose commands the window's command sets wire.
+  struct Entries {
+    QAction* publish = nullptr;        // FTP1
+    QAction* play = nullptr;           // N30
+    QAction* stop = nullptr;           // N31
+    QAction* nextTrack = nullptr;      // N28
+    QAction* previousTrack = nullptr;  // N29
+    QAction* startOver = nullptr;      // TrayStartOver
+  };
+  const Entries& Commands() const { return entries_; }
+
  signals:
   void AboutRequested();
   void ExitRequested();
@@ -31,6 +43,7 @@ class Tray : public QObject {
   QWidget* window_;
   QMenu* menu_;
   QSystemTrayIcon* icon_;
+  Entries entries_;
 };
 
 }  // namespace tw

@@ -8,27 +8,28 @@
 
 #include "playlist/Playlist.h"
 #include "shell/Binding.h"
-#include "shell/NamedCommand.h"
+#include "shell/CommandControls.h"
 #include "station/Station.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw {
 
-WindowCommands::WindowCommands(QWidget* window, Station& station) : QObject(window) {
+WindowCommands::WindowCommands(QWidget* window, Station& station, const CommandControls& controls)
+    : QObject(window) {
   tw::Playlist& playlist = station.Playlist();
-  const std::pair<const char16_t*, void (tw::Playlist::*)()> playlistEntries[] = {
-      {u"MenuQuickLoad", &Playlist::LoadDefaultPlaylist},
-      {u"MenuQuickSave", &Playlist::SaveDefaultPlaylist},
-      {u"MenuRefresh", &Playlist::RefreshCommand},
-      {u"MenuCheckFiles", &Playlist::CheckFiles},
+  const std::pair<const CommandControls::Controls*, void (tw::Playlist::*)()> playlistEntries[] = {
+      {&controls.quickLoad, &Playlist::LoadDefaultPlaylist},
+      {&controls.quickSave, &Playlist::SaveDefaultPlaylist},
+      {&controls.refresh, &Playlist::RefreshCommand},
+      {&controls.checkFiles, &Playlist::CheckFiles},
   };
-  for (const auto& [name, command] : playlistEntries) {
+  for (const auto& [entries, command] : playlistEntries) {
     const auto run = command;
-    WireCommand(window, QString::fromUtf16(name), [&playlist, run] { (playlist.*run)(); });
+    Wire(*entries, window, [&playlist, run] { (playlist.*run)(); });
   }
   // The folder of the file the current-file label shows, only when that file exists.
-  WireCommand(window, u"N37"_s, [&playlist] {
+  Wire(controls.currentFolder, window, [&playlist] {
     const QFileInfo file(playlist.CurrentFileLabel.Get());
     if (file.isFile()) {
       QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));

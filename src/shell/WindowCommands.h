@@ -6,15 +6,16 @@ class QWidget;
 
 namespace tw {
 
+struct CommandControls;
+
 class Station;
 
 // Wires the main menu's entries and the status strip's buttons whose commands belong to the
-// playlist and the station itself, by the entries' object names (WireCommand). Create it
-// once the window holds its menus and strips.
+// playlist and the station itself, as the window gathered them (CommandControls).
 class WindowCommands : public QObject {
   Q_OBJECT
  public:
-  WindowCommands(QWidget* window, Station& station);
+  WindowCommands(QWidget* window, Station& station, const CommandControls& controls);
 };
 
 }  // namespace tw

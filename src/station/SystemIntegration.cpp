@@ -42,7 +42,9 @@ void SystemIntegration::StartWithSystem(bool on) {
   }
   const Result written = Autostart::Write(startCommand_);
   if (!written) {
-    prompt_.FailureBox(written.error());  // the switch keeps its new state
+    // The switch keeps its new state.
+    prompt_.FailureBox(QStringLiteral("Не удалось записать файл автозапуска «%1»: %2")
+                           .arg(Autostart::EntryPath(), written.error()));
   }
 }
 

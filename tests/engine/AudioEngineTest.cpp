@@ -6,8 +6,8 @@
 
 #include "engine/EngineTestSupport.h"
 #include "platform/audio/AudioEngine.h"
-#include "platform/audio/LockedPlayerList.h"
 #include "platform/audio/NullCapture.h"
+#include "support/LockedPlayerList.h"
 #include "support/TestSupport.h"
 
 namespace tw {

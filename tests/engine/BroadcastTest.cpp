@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "broadcast/Broadcast.h"
-#include "broadcast/PlaylistPlayerList.h"
 #include "engine/EngineTestSupport.h"
 #include "platform/audio/FileCapture.h"
-#include "platform/audio/LockedPlayerList.h"
 #include "playlist/PlaylistTable.h"
+#include "support/LockedPlayerList.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -249,7 +248,7 @@ TEST(BroadcastOnThePlaylist, PlaysTheTableFromItsCurrentRow) {
     table.Append({u"-"_s, path, u"0"_s, u"-"_s, u"-"_s});
   }
   table.Player().SetCurrentIndex(1);
-  PlaylistPlayerList list(table.Player());
+  AudioPlayList& list = table.Player();
   test::FakeStreamOutput output;
   Broadcast broadcast(list, output);
   broadcast.SetRealTime(false);

@@ -7,9 +7,9 @@
 #include "convert/Mp3Frames.h"
 #include "engine/EngineTestSupport.h"
 #include "platform/audio/AudioEngine.h"
-#include "platform/audio/LockedPlayerList.h"
 #include "platform/audio/Mp3FrameSplitter.h"
 #include "platform/audio/NullCapture.h"
+#include "support/LockedPlayerList.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;

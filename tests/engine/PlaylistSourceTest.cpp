@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/EngineTestSupport.h"
-#include "platform/audio/LockedPlayerList.h"
 #include "platform/audio/PlaylistSource.h"
+#include "support/LockedPlayerList.h"
 #include "support/TestSupport.h"
 
 namespace tw {

@@ -5,9 +5,9 @@
 
 #include "broadcast/Broadcast.h"
 #include "engine/EngineTestSupport.h"
-#include "platform/audio/LockedPlayerList.h"
 #include "platform/audio/NullCapture.h"
 #include "stream/RadioPortOutput.h"
+#include "support/LockedPlayerList.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;

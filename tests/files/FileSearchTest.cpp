@@ -315,24 +315,13 @@ TEST_F(FileSearchTest, RowCommandsAddInListOrderAndRemoveTheFirst) {
   EXPECT_EQ(Finder().Table().Count(), 2);
 }
 
-// The large tree of the load tools: 100,000 files, 10,000 of them "*.mp3" without case.
+// The large tree of make_tree.py (beside this file): 100,000 files, 10,000 of them "*.mp3"
+// without case.
 class FileSearchTreeTest : public FileSearchTest {
  protected:
   static void SetUpTestSuite() {
     bigTree = std::make_unique<QTemporaryDir>();
-    // The load tools sit beside the project's checkout (or its work trees).
-    QString script;
-    for (const QString& up : {u"/.."_s, u"/../.."_s}) {
-      const QString candidate =
-          QStringLiteral(TW_SOURCE_DIR) + up + u"/shared/tools/loadgen/make_tree.py"_s;
-      if (QFile::exists(candidate)) {
-        script = candidate;
-        break;
-      }
-    }
-    if (script.isEmpty()) {
-      return;
-    }
+    const QString script = QStringLiteral(TW_SOURCE_DIR) + u"/tests/files/make_tree.py"_s;
     QProcess make;
     make.start(u"python3"_s, {script, bigTree->path()});
     made = make.waitForFinished(120000) && make.exitCode() == 0;

@@ -90,7 +90,7 @@ TEST_F(SystemIntegrationTest, AFailureToWriteShowsTheSystemsReason) {
   autostart.Set(true);
   ASSERT_EQ(prompt.calls.size(), 1u);
   EXPECT_EQ(prompt.calls[0].what, u"FailureBox"_s);
-  EXPECT_FALSE(prompt.calls[0].text.isEmpty());
+  EXPECT_TRUE(prompt.calls[0].text.contains(Entry())) << prompt.calls[0].text.toStdString();
   EXPECT_TRUE(autostart.Get());
   autostart.Set(false);  // a removal that cannot happen is silent
   EXPECT_EQ(prompt.calls.size(), 1u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <memory>
 
 #include "platform/audio/BuiltInPlayer.h"
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
       [](const tw::PlaybackSettings&) { return std::make_unique<tw::NullPlayback>(); });
   tw::EmbeddedPlayer::SetDefaultOutputs(QStringLiteral("null"), QStringLiteral("null"));
   TestApplication app(argc, argv);
+  // The embedded player (libmpv) starts only with numbers formatted the C way. Set once, after
+  // the application object took the user's locale and before any thread of ours starts:
+  // setlocale is not safe while other threads run (as main() does).
+  std::setlocale(LC_NUMERIC, "C");
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -23,10 +23,6 @@ AudioEngine::~AudioEngine() {
   }
 }
 
-AudioFormat AudioEngine::StreamFormat() const {
-  return {formatRate_, formatChannels_};
-}
-
 Result AudioEngine::Start(const EngineSettings& settings, AsfStreamSink& sink,
                           std::unique_ptr<CaptureSource> capture) {
   if (running_) {
@@ -40,8 +36,6 @@ Result AudioEngine::Start(const EngineSettings& settings, AsfStreamSink& sink,
   }
   running_ = true;
   stop_ = false;
-  formatRate_ = 0;
-  formatChannels_ = 0;
   thread_ = std::thread(&AudioEngine::Run, this, settings, &sink, std::move(capture));
   return Result::Ok();
 }
@@ -67,8 +61,6 @@ bool AudioEngine::WaitUntil(std::chrono::steady_clock::time_point at) {
 Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
                            std::unique_ptr<CaptureSource>& capture, QString& failedPath) {
   const AudioFormat format = source_.Format();
-  formatRate_ = format.sampleRate;
-  formatChannels_ = format.channels;
   const auto chosen = WmaFormatTable::Choose(format, settings.encoder);
   if (!chosen) {
     return Result::Fail(QString::fromUtf16(WmaEncoder::kInitFailed));

@@ -75,8 +75,6 @@ class AudioEngine : public QObject {
   const RealTimeMixer& Mixer() const { return mixer_; }
   // The second encoding of the mix: consumers attach their MP3 sinks here (see Mp3Stream).
   Mp3Stream& Mp3() { return mp3_; }
-  // The stream format of the current run (invalid before the first file is open).
-  AudioFormat StreamFormat() const;
   // The file the engine plays (main thread: the path of the last announced item).
   const QString& CurrentPath() const { return currentPath_; }
   // The file the last ThreadError is about: the one that failed, else the one on air.
@@ -110,8 +108,6 @@ class AudioEngine : public QObject {
   std::atomic<bool> stop_{false};
   std::mutex waitMutex_;
   std::condition_variable wake_;
-  std::atomic<int> formatRate_{0};
-  std::atomic<int> formatChannels_{0};
   QString currentPath_;
   QString failedPath_;
 };

@@ -3,7 +3,6 @@
 #include <QLoggingCategory>
 #include <QTimer>
 #include <algorithm>
-#include <clocale>
 #include <cstring>
 #include <optional>
 
@@ -94,11 +93,6 @@ EmbeddedPlayer::~EmbeddedPlayer() {
   }
 }
 
-void EmbeddedPlayer::SetOutputs(const QString& audio, const QString& video) {
-  audioOutput_ = audio;
-  videoOutput_ = video;
-}
-
 void EmbeddedPlayer::SetVideoWindow(quint64 windowId) {
   window_ = windowId;
   if (!mpv_) {
@@ -113,8 +107,6 @@ Result EmbeddedPlayer::Init() {
   if (mpv_) {
     return Result::Ok();
   }
-  // libmpv refuses to start unless numbers are formatted the C way.
-  std::setlocale(LC_NUMERIC, "C");
   mpv_handle* handle = mpv_create();
   if (handle == nullptr) {
     return Result::Fail(u"The media player cannot start"_s);
@@ -281,12 +273,6 @@ void EmbeddedPlayer::SetVolume(int volume) {
   if (mpv_) {
     double value = volume_;
     mpv_set_property(mpv_.get(), "volume", MPV_FORMAT_DOUBLE, &value);
-  }
-}
-
-void EmbeddedPlayer::SetFullScreen(bool on) {
-  if (mpv_) {
-    mpv_set_property_string(mpv_.get(), "fullscreen", on ? "yes" : "no");
   }
 }
 

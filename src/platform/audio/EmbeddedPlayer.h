@@ -15,6 +15,7 @@ namespace tw {
 // plays, takes a volume 0 .. 100 and can go full screen. Its video goes into a window the
 // shell gives it; without one (headless, or before the shell gives one) it plays audio only.
 // The library is set up at the first Play, so a station that never plays never loads it.
+// It needs LC_NUMERIC "C", which the program sets at its start, before any thread runs.
 // While something plays it reports, several times a tenth of a second, the position heard and
 // the level of the sound at its output, so meters and clocks follow it as they follow the
 // built-in player.
@@ -29,11 +30,8 @@ class EmbeddedPlayer : public QObject {
   explicit EmbeddedPlayer(QObject* parent = nullptr);
   ~EmbeddedPlayer() override;
 
-  // The audio and video outputs to use ("null" in tests); empty: libmpv's own choice.
-  // Takes effect when the library is set up (before the first Play).
-  void SetOutputs(const QString& audio, const QString& video);
-  // The outputs of players created from now on (test programs set "null", so no test ever
-  // plays on a sound card or opens a window). Call before any player exists.
+  // The audio and video outputs of players created from now on (test programs set "null", so no
+  // test ever plays on a sound card or opens a window). Call before any player exists.
   static void SetDefaultOutputs(const QString& audio, const QString& video);
   // The native window the video goes into; 0: none (audio only). Takes effect with the next
   // file when given after the set-up.
@@ -56,7 +54,6 @@ class EmbeddedPlayer : public QObject {
   // Clamped to 0 .. 100.
   void SetVolume(int volume);
   int Volume() const { return volume_; }
-  void SetFullScreen(bool on);
 
  signals:
   // Playback began, ended, paused or resumed.

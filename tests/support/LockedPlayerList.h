@@ -7,8 +7,9 @@
 
 namespace tw {
 
-// A player list kept behind a mutex: enough for tools and tests, and the model of what the
-// playlist's own list must guarantee. Any thread may call any method.
+// A player list kept behind a mutex, for the tests and benchmarks that feed the engine a fixed
+// list: the model of what the playlist's own list must guarantee. Any thread may call any
+// method.
 class LockedPlayerList : public PlayerList {
  public:
   LockedPlayerList() = default;

@@ -1,4 +1,4 @@
-#include "platform/audio/LockedPlayerList.h"
+#include "support/LockedPlayerList.h"
 
 namespace tw {
 
