@@ -195,7 +195,9 @@ TEST_F(Mp3Listeners, FirstHearsTheStreamFromItsStartALaterOneFromAFrameNearTheLi
       << "the late listener gets the rest of the stream";
 
   EXPECT_EQ(first.Body(), stream) << "from the first frame on, byte for byte";
-  const qsizetype joinedAt = stream.indexOf(late.Body().first(4000));
+  // The stream is one tone twice, so where the late listener joined is told by the rest it
+  // got (the wait above), never by a search for its first bytes.
+  const qsizetype joinedAt = stream.size() - late.Body().size();
   ASSERT_GE(joinedAt, 0) << "the late listener hears the same stream";
   const std::vector<qsizetype> starts = FrameStarts(stream);
   EXPECT_TRUE(std::binary_search(starts.begin(), starts.end(), joinedAt))
