@@ -255,6 +255,14 @@ void RadioControl::Done() {
 
 void RadioControl::ListenersChanged(const ListenerChange& change) {
   listeners_.ApplyStreamListenerChange(change);
+  // A listener dropped as too slow is among those that went: the statistics count the new
+  // ones (the server's own count never goes back, the statistics' does at a reset).
+  const quint64 dropped = output_->SlowListenersDropped();
+  if (dropped != slowDroppedSeen_) {
+    stats_.SlowListenersDropped += qint64(dropped - slowDroppedSeen_);
+    slowDroppedSeen_ = dropped;
+    stats_.NotifyChanged();
+  }
 }
 
 void RadioControl::UpdateStationData() {

@@ -126,7 +126,8 @@ class RadioControl : public QObject, public TrackCommands {
   std::unique_ptr<tw::Watchdog> watchdog_;
   std::unique_ptr<IcecastRelay> icecast_;  // after the broadcast whose MP3 encoding it feeds on
   std::unique_ptr<StationStatusPublisher> status_;  // after the output it publishes to
-  bool stopping_ = false;                           // from the operator's stop to the done event
+  quint64 slowDroppedSeen_ = 0;  // the stream server's count at the last listener change
+  bool stopping_ = false;        // from the operator's stop to the done event
   int limitObserver_ = 0;
 };
 

@@ -4,9 +4,9 @@
 
 namespace tw {
 
-// The seven counters of the running program, shown on the information page. Nothing saves
-// them; the reset sets all seven to zero together. Whoever changes a counter calls
-// NotifyChanged, so the pages showing them refresh. Main thread only.
+// The counters of the running program, shown on the information page. Nothing saves them;
+// the reset sets them all to zero together. Whoever changes a counter calls NotifyChanged, so
+// the pages showing them refresh. Main thread only.
 class Statistics : public QObject {
   Q_OBJECT
  public:
@@ -17,6 +17,8 @@ class Statistics : public QObject {
   int ForcedStartCount = 0;
   int MicrophoneSeconds = 0;
   int RadioSeconds = 0;
+  // Listeners the stream server let go for falling too far behind the stream.
+  qint64 SlowListenersDropped = 0;
 
   void Reset() {
     PeakListeners = 0;
@@ -26,6 +28,7 @@ class Statistics : public QObject {
     ForcedStartCount = 0;
     MicrophoneSeconds = 0;
     RadioSeconds = 0;
+    SlowListenersDropped = 0;
   }
   void NotifyChanged() { emit Changed(); }
 

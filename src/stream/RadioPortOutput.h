@@ -31,6 +31,7 @@ class RadioPortOutput : public StreamOutput {
 
   // The port bound by the last Start (the one chosen by the system for port 0).
   int Port() const { return server_.Port(); }
+  quint64 SlowListenersDropped() const { return server_.SlowListenersDropped(); }
   // See StreamServer::SetConnectionsPerAddress.
   void SetConnectionsPerAddress(int perAddress, const QStringList& exemptAddresses) {
     server_.SetConnectionsPerAddress(perAddress, exemptAddresses);

@@ -16,6 +16,7 @@ struct StationStatus {
   QString artist;  // now playing
   QString title;
   int listeners = 0;
+  qint64 slowListenersDropped = 0;  // since the station started
   bool onAir = false;
   int mp3Kbps = 128;  // the MP3 encoder's bitrate, announced as icy-br
   // The station's history as it draws it: the recent plays (the body of /history.json) and

@@ -16,6 +16,7 @@ QByteArray StatusJson::Body(const StationStatus& status) {
                          {QStringLiteral("genre"), status.genre},
                          {QStringLiteral("nowPlaying"), nowPlaying},
                          {QStringLiteral("listeners"), status.listeners},
+                         {QStringLiteral("slowListenersDropped"), status.slowListenersDropped},
                          {QStringLiteral("onAir"), status.onAir}};
   return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }

@@ -101,6 +101,10 @@ void StreamServer::Stop() {
   listeners_.clear();
 }
 
+quint64 StreamServer::SlowListenersDropped() const {
+  return worker_->SlowDropped();
+}
+
 int StreamServer::ClientCount() const {
   const std::lock_guard lock(listenersMutex_);
   return int(listeners_.size());

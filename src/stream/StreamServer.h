@@ -91,6 +91,8 @@ class StreamServer : public QObject, public AsfStreamSink {
   void Packet(const QByteArray& packet, qint64 sendTimeMs) override;
   void EndSession() override;
 
+  // Listeners dropped as too slow since the server was made (any thread).
+  quint64 SlowListenersDropped() const;
   // Sink calls lost because the inbox was full (a stalled server thread).
   quint64 DroppedSinkCalls() const { return inbox_.Dropped(); }
 

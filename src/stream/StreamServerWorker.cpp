@@ -8,14 +8,9 @@
 #include "platform/net/EpollLoop.h"
 #include "platform/net/SocketIo.h"
 #include "platform/net/TcpListener.h"
-#include "stream/IcyMetadataBlock.h"
 #include "stream/MmshFraming.h"
-#include "stream/Mp3Feed.h"
-#include "stream/Mp3FrameSync.h"
-#include "stream/Mp3ResponseHead.h"
 #include "stream/RadioPortAnswer.h"
 #include "stream/StationStatusBox.h"
-#include "stream/StreamServerInbox.h"
 
 namespace tw {
 
@@ -35,17 +30,6 @@ constexpr char kOutputError[] = "Windows Media output error.";
 // The loop's tag of the listening socket; client ids count up from 1 and never reach it.
 constexpr quint64 kListenTag = ~quint64(0) - 1;
 
-// A new listener first gets up to this much of the most recent packets, so a player fills its
-// buffer (3.1 s of preroll in the encoder's header) in a moment instead of waiting for it live:
-// about 4 s at 128 kbit/s, the same burst a common relay sends by default.
-constexpr qint64 kBurstBytes = 64 * 1024;
-// How far behind the newest byte a listener may fall (beyond the burst) before it is dropped:
-// 10 s of the stream's own rate. Long enough for a listener on a poor line to ride out a stall,
-// short enough that a dead or stopped reader is let go soon and that the shared ring stays
-// small (about 200 KiB at 128 kbit/s).
-constexpr qint64 kMaxLagSeconds = 10;
-// The floor of that cap, for very low bitrates.
-constexpr qint64 kMinLagBytes = 128 * 1024;
 // Kernel send buffer asked for each client (the kernel doubles it): 4 s of 128 kbit/s. A larger
 // buffer would only hide a slow client from the lag cap and cost kernel memory: 10,000
 // autotuned buffers could take gigabytes.
@@ -89,46 +73,33 @@ constexpr int kSweepIntervalMs = 500;
 // and writing each listener two or three packets at once instead of one halves the system
 // calls, which are nearly all of a fan-out's CPU time.
 constexpr auto kFlushInterval = 500ms;
-// The MP3 ring's lag cap until the encoder tells its bitrate: as for the highest one offered.
-constexpr int kMp3MaxBitsPerSecond = 320000;
-// How long an MP3 listener waits for frames before it is let go: the encoder runs while the
-// port serves, so this only ends a stream that never comes (an encoder that cannot start) or
-// stopped.
-constexpr auto kMp3SilenceTimeout = 10s;
 // An MP3 listener that asked for titles gets at most this many writes per pass (one chunk's
 // rest and its block each): a new listener's burst takes a few, the live stream one.
 constexpr int kMaxIcyWritesPerPass = 32;
 
-// The lag cap of a feed of this rate: the burst plus kMaxLagSeconds.
-qint64 LagCapFor(int bitsPerSecond) {
-  return std::max(kMinLagBytes, kBurstBytes + qint64(bitsPerSecond) / 8 * kMaxLagSeconds);
-}
-
 }  // namespace
 
 QByteArrayView StreamServerWorker::ChunkView(const Client& c, const PacketRing::Chunk& chunk) {
-  if (c.route != RadioPortRoute::Kind::Windows || c.kind != MmshRequest::Kind::PlainAsf) {
-    return QByteArrayView(chunk.bytes);
-  }
-  if (chunk.end) {
-    return {};
-  }
-  return QByteArrayView(chunk.bytes).sliced(MmshFraming::kPrefixBytes);
-}
-
-QByteArrayView StreamServerWorker::WithOwnClock(Client& c, const PacketRing::Chunk& chunk) {
-  const QByteArrayView view = ChunkView(c, chunk);
-  if (c.ring != &asf_ || chunk.end) {
-    return view;
-  }
-  return retimer_.View(view, c.kind == MmshRequest::Kind::PlainAsf ? 0 : MmshFraming::kPrefixBytes,
-                       c.clockBase);
+  return c.feed->View(c, chunk);
 }
 
 StreamServerWorker::StreamServerWorker(EpollLoop& loop, StreamServerInbox& inbox, Mp3Feed& mp3,
                                        const StationStatusBox& status, Callbacks callbacks)
-    : loop_(loop), inbox_(inbox), mp3Feed_(mp3), status_(status), callbacks_(std::move(callbacks)) {
-  mp3_.Reset(LagCapFor(kMp3MaxBitsPerSecond));
+    : loop_(loop), status_(status), callbacks_(std::move(callbacks)), asf_(inbox), mp3_(mp3) {
+  feedEvents_.newSession = [this] {
+    // Clients still finishing the previous session would now read another session's packets.
+    for (auto& [id, c] : clients_) {
+      if (c->ring && !c->dead) {
+        Close(*c, "new session");
+      }
+    }
+  };
+  feedEvents_.failed = [this] {
+    if (callbacks_.failed) {
+      callbacks_.failed(QString::fromLatin1(kOutputError));
+    }
+  };
+  feedEvents_.offerNow = [this] { nextFlush_ = Clock::now(); };
 }
 
 StreamServerWorker::~StreamServerWorker() = default;
@@ -194,10 +165,13 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
     if (flushPending_ && Clock::now() >= nextFlush_) {
       flushPending_ = false;
       nextFlush_ = Clock::now() + kFlushInterval;
-      SealMp3();
+      for (ListenerFeed* feed : Feeds()) {
+        feed->Seal();
+      }
       DropLaggards();
-      mp3_.Trim();
-      TrimTitles();
+      for (ListenerFeed* feed : Feeds()) {
+        feed->Trim();
+      }
       FlushAll();
     }
     ServeReady();
@@ -217,18 +191,9 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
   TellRefusals(false);
   loop_.Remove(listener.Descriptor());
   running_ = false;
-  // The next run's MP3 listeners hear that run's encoder, not what is left of this one; the
-  // title on air stays until the encoder tells another.
-  Mp3Inbox::Item left;
-  while (mp3Feed_.Inbox().Pop(left)) {
-    if (left.kind == Mp3Inbox::Item::Kind::Title) {
-      OnMp3Title(left.title);
-    }
+  for (ListenerFeed* feed : Feeds()) {
+    feed->EndRun();
   }
-  mp3Pending_.clear();
-  mp3_.Reset(mp3_.LagCapBytes());
-  mp3Fresh_ = mp3_.EndSeq();
-  TrimTitles();
   if (slowDropped_ > 0) {
     qCInfo(lcStreamServer) << "listeners dropped as too slow in this run:" << slowDropped_;
     slowDropped_ = 0;
@@ -243,189 +208,27 @@ void StreamServerWorker::Fail(const char* what) {
   }
 }
 
-// ---- the session, fed by the encoder through the inbox --------------------------------------
+// ---- the feeds, fed by their encoders through their inboxes --------------------------------
 
 void StreamServerWorker::ProcessInbox() {
-  StreamServerInbox::Item item;
-  bool packets = false;
-  while (inbox_.Pop(item)) {
-    switch (item.kind) {
-      case StreamServerInbox::Item::Kind::Start:
-        OnSessionStart(item.bytes, item.packetSize, item.bitsPerSecond);
-        break;
-      case StreamServerInbox::Item::Kind::Packet:
-        OnPacket(item.bytes);
-        packets = true;
-        break;
-      case StreamServerInbox::Item::Kind::End:
-        OnSessionEnd();
-        packets = true;
-        break;
-    }
+  bool bytes = false;
+  for (ListenerFeed* feed : Feeds()) {
+    bytes = feed->Drain(feedEvents_) || bytes;
   }
-  Mp3Inbox::Item mp3;
-  while (mp3Feed_.Inbox().Pop(mp3)) {
-    switch (mp3.kind) {
-      case Mp3Inbox::Item::Kind::Start:
-        OnMp3Start(mp3.kbps);
-        break;
-      case Mp3Inbox::Item::Kind::Frames:
-        OnMp3Frames(mp3.frames);
-        packets = true;
-        break;
-      case Mp3Inbox::Item::Kind::Title:
-        OnMp3Title(mp3.title);
-        break;
-      case Mp3Inbox::Item::Kind::End:
-        // The stream is over (its last listener left): one who comes now waits for the
-        // encoder's next stream instead of hearing seconds of this one first.
-        SealMp3();
-        mp3Fresh_ = mp3_.EndSeq();
-        break;
-    }
+  if (bytes && running_) {
+    // Written out by the loop, at most every kFlushInterval; the laggards are let go and the
+    // rings trimmed then, once per offer, not at every packet.
+    flushPending_ = true;
   }
-  if (packets && running_) {
-    DropLaggards();
-    asf_.Trim();
-    flushPending_ = true;  // written out by the loop, at most every kFlushInterval
-  }
-}
-
-// ---- the MP3 feed, fed by its encoder through its own inbox ---------------------------------
-
-void StreamServerWorker::OnMp3Start(int kbps) {
-  // A new stream of the encoder: its listeners stay (MP3 frames stand alone), but a listener
-  // who joins from now on never hears the previous stream's last frames first.
-  SealMp3();
-  mp3Fresh_ = mp3_.EndSeq();
-  mp3_.SetLagCap(LagCapFor(kbps > 0 && kbps <= kMp3MaxBitsPerSecond / 1000 ? kbps * 1000
-                                                                           : kMp3MaxBitsPerSecond));
-}
-
-void StreamServerWorker::OnMp3Frames(const QByteArray& frames) {
-  if (frames.isEmpty()) {
-    return;
-  }
-  if (mp3_.EndSeq() == mp3Fresh_ && mp3Pending_.isEmpty()) {
-    // The stream's first frames: the listeners who waited for the encoder get them now, not
-    // at the next offer.
-    nextFlush_ = Clock::now();
-  }
-  lastMp3Frames_ = Clock::now();
-  mp3Pending_.append(frames);
-}
-
-void StreamServerWorker::OnMp3Title(const QString& title) {
-  // The title belongs to the frames after it: the frames before go into a chunk of their own.
-  SealMp3();
-  QByteArray block = IcyMetadataBlock::ForTrack(QString(), title);
-  if (!titles_.empty() && titles_.back().seq == mp3_.EndSeq()) {
-    titles_.back().block = std::move(block);
-  } else {
-    titles_.push_back({mp3_.EndSeq(), std::move(block)});
-  }
-}
-
-void StreamServerWorker::SealMp3() {
-  if (!mp3Pending_.isEmpty()) {
-    mp3_.Append(std::move(mp3Pending_));
-    mp3Pending_ = QByteArray();
-  }
-}
-
-void StreamServerWorker::TrimTitles() {
-  // The title in effect at the ring's oldest chunk is kept, and every later one.
-  while (titles_.size() >= 2 && titles_[1].seq <= mp3_.BaseSeq()) {
-    titles_.pop_front();
-  }
-}
-
-const QByteArray& StreamServerWorker::TitleAt(quint64 seq) const {
-  static const QByteArray kNoTitle = IcyMetadataBlock::ForTrack(QString(), QString());
-  for (auto it = titles_.rbegin(); it != titles_.rend(); ++it) {
-    if (it->seq <= seq) {
-      return it->block;
-    }
-  }
-  return kNoTitle;
-}
-
-PacketRing::Position StreamServerWorker::Mp3Start() const {
-  // The burst never reaches into an earlier stream of the encoder, and it begins on a frame
-  // whose end is confirmed.
-  for (quint64 seq = std::max(mp3_.BurstStart(kBurstBytes), mp3Fresh_); seq < mp3_.EndSeq();
-       ++seq) {
-    const qsizetype at = Mp3FrameSync::FindBoundary(QByteArrayView(mp3_.At(seq).bytes), 0);
-    if (at >= 0) {
-      return {seq, at};
-    }
-  }
-  return {mp3_.EndSeq(), 0};
-}
-
-void StreamServerWorker::OnSessionStart(const QByteArray& header, int packetSize,
-                                        int bitsPerSecond) {
-  if (sessionOpen_) {
-    OnSessionEnd();
-  }
-  // Clients still finishing the previous session would now read another session's packets.
-  for (auto& [id, c] : clients_) {
-    if (c->ring && !c->dead) {
-      Close(*c, "new session");
-    }
-  }
-  asf_.Reset(0);
-  nextLocationId_ = 0;
-  if (header.size() < 30 || header.size() > MmshFraming::kMaxPayloadBytes || packetSize <= 0 ||
-      packetSize > MmshFraming::kMaxPayloadBytes) {
-    qCWarning(lcStreamServer) << "session refused: header of" << header.size()
-                              << "bytes, packet size" << packetSize;
-    sessionOpen_ = false;
-    if (callbacks_.failed) {
-      callbacks_.failed(QString::fromLatin1(kOutputError));
-    }
-    return;
-  }
-  sessionOpen_ = true;
-  header_ = header;
-  headerChunk_ = MmshFraming::HeaderChunk(header);
-  packetSize_ = packetSize;
-  asf_.Reset(std::max(kMinLagBytes, kBurstBytes + qint64(bitsPerSecond) / 8 * kMaxLagSeconds));
-  qCDebug(lcStreamServer) << "session: header" << header.size() << "bytes, packets of" << packetSize
-                          << "bytes," << bitsPerSecond << "bit/s";
-}
-
-void StreamServerWorker::OnPacket(const QByteArray& packet) {
-  if (!sessionOpen_) {
-    return;  // no header to go with it: no listener could use it
-  }
-  if (packet.size() > packetSize_) {
-    qCWarning(lcStreamServer) << "packet of" << packet.size() << "bytes dropped, the session's"
-                              << "packet size is" << packetSize_;
-    return;
-  }
-  QByteArray fixed = packet;
-  if (fixed.size() < packetSize_) {
-    // Bare ASF readers step by the fixed packet size; MMSH players pad short payloads the same
-    // way themselves.
-    fixed.append(packetSize_ - fixed.size(), '\0');
-  }
-  asf_.Append(MmshFraming::DataChunk(fixed, nextLocationId_++));
-}
-
-void StreamServerWorker::OnSessionEnd() {
-  if (!sessionOpen_) {
-    return;
-  }
-  sessionOpen_ = false;
-  asf_.Append(MmshFraming::EndChunk(), true);
 }
 
 void StreamServerWorker::DropLaggards() {
-  for (auto& [id, cp] : clients_) {
-    Client& c = *cp;
-    if (!c.dead && c.ring && c.ring->IsLagging(c.at)) {
+  // From the back: closing a listener moves the last one into its place, already seen.
+  for (std::size_t i = listening_.size(); i-- > 0;) {
+    Client& c = *listening_[i];
+    if (c.ring->IsLagging(c.at)) {
       ++slowDropped_;
+      slowDroppedTotal_.fetch_add(1, std::memory_order_relaxed);
       const auto now = Clock::now();
       if (slowListeners_.Note(now)) {
         qCWarning(lcStreamServer).noquote()
@@ -439,9 +242,10 @@ void StreamServerWorker::DropLaggards() {
 }
 
 void StreamServerWorker::FlushAll() {
-  for (auto& [id, cp] : clients_) {
-    Client& c = *cp;
-    if (!c.dead && c.ring && c.state == State::Sending && c.writable && !c.queued) {
+  // From the back, as DropLaggards: a listener whose write fails or ends leaves the list.
+  for (std::size_t i = listening_.size(); i-- > 0;) {
+    Client& c = *listening_[i];
+    if (c.writable && !c.queued) {
       Flush(c);
     }
   }
@@ -670,33 +474,21 @@ void StreamServerWorker::DiscardInput(Client& c) {
   }
 }
 
-StreamServerWorker::Route StreamServerWorker::RouteOf(const RadioPortRoute::Route& request) {
-  Route route;
+ListenerFeed* StreamServerWorker::FeedOf(const RadioPortRoute::Route& request) {
   switch (request.kind) {
     case RadioPortRoute::Kind::Mp3Stream:
-      // The MP3 encoder may not have begun yet: what tells that the broadcast runs is its session.
-      route.open = sessionOpen_;
-      route.ring = &mp3_;
-      break;
+      return &mp3_;
     case RadioPortRoute::Kind::Windows:
-      route.open = sessionOpen_;
-      if (request.windows == MmshRequest::Kind::Play ||
-          request.windows == MmshRequest::Kind::PlainAsf) {
-        route.ring = &asf_;
-      }
-      break;
+      return &asf_;
     default:  // an answer without a stream
-      route.open = true;
+      return nullptr;
   }
-  if (request.head) {
-    route.ring = nullptr;  // the head alone: no listener
-  }
-  return route;
 }
 
 StationStatus StreamServerWorker::LiveStatus() const {
   StationStatus status = *status_.Current();
   status.listeners = listeners_;
+  status.slowListenersDropped = qint64(SlowDropped());
   return status;
 }
 
@@ -708,49 +500,29 @@ void StreamServerWorker::Admit(Client& c, const RadioPortRoute::Route& request) 
   c.route = request.kind;
   c.kind = request.windows;
   c.state = State::Sending;
-  const Route route = RouteOf(request);
-  if (!route.open || (route.ring && listeners_ >= maxListeners_)) {
+  ListenerFeed* feed = FeedOf(request);
+  // The MP3 encoder may not have begun yet: what tells that the broadcast runs is the Windows
+  // Media session.
+  const bool open = !feed || asf_.Open();
+  if (!open || (feed && feed->IsListenerRequest(request) && listeners_ >= maxListeners_)) {
     c.preamble = MmshFraming::UnavailableResponse();
-  } else if (request.kind != RadioPortRoute::Kind::Mp3Stream &&
-             request.kind != RadioPortRoute::Kind::Windows) {
+  } else if (!feed) {
     const QByteArray host = !request.host.isEmpty()
                                 ? request.host
                                 : SocketIo::LocalAuthority(c.fd).value_or(QString()).toLatin1();
     c.preamble = RadioPortAnswer::Build(request, LiveStatus(), host);
-  } else if (request.kind == RadioPortRoute::Kind::Mp3Stream) {
-    c.preamble = Mp3ResponseHead::Build(*status_.Current(), request.icyMetadata);
-    if (request.head) {
-      Flush(c);
-      return;
-    }
-    SealMp3();  // the newest frames count for where the listener starts
-    AdmitListener(c, mp3_);
-    c.at = Mp3Start();
-    if (request.icyMetadata) {
-      c.icy = std::make_unique<IcyInterleaver>(Mp3ResponseHead::kMetaInt, TitleAt(c.at.seq));
-    }
-    c.deadline = Clock::now() + kMp3SilenceTimeout;
-    mp3Feed_.SetListeners(++mp3Listeners_);
-  } else if (request.windows == MmshRequest::Kind::Describe) {
-    c.preamble = MmshFraming::DescribeResponse(int(headerChunk_.size()), quint32(c.id)) +
-                 (request.head ? QByteArray() : headerChunk_);
-  } else if (request.head) {
-    c.preamble = request.windows == MmshRequest::Kind::Play
-                     ? MmshFraming::PlayResponse(quint32(c.id))
-                     : MmshFraming::PlainAsfResponse();
-  } else {
-    c.preamble = request.windows == MmshRequest::Kind::Play
-                     ? MmshFraming::PlayResponse(quint32(c.id)) + headerChunk_
-                     : MmshFraming::PlainAsfResponse() + header_;
-    AdmitListener(c, asf_);
-    c.at = {c.ring->BurstStart(kBurstBytes), 0};
+  } else if (feed->Answer(c, request, *status_.Current())) {
+    AdmitListener(c, *feed);
   }
   Flush(c);
 }
 
-void StreamServerWorker::AdmitListener(Client& c, PacketRing& ring) {
-  c.ring = &ring;
+void StreamServerWorker::AdmitListener(Client& c, ListenerFeed& feed) {
+  c.feed = &feed;
+  c.ring = &feed.Ring();
   c.listener = true;
+  c.listIndex = listening_.size();
+  listening_.push_back(&c);
   ++listeners_;
   if (callbacks_.listenerConnected) {
     callbacks_.listenerConnected(c.id, c.address);
@@ -779,10 +551,10 @@ void StreamServerWorker::Flush(Client& c) {
   }
   if (c.ring) {
     qsizetype offset = c.at.written;
-    retimer_.Begin();
+    c.feed->BeginWrite();
     for (quint64 seq = c.at.seq;
          seq < c.ring->EndSeq() && count < kMaxIov && total < kMaxWriteBytesPerPass; ++seq) {
-      const QByteArrayView view = WithOwnClock(c, c.ring->At(seq));
+      const QByteArrayView view = c.feed->WriteView(c, c.ring->At(seq));
       if (view.size() > offset) {
         pieces[count] = view.sliced(offset);
         total += pieces[count].size();
@@ -830,7 +602,7 @@ qint64 StreamServerWorker::Send(Client& c, std::span<const QByteArrayView> piece
 void StreamServerWorker::QueueIfMore(Client& c) {
   if (HasMoreToWrite(c) && !c.queued) {
     c.queued = true;
-    ready_.push_back(c.id);
+    ready_.push_back(&c);
   }
 }
 
@@ -848,7 +620,7 @@ void StreamServerWorker::FlushIcy(Client& c) {
     }
     IcyInterleaver::Plan plan;
     if (c.ring && c.at.seq < c.ring->EndSeq()) {
-      c.icy->SetTitle(TitleAt(c.at.seq));
+      c.icy->SetTitle(c.feed->TitleAt(c.at.seq));
       plan = c.icy->Next(ChunkView(c, c.ring->At(c.at.seq)).sliced(c.at.written));
       for (int i = 0; i < plan.count; ++i) {
         pieces[count++] = plan.pieces[std::size_t(i)];
@@ -906,6 +678,7 @@ void StreamServerWorker::Linger(Client& c) {
   ReleaseListener(c);
   c.state = State::Lingering;
   c.ring = nullptr;
+  c.feed = nullptr;
   c.deadline = Clock::now() + kLingerTimeout;
   SocketIo::ShutDownSending(c.fd);
   DiscardInput(c);  // the client may have closed already
@@ -916,10 +689,12 @@ void StreamServerWorker::ReleaseListener(Client& c) {
     return;
   }
   c.listener = false;
+  Client* last = listening_.back();
+  listening_[c.listIndex] = last;
+  last->listIndex = c.listIndex;
+  listening_.pop_back();
   --listeners_;
-  if (c.route == RadioPortRoute::Kind::Mp3Stream) {
-    mp3Feed_.SetListeners(--mp3Listeners_);
-  }
+  c.feed->ListenerLeft(c);
   if (callbacks_.listenerDisconnected) {
     callbacks_.listenerDisconnected(c.id, c.address);
   }
@@ -959,8 +734,8 @@ void StreamServerWorker::Sweep() {
       if (now >= c.deadline) {
         Close(c, c.state == State::Reading ? "request time-out" : "linger time-out");
       }
-    } else if (c.ring == &mp3_ && now >= c.deadline && now - lastMp3Frames_ >= kMp3SilenceTimeout) {
-      Close(c, "no MP3 frames");
+    } else if (c.feed && c.feed->Starved(c, now)) {
+      Close(c, "no frames from the encoder");
     }
   }
 }
@@ -969,18 +744,19 @@ void StreamServerWorker::ServeReady() {
   if (ready_.empty()) {
     return;
   }
-  std::vector<quint64> ready;
+  std::vector<Client*> ready;
   ready.swap(ready_);
-  for (const quint64 id : ready) {
-    const auto it = clients_.find(id);
-    if (it != clients_.end()) {
-      it->second->queued = false;
-      Flush(*it->second);
-    }
+  for (Client* c : ready) {
+    c->queued = false;
+    Flush(*c);
   }
 }
 
 void StreamServerWorker::BuryDead() {
+  if (dead_.empty()) {
+    return;
+  }
+  std::erase_if(ready_, [](const Client* c) { return c->dead; });
   for (const quint64 id : dead_) {
     clients_.erase(id);
   }
@@ -993,8 +769,6 @@ void StreamServerWorker::CloseAll() {
   }
   ready_.clear();
   listeners_ = 0;
-  mp3Listeners_ = 0;
-  mp3Feed_.SetListeners(0);
 }
 
 }  // namespace tw

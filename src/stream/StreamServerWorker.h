@@ -4,24 +4,24 @@
 #include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/system/WarningThrottle.h"
-#include "stream/AsfRetimer.h"
+#include "stream/AsfListenerFeed.h"
 #include "stream/ConnectionAdmission.h"
-#include "stream/IcyInterleaver.h"
-#include "stream/MmshRequest.h"
+#include "stream/Mp3ListenerFeed.h"
 #include "stream/PacketRing.h"
 #include "stream/RadioPortRoute.h"
 #include "stream/StationStatus.h"
+#include "stream/StreamClient.h"
 
 namespace tw {
 
@@ -35,24 +35,16 @@ class TcpListener;
 
 // The stream server's loop (the platform's I/O loop, edge-triggered client sockets, all
 // non-blocking): it accepts clients on the radio port, reads and classifies their requests,
-// and fans the encoder session's header and packets out to them the way a large stream relay
-// does. Each packet is framed once into an immutable, implicitly shared buffer kept in one
-// ring; a client is only a position in that ring. A client whose position falls more than the
-// lag cap behind the newest byte is dropped and reported, never waited for, and no client gets
-// more than a bounded write per pass, so one fast reader cannot starve the others. New packets
-// are offered to the listeners every half second, a few per write (the system calls are the
-// cost that counts).
-//
-// The MP3 encoding of the same mix is a second feed on the same port (GET /stream.mp3): its
-// encoder's calls come through an inbox of their own (Mp3Feed) and fill a ring of their own,
-// one chunk of whole frames per offer, so a listener joins on a frame boundary and a client
-// that asked for titles gets its ICY blocks put in with one gathered write per chunk. The
-// encoder runs while the port serves, so a new listener gets the head and a burst of the
-// newest frames at once. Flushing, the lag cap, the
-// bounded write per pass, the half-second offers and the listener reports work on any
-// client's ring as they are; only the view of a chunk (ChunkView) knows which bytes of it a
-// kind of client gets. The status for the listen page and the page itself are answers without
-// a ring, built from the station's latest published status and the live listener count.
+// and fans each feed's chunks out to its listeners the way a large stream relay does. Each
+// format is a feed of its own (ListenerFeed: the Windows Media session, the MP3 encoding of
+// the same mix) that frames its chunks once into an immutable, implicitly shared ring; a
+// client is only a position in its feed's ring. The worker keeps the connections, the limits
+// and the writing: a client whose position falls more than the lag cap behind the newest byte
+// is dropped and reported, never waited for, and no client gets more than a bounded write per
+// pass, so one fast reader cannot starve the others. New chunks are offered to the listeners
+// every half second, a few per write (the system calls are the cost that counts). The status
+// for the listen page and the page itself are answers without a feed, built from the
+// station's latest published status and the live listener count.
 //
 // Thread contract: Run() executes on the stream server thread, and while it runs nothing else of
 // the worker is touched from other threads except RequestStop() (any thread, never blocks). The
@@ -79,6 +71,9 @@ class StreamServerWorker {
   StreamServerWorker(const StreamServerWorker&) = delete;
   StreamServerWorker& operator=(const StreamServerWorker&) = delete;
 
+  // Listeners dropped as too slow since the worker was made (any thread).
+  quint64 SlowDropped() const { return slowDroppedTotal_.load(std::memory_order_relaxed); }
+
   // Owner's thread, while no Run() executes: forgets a stop request left from the last run, so
   // that a stop requested right after the next thread starts is never lost.
   void PrepareRun();
@@ -91,52 +86,10 @@ class StreamServerWorker {
  private:
   using Clock = std::chrono::steady_clock;
 
-  enum class State { Reading, Sending, Lingering };
-  // Which ring a request is served from, and how.
-  struct Route {
-    PacketRing* ring = nullptr;  // null: a response without packets
-    bool open = false;           // the feed has a session to serve
-  };
-
-  struct Client {
-    quint64 id = 0;
-    int fd = -1;
-    QString address;
-    QString key;  // what the per-address limit counts it by
-    Clock::time_point accepted;
-    State state = State::Reading;
-    RadioPortRoute::Kind route = RadioPortRoute::Kind::Incomplete;
-    MmshRequest::Kind kind = MmshRequest::Kind::Incomplete;  // of a Windows route
-    QByteArray head;                                         // request bytes so far (Reading only)
-    QByteArray preamble;  // response head + session header, sent before any packet
-    qsizetype preambleSent = 0;
-    PacketRing* ring = nullptr;  // the feed it takes packets from (play and bare ASF clients)
-    PacketRing::Position at;     // its place in that ring
-    bool writable = true;        // false from EAGAIN until the next EPOLLOUT edge
-    bool queued = false;         // on ready_: hit the per-pass bound with more to write
-    bool listener = false;       // counted and reported as a listener
-    bool dead = false;
-    Clock::time_point deadline;           // for Reading and Lingering; an MP3 listener's first wait
-    std::unique_ptr<IcyInterleaver> icy;  // an MP3 listener that asked for titles
-    std::optional<quint32> clockBase;     // a WMA listener's: its first packet's send time
-  };
-  // The title block in effect from the MP3 ring's chunk seq on.
-  struct TitleMark {
-    quint64 seq = 0;
-    QByteArray block;
-  };
+  using State = StreamClient::State;
+  using Client = StreamClient;
 
   void ProcessInbox();
-  void OnSessionStart(const QByteArray& header, int packetSize, int bitsPerSecond);
-  void OnPacket(const QByteArray& packet);
-  void OnSessionEnd();
-  void OnMp3Start(int kbps);
-  void OnMp3Frames(const QByteArray& frames);
-  void OnMp3Title(const QString& title);
-  void SealMp3();
-  void TrimTitles();
-  const QByteArray& TitleAt(quint64 seq) const;
-  PacketRing::Position Mp3Start() const;
   void DropLaggards();
   void FlushAll();
 
@@ -157,16 +110,14 @@ class StreamServerWorker {
   void OnClientEvent(quint64 id, quint32 events);
   void ReadRequest(Client& c);
   void DiscardInput(Client& c);
-  Route RouteOf(const RadioPortRoute::Route& request);
+  // The feed that serves the request; null for an answer without a stream.
+  ListenerFeed* FeedOf(const RadioPortRoute::Route& request);
   void Admit(Client& c, const RadioPortRoute::Route& request);
-  void AdmitListener(Client& c, PacketRing& ring);
+  void AdmitListener(Client& c, ListenerFeed& feed);
   // The station's status with the live listener count.
   StationStatus LiveStatus() const;
-  // The bytes of a chunk this client gets: bare ASF clients get a $D chunk's packet without
-  // its MMSH prefix and nothing of the end marker.
+  // The bytes of a chunk this client gets (its feed knows).
   static QByteArrayView ChunkView(const Client& c, const PacketRing::Chunk& chunk);
-  // ChunkView, with a WMA listener's packet times counted from its own first packet.
-  QByteArrayView WithOwnClock(Client& c, const PacketRing::Chunk& chunk);
   void Flush(Client& c);
   // Flush for a client that gets ICY blocks between its MP3 bytes.
   void FlushIcy(Client& c);
@@ -186,28 +137,17 @@ class StreamServerWorker {
   void CloseAll();
   void Fail(const char* what);
 
+  std::array<ListenerFeed*, 2> Feeds() { return {&asf_, &mp3_}; }
+
   EpollLoop& loop_;
-  StreamServerInbox& inbox_;
-  Mp3Feed& mp3Feed_;
   const StationStatusBox& status_;
   Callbacks callbacks_;
   std::atomic<bool> stopRequested_{false};
 
-  // Session state: survives between runs.
-  bool sessionOpen_ = false;
-  QByteArray header_;       // ASF header + 50 Data Object bytes, fixed for the session
-  QByteArray headerChunk_;  // the same as one $H chunk
-  int packetSize_ = 0;
-  quint32 nextLocationId_ = 0;
-  PacketRing asf_;  // the session's $D chunks and its $E
-
-  // The MP3 feed: survives between runs, its frames do not.
-  PacketRing mp3_;         // chunks of whole frames, no end marker
-  QByteArray mp3Pending_;  // frames not yet offered, sealed into one chunk at the offer
-  quint64 mp3Fresh_ = 0;   // the first chunk of the encoder's current stream
-  std::deque<TitleMark> titles_;
-  Clock::time_point lastMp3Frames_;
-  int mp3Listeners_ = 0;
+  // The feeds: their sessions survive between runs.
+  AsfListenerFeed asf_;
+  Mp3ListenerFeed mp3_;
+  ListenerFeed::Events feedEvents_;
 
   // Run state.
   bool running_ = false;
@@ -217,7 +157,10 @@ class StreamServerWorker {
   bool failed_ = false;
   quint64 nextClientId_ = 1;
   std::unordered_map<quint64, std::unique_ptr<Client>> clients_;
-  std::vector<quint64> ready_;
+  // The listeners in a flat list (each knows its index), walked at every offer: no walk over
+  // a hash of every connection.
+  std::vector<Client*> listening_;
+  std::vector<Client*> ready_;
   std::vector<quint64> dead_;
   std::deque<quint64> acceptOrder_;  // clients in order of connection, for EvictIdleFor (lazily)
   ConnectionAdmission admission_;
@@ -229,8 +172,8 @@ class StreamServerWorker {
   WarningThrottle slowListeners_;
   bool flushPending_ = false;  // packets in the ring that the listeners have not been offered
   Clock::time_point nextFlush_;
-  quint64 slowDropped_ = 0;
-  AsfRetimer retimer_;  // the WMA listeners' own clocks, for the write being built
+  quint64 slowDropped_ = 0;  // in this run
+  std::atomic<quint64> slowDroppedTotal_{0};
 };
 
 }  // namespace tw

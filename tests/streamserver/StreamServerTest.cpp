@@ -407,6 +407,10 @@ TEST_F(StreamServerTest, StalledListenerIsDroppedWhileTheOtherKeepsReceiving) {
   const qsizetype before = reader.Received().size();
   ASSERT_TRUE(WaitUntil([&] { return reader.Received().size() > before + 4 * 3200; }));
   EXPECT_FALSE(reader.Closed());
+  EXPECT_EQ(server_.SlowListenersDropped(), 1u);
+  HttpGrab status(port(), HttpGrab::Get("/status.json"));
+  ASSERT_TRUE(WaitUntil([&] { return status.Closed(); }));
+  EXPECT_TRUE(status.Body().contains("\"slowListenersDropped\":1")) << status.Body().constData();
 }
 
 TEST_F(StreamServerTest, ListenerLimitRefusesTheNextPlayer) {

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QtGlobal>
+#include <chrono>
+#include <functional>
+
+#include "stream/PacketRing.h"
+#include "stream/RadioPortRoute.h"
+#include "stream/StationStatus.h"
+#include "stream/StreamClient.h"
+
+namespace tw {
+
+// One format the radio port serves (the Windows Media session as MMSH and bare ASF; the MP3
+// encoding of the same mix with ICY titles): it drains its encoder's calls into a ring of
+// chunks framed once for all its listeners, answers the requests for it, and knows which
+// bytes of a chunk a kind of client gets. The stream server keeps the connections, the ring
+// positions, the lag cap's checks, the limits and the writing; a feed never touches a socket.
+//
+// Thread contract: the stream server thread (the owner's thread between runs).
+class ListenerFeed {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // A new listener first gets up to this much of the most recent bytes, so a player fills its
+  // buffer (3.1 s of preroll in the Windows Media header) in a moment instead of waiting for it
+  // live: about 4 s at 128 kbit/s, the same burst a common relay sends by default.
+  static constexpr qint64 kBurstBytes = 64 * 1024;
+  // The lag cap of a feed of this rate: the burst plus 10 s of the rate, at least 128 KiB.
+  static qint64 LagCapFor(int bitsPerSecond);
+
+  // What the feed asks of the server while it drains its inbox.
+  struct Events {
+    std::function<void()> newSession;  // every listener of the old one must go first
+    std::function<void()> failed;      // the session cannot be served
+    std::function<void()> offerNow;    // listeners wait for these first bytes: no half second
+  };
+
+  virtual ~ListenerFeed() = default;
+
+  virtual PacketRing& Ring() = 0;
+  // Drains the encoder's calls; true when the ring got bytes to offer.
+  virtual bool Drain(const Events& events) = 0;
+  // Before each offer: what is held back goes into the ring.
+  virtual void Seal() {}
+  // After laggards are dropped: forgets what no listener can still need.
+  virtual void Trim() { Ring().Trim(); }
+
+  // Whether the request makes a listener of this feed (not a head or header request).
+  virtual bool IsListenerRequest(const RadioPortRoute::Route& request) const = 0;
+  // Sets the client's answer (c.preamble) and, for a listener, its place (c.at) and format
+  // state; true when it became a listener (then ListenerLeft is called when it goes).
+  virtual bool Answer(StreamClient& c, const RadioPortRoute::Route& request,
+                      const StationStatus& status) = 0;
+  virtual void ListenerLeft(StreamClient& c) { Q_UNUSED(c); }
+  // The bytes of a chunk this client gets.
+  virtual QByteArrayView View(const StreamClient& c, const PacketRing::Chunk& chunk) const {
+    Q_UNUSED(c);
+    return QByteArrayView(chunk.bytes);
+  }
+  // A gathered write begins: the views WriteView gave for the last one are no longer in use.
+  virtual void BeginWrite() {}
+  // The bytes of the chunk as this client's write sends them: View's, or a copy of the same
+  // size made for this client alone (valid until the next BeginWrite).
+  virtual QByteArrayView WriteView(StreamClient& c, const PacketRing::Chunk& chunk) {
+    return View(c, chunk);
+  }
+  // The title block in effect from chunk seq on, for listeners that asked for titles.
+  virtual const QByteArray& TitleAt(quint64 seq) const;
+  // True when the listener is to be let go for want of bytes (an encoder that never came).
+  virtual bool Starved(const StreamClient& c, Clock::time_point now) const {
+    Q_UNUSED(c);
+    Q_UNUSED(now);
+    return false;
+  }
+  // After a run's clients are closed.
+  virtual void EndRun() {}
+};
+
+}  // namespace tw

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include "stream/IcyInterleaver.h"
+#include "stream/MmshRequest.h"
+#include "stream/PacketRing.h"
+#include "stream/RadioPortRoute.h"
+
+namespace tw {
+
+class ListenerFeed;
+
+// One connection of the radio port as the stream server serves it: its request, its answer
+// and, for a listener, its feed and its place in that feed's ring.
+//
+// Thread contract: the stream server thread only.
+struct StreamClient {
+  using Clock = std::chrono::steady_clock;
+  enum class State { Reading, Sending, Lingering };
+
+  quint64 id = 0;
+  int fd = -1;
+  QString address;
+  QString key;  // what the per-address limit counts it by
+  Clock::time_point accepted;
+  State state = State::Reading;
+  RadioPortRoute::Kind route = RadioPortRoute::Kind::Incomplete;
+  MmshRequest::Kind kind = MmshRequest::Kind::Incomplete;  // of a Windows route
+  QByteArray head;                                         // request bytes so far (Reading only)
+  QByteArray preamble;  // response head + session header, sent before any packet
+  qsizetype preambleSent = 0;
+  ListenerFeed* feed = nullptr;  // the feed it takes packets from (a listener)
+  PacketRing* ring = nullptr;    // that feed's ring
+  PacketRing::Position at;       // its place in that ring
+  bool writable = true;          // false from EAGAIN until the next EPOLLOUT edge
+  bool queued = false;           // on the ready list: hit the per-pass bound with more to write
+  bool listener = false;         // counted and reported as a listener
+  bool dead = false;
+  std::size_t listIndex = 0;            // its place in the server's flat list of listeners
+  Clock::time_point deadline;           // for Reading and Lingering; an MP3 listener's first wait
+  std::unique_ptr<IcyInterleaver> icy;  // an MP3 listener that asked for titles
+  std::optional<quint32> clockBase;     // a WMA listener's: its first packet's send time
+};
+
+}  // namespace tw
