@@ -4,11 +4,15 @@
 # both listener ports with idle connections and long texts. Every minute the resident memory
 # is sampled and the stream is decoded with ffmpeg. Goals: the stream still heard, every
 # listener from another address served, resident memory at the end within 20 % of its value
-# after the first minute, and playlist.txt whole after the exit.
+# after the first minute, and playlist.txt whole after the exit. Then the flood phase: idle
+# connections on all three ports from 100 loopback addresses for a minute (bench/soak_flood.py),
+# the stream decoded again and again meanwhile; goal: heard in every check (soak_on_air_pct 100).
 #
 # Usage: bench/soak.sh [seconds] [listeners]
-# Env: BUILD (release build folder, default build/bench), PORT (radio port, 19620; the chat
-#      and service ports are the next two).
+# Env: STATION (a built tonwell-station to run, e.g. a release build's; without it the script
+#      builds one into BUILD), BUILD (release build folder, default build/bench), PORT (radio
+#      port, 19620; the chat and service ports are the next two), FLOOD_SECONDS (the flood
+#      phase, 60; 0 leaves it out).
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/.." && pwd)
@@ -16,13 +20,19 @@ SECONDS_TOTAL=${1:-600}
 LISTENERS=${2:-500}
 BUILD=${BUILD:-$ROOT/build/bench}
 PORT=${PORT:-19620}
+FLOOD_SECONDS=${FLOOD_SECONDS:-60}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tw-soak.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF >/dev/null || exit 1
-cmake --build "$BUILD" --target tonwell-station >/dev/null || exit 1
+if [ -n "${STATION:-}" ]; then
+  [ -x "$STATION" ] || { echo "STATION=$STATION is not an executable" >&2; exit 1; }
+else
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF >/dev/null || exit 1
+  cmake --build "$BUILD" --target tonwell-station >/dev/null || exit 1
+  STATION=$BUILD/tonwell-station
+fi
 
 # Three tone tracks with tags, and one that is no audio at all.
 station=$WORK/station
@@ -39,7 +49,7 @@ cp "$station/playlist.txt" "$WORK/playlist.before"
 printf '[General]\r\nARPlayOnStart=1\r\nRepeateRadio=1\r\n[Radio]\r\nPort=%s\r\n' "$PORT" \
   > "$station/options.ini"
 
-"$BUILD/tonwell-station" --headless --home "$station" --chat-port $((PORT + 1)) \
+"$STATION" --headless --home "$station" --chat-port $((PORT + 1)) \
   --service-port $((PORT + 2)) > "$WORK/station.out" 2> "$WORK/station.err" &
 pid=$!
 for _ in $(seq 1 100); do
@@ -51,6 +61,11 @@ echo "=== soak: station pid $pid, $SECONDS_TOTAL s, $LISTENERS listeners, nproc 
 python3 "$HERE/soak_load.py" --pid "$pid" --radio-port "$PORT" --chat-port $((PORT + 1)) \
   --service-port $((PORT + 2)) --seconds "$SECONDS_TOTAL" --listeners "$LISTENERS"
 load_rc=$?
+
+if [ "$FLOOD_SECONDS" -gt 0 ]; then
+  python3 "$HERE/soak_flood.py" --radio-port "$PORT" --chat-port $((PORT + 1)) \
+    --service-port $((PORT + 2)) --seconds "$FLOOD_SECONDS" || load_rc=1
+fi
 
 kill -TERM "$pid"
 wait "$pid"

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "FuzzStation.h"
+#include "chat/ChatRelay.h"
 #include "chat/ListenerServers.h"
 
 using namespace tw;
@@ -40,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   listeners.Chat().CloseConnection(*peer);
   listeners.Chat().CloseConnection(*other);
   listeners.List().Clear();
+  // Every input starts from the same state: the chat view and the report keep what earlier
+  // inputs wrote (up to their bounds), and libFuzzer, seeing each input end with more
+  // allocations than frees, would take that for a leak and switch its checks off.
+  station.Relay().ClearView();
   station.Report().Clear();
   fuzz::DropReleased();
   return 0;

@@ -85,6 +85,20 @@ ShoutTarget IcecastRelay::Target() const {
   return t;
 }
 
+QString IcecastRelay::SettingsProblem(const ShoutTarget& t) {
+  if (t.host.isEmpty()) {
+    return u"не указан сервер ([Icecast] Host)"_s;
+  }
+  for (const QChar c : t.host) {
+    if (c == u'/' || c == u':' || c.isSpace()) {
+      return u"в [Icecast] Host нужно только имя или адрес сервера, без http://, порта и пути "
+             u"(сейчас \""_s +
+             t.host + u"\"); порт задаёт Port"_s;
+    }
+  }
+  return QString();
+}
+
 QString IcecastRelay::Where() const {
   const ShoutTarget t = Target();
   return t.host + u':' + QString::number(t.port) + t.mount;
@@ -99,6 +113,10 @@ void IcecastRelay::RadioStarted() {
     return;
   }
   const ShoutTarget target = Target();
+  if (const QString problem = SettingsProblem(target); !problem.isEmpty()) {
+    Tell(ReportText::IcecastSettingsError(problem));
+    return;
+  }
   where_ = Where();
   connected_ = false;
   run_ = source_->Start(target);

@@ -43,6 +43,9 @@ class IcecastRelay : public QObject {
   ShoutTarget Target() const;
   // "host:port/mount" as the report names the server.
   QString Where() const;
+  // What makes the settings name no server (an empty Host, or one written as a URL), in the
+  // operator's words; empty when they can be tried.
+  static QString SettingsProblem(const ShoutTarget& target);
   // The bitrate of the settings' text, held to the offered ones.
   static int BitrateOf(const QString& text);
 

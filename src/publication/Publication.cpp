@@ -276,7 +276,13 @@ void Publication::Uploaded(const Result& result) {
 }
 
 void Publication::Fail(const QString& text) {
-  prompt_.FailureBox(text);
+  if (running_ == Job::Reconnection) {
+    // A check in the background: nobody is at the window to answer a box, and each return of
+    // the link would open one more. The report tells it.
+    report_.AddAlways(text);
+  } else {
+    prompt_.FailureBox(text);
+  }
   End(false);
 }
 

@@ -141,6 +141,8 @@ QString EventReport::CurTime() const {
 void EventReport::Clear() {
   lines_.clear();
   keptChars_ = 0;
+  repeats_ = RepeatFilter();  // what was held back goes with the lines it followed
+  heldBackTimer_.stop();
   if (journal_.IsOpen() && !journal_.Truncate()) {
     journalFailed_ = true;
   }

@@ -176,6 +176,10 @@ QString ReportText::IcecastUnreachable(const QString& where, const QString& reas
          u")"_s;
 }
 
+QString ReportText::IcecastSettingsError(const QString& problem) {
+  return u"Icecast: ошибка настроек: "_s + OneLine(problem);
+}
+
 QString ReportText::IcecastDisconnected() {
   return u"Icecast: отключено"_s;
 }

@@ -56,6 +56,8 @@ class ReportText {
   static QString IcecastRefused(const QString& reason);
   static QString IcecastUnreachable(const QString& where, const QString& reason);
   static QString IcecastDisconnected();
+  // Settings that cannot name a server: shown once, nothing is tried.
+  static QString IcecastSettingsError(const QString& problem);
   // A command that ends the station or moves the playlist, from an address not on the
   // installation's admin list.
   static QString AdminCommandRefused(const QString& tag, const QString& address);

@@ -15,6 +15,12 @@ ServiceServer::ServiceServer(ListenerServers& listeners, QObject* parent)
     : PeerServer(parent), listeners_(listeners) {}
 
 void ServiceServer::OnOpened(PeerConnection& c) {
+  // A service connection belongs to the listener of its address: once that player has
+  // identified on the chat port, its service connection is no stranger to push out, even
+  // before its first ping.
+  if (listeners_.List().FirstWithAddress(c.Address())) {
+    Proven(c);
+  }
   const bool sendCount = listeners_.Settings().General.SendCountUsers.Get();
   // Opened: the count, then the record whatever UpdateID3Tags says; accepted: the count again.
   // The others hear the count only when it has changed, once per interval: thousands of

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -196,6 +197,38 @@ TEST_F(Mp3ConverterTest, ADamagedSourceFailsLeavesNoFileAndAddsNothing) {
   }
   EXPECT_TRUE(PlaylistPaths().isEmpty());
   EXPECT_TRUE(previews.empty());
+}
+
+// A WAV whose data ends half a sample early (its last read is 2 bytes of a 4-byte stereo
+// frame) converts what it holds, as a player plays it.
+TEST_F(Mp3ConverterTest, AWavWhoseLastFrameIsShortConvertsWhatItHolds) {
+  constexpr int kRate = 44100;
+  constexpr int kFrames = 24960;  // 0.566 s
+  QByteArray pcm;
+  for (int i = 0; i < kFrames; ++i) {
+    const auto v = qint16(8000 * std::sin(2 * M_PI * kToneHz * i / kRate));
+    for (int ch = 0; ch < 2; ++ch) {
+      pcm.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
+    }
+  }
+  pcm.append("\x01\x02", 2);  // half of one more frame
+  auto le32 = [](quint32 v) {
+    QByteArray bytes;
+    for (int shift = 0; shift < 32; shift += 8) {
+      bytes.append(char((v >> shift) & 0xff));
+    }
+    return bytes;
+  };
+  QByteArray wav = "RIFF" + le32(quint32(36 + pcm.size())) + "WAVEfmt " + le32(16);
+  wav += QByteArray("\x01\x00\x02\x00", 4) + le32(kRate) + le32(kRate * 4);
+  wav += QByteArray("\x04\x00\x10\x00", 4) + "data" + le32(quint32(pcm.size())) + pcm;
+  const QString source = dir.path() + u"/short.wav"_s;
+  test::WriteBytes(source, wav);
+
+  ASSERT_TRUE(Convert(source));
+  EXPECT_EQ(Converter().Status.Get(), u"Готово"_s);
+  const std::vector<float> decoded = test::DecodeWithFfmpeg(Converter().OutputPath(), kRate);
+  EXPECT_NEAR(double(decoded.size()), double(kFrames), 1152 * 2);
 }
 
 TEST_F(Mp3ConverterTest, CancelStopsKeepsThePartAndDropsWhatTheWorkerPosted) {

@@ -176,6 +176,16 @@ TEST_F(AdmissionTest, IdleConnectionsAtTheTotalMakeRoomForANewPlayer) {
   EXPECT_TRUE(bob->Got("#00CLAnn|Bob|"));
   Player bobService(ServicePort(), u"127.0.0.6"_s);
   EXPECT_TRUE(bobService.Got("@COUNT0|"));
+  // The flood keeps coming, as a flood that reopens what was closed does: every silent
+  // connection older than the wave is pushed out, but not the service connection of Bob, who
+  // identified on the chat port and has not pinged yet.
+  const int before = serviceAccepted;
+  for (int n = 0; n < kTotal; ++n) {
+    const int fd = IdleConnection(ServicePort(), 0x7f000100u + static_cast<quint32>(n % kHosts));
+    ASSERT_GE(fd, 0);
+    flood.push_back(fd);
+  }
+  ASSERT_TRUE(test::WaitUntil([&] { return serviceAccepted >= before + kTotal; }, 20000));
   test::Settle();
   for (Player* p : {ann.get(), annService.get(), bob.get(), &bobService}) {
     EXPECT_EQ(p->socket.state(), QAbstractSocket::ConnectedState);

@@ -209,6 +209,31 @@ TEST(IniFileTest, SaveAndLoadRoundTripKeepingKeysOfOthers) {
   EXPECT_TRUE(again.ReadBool(u"Chat", u"Enable", false));
 }
 
+// A value outside Windows-1251 makes the file UTF-8 behind its mark, read back whole; once no
+// value needs it the file is Windows-1251 again.
+TEST(IniFileTest, AValueOutsideWindows1251MakesTheFileUtf8WithItsMark) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(u"options.ini"_s);
+  IniFile ini(path);
+  ini.WriteString(u"Search", u"Path", u"/tmp/日本の歌"_s);
+  ini.WriteString(u"Radio", u"RadioName", u"Трелинка"_s);
+  ASSERT_TRUE(ini.Save().ok());
+  EXPECT_EQ(
+      test::ReadBytes(path),
+      "\xEF\xBB\xBF[Search]\r\nPath=/tmp/日本の歌\r\n\r\n[Radio]\r\nRadioName=Трелинка\r\n"_ba);
+  IniFile again(path);
+  ASSERT_TRUE(again.Load());
+  EXPECT_EQ(again.ReadString(u"Search", u"Path", {}), u"/tmp/日本の歌"_s);
+  EXPECT_EQ(again.ReadString(u"Radio", u"RadioName", {}), u"Трелинка"_s);
+
+  again.WriteString(u"Search", u"Path", u"/tmp/песни"_s);
+  ASSERT_TRUE(again.Save().ok());
+  EXPECT_EQ(test::ReadBytes(path),
+            QByteArray("[Search]\r\nPath=/tmp/\xEF\xE5\xF1\xED\xE8\r\n\r\n[Radio]\r\n"
+                       "RadioName=\xD2\xF0\xE5\xEB\xE8\xED\xEA\xE0\r\n"));
+}
+
 TEST(IniFileTest, MissingFileAndFailedSave) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -119,6 +119,12 @@ TEST(StationFolderTest, ChoosesHomeThenExecutableFolderThenDataHome) {
   ASSERT_TRUE(StationFolder::Resolve(QString(), root + u"/no-such-bin"_s, &folder).ok());
   EXPECT_EQ(folder, root + u"/data/tonwell-station"_s);
   EXPECT_TRUE(QFileInfo(folder).isDir());
+
+  // An installed program's folder is never the station's, writable or not (root may write
+  // to prefix/bin).
+  ASSERT_TRUE(QDir(root).mkpath(u"prefix/bin"_s));
+  ASSERT_TRUE(StationFolder::Resolve(QString(), root + u"/prefix/bin"_s, &folder).ok());
+  EXPECT_EQ(folder, root + u"/data/tonwell-station"_s);
 }
 
 TEST(StationFolderTest, HomeThatCannotBeCreatedFails) {

@@ -147,6 +147,21 @@ TEST_F(ConnectivityTest, PageProbeUploadsOnceWhenTheLinkComesBack) {
   EXPECT_EQ(web.Requests().size(), 4);  // two before the link went, two after it came back
 }
 
+// The upload when the link comes back runs in the background: a failure of it (no genre
+// name to name the file after) is a report line, never a box.
+TEST_F(ConnectivityTest, AFailingUploadWhenTheLinkComesBackOpensNoBox) {
+  MakeStation();
+  ASSERT_TRUE(Publish());
+  const size_t boxes = prompt_.calls.size();
+  station_->Profile().GenreName.Set(QString());
+  Pub().UploadBareRecord();
+  ASSERT_TRUE(WaitFinished(2));
+  EXPECT_EQ(finished_.back(), std::make_pair(Publication::Job::Reconnection, false));
+  EXPECT_EQ(prompt_.calls.size(), boxes);
+  const QString text = u"Запись не отправлена на FTP: \"\" не годится как имя файла."_s;
+  EXPECT_TRUE(ReportLines().contains(text)) << ReportLines().join(u'\n').toStdString();
+}
+
 // "Обычный": each TimerCheckIP tick publishes; Timer3 only while a dial-up link is up, whose
 // coming and going the indicator shows.
 TEST_F(ConnectivityTest, NormalMethodAndTheDialUpLink) {

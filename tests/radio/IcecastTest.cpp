@@ -134,7 +134,9 @@ TEST_F(IcecastFeed, AWrongPasswordIsReportedAndRetriedLaterEachTime) {
   ASSERT_TRUE(WaitForLines(u"Icecast: сервер отказал: "_s, 3, 15000))
       << ReportLines().join(u'\n').toStdString();
   EXPECT_EQ(CountLines(u"Icecast: подключено"_s), 0);
-  EXPECT_TRUE(statusTexts_.last().startsWith(u"Icecast: сервер отказал: "_s));
+  EXPECT_TRUE(statusTexts_.last().startsWith(
+      u"Icecast: сервер отказал: неверный пользователь или пароль"_s))
+      << statusTexts_.last().toStdString();
   QList<qint64> refusals;
   for (auto i = lineTimes_.cbegin(); i != lineTimes_.cend(); ++i) {
     if (i.key().startsWith(u"Icecast: сервер отказал: "_s)) {
@@ -148,6 +150,41 @@ TEST_F(IcecastFeed, AWrongPasswordIsReportedAndRetriedLaterEachTime) {
   const QString password = u"wrong-password"_s;
   for (const QString& line : ReportLines() + statusTexts_) {
     EXPECT_FALSE(line.contains(password)) << line.toStdString();
+  }
+}
+
+// A second source for a mount the station holds is told the mount is taken, not that its
+// password is wrong.
+TEST_F(IcecastFeed, AMountInUseIsToldApartFromAWrongPassword) {
+  ASSERT_TRUE(icecast_.Start());
+  station_->Radio().StartRadio();
+  ASSERT_TRUE(WaitForLines(u"Icecast: подключено к "_s, 1, 15000))
+      << ReportLines().join(u'\n').toStdString();
+  ShoutConnection second;
+  ShoutTarget target = station_->Radio().Icecast().Target();
+  auto failure = ShoutConnection::Failure::None;
+  const Result r = second.Open(target, {}, &failure);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(failure, ShoutConnection::Failure::Refused);
+  EXPECT_EQ(r.error(), u"точка монтирования "_s + QString::fromUtf16(kMount) +
+                           u" уже занята другим источником"_s);
+}
+
+// Settings that name no server are one settings error, shown once and never tried.
+TEST_F(IcecastFeed, AHostWrittenAsAUrlOrLeftEmptyIsOneSettingsError) {
+  for (const char16_t* host : {u"", u"http://127.0.0.1:8000/"}) {
+    SCOPED_TRACE(QString::fromUtf16(host).toStdString());
+    station_->Report().Clear();
+    station_->Settings().Icecast.Host.Set(QString::fromUtf16(host));
+    station_->Radio().StartRadio();
+    ASSERT_TRUE(WaitForLines(u"Icecast: ошибка настроек: "_s, 1, 5000));
+    EXPECT_TRUE(statusTexts_.last().startsWith(u"Icecast: ошибка настроек: "_s));
+    EXPECT_FALSE(station_->Radio().Icecast().Running());
+    test::WaitUntil([] { return false; }, 2500);  // a retry would come after 1 s, then 2 s
+    EXPECT_EQ(CountLines(u"Icecast: "_s), 1) << ReportLines().join(u'\n').toStdString();
+    station_->Radio().StopRadio();
+    ASSERT_TRUE(WaitFor(u"done"_s));
+    events_.clear();
   }
 }
 

@@ -276,6 +276,14 @@ bool AudioDecoder::Refill() {
       continue;
     }
     if (d.packet->stream_index == d.stream) {
+      // A PCM file that ends inside its last sample (a WAV one byte short) ends with a packet
+      // the decoder refuses whole: it is sent without that part of a sample.
+      const bool pcm =
+          c->codec_id >= AV_CODEC_ID_FIRST_AUDIO && c->codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
+      const int frameBytes = av_get_bits_per_sample(c->codec_id) / 8 * c->ch_layout.nb_channels;
+      if (pcm && frameBytes > 0 && d.packet->size > frameBytes) {
+        d.packet->size -= d.packet->size % frameBytes;
+      }
       // A damaged packet is dropped; the next one decodes again.
       rc = avcodec_send_packet(c, d.packet.get());
       if (rc < 0 && rc != AVERROR(EAGAIN)) {

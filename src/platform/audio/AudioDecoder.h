@@ -47,8 +47,9 @@ class AudioDecoder {
   // Damaged packets are skipped, as a player would.
   int Read(float* out, int frames);
 
-  // The first damage met so far: a packet that did not decode, a read that failed, or (at the
-  // end) a file that ends well before the length its header states. Empty while the file
+  // The first damage met so far: a packet that did not decode (not a PCM file's part of a
+  // sample at its end), a read that failed, or (at the end) a file that ends well before the
+  // length its header states. Empty while the file
   // reads cleanly. A player goes on regardless; a converter stops at it.
   const QString& Damage() const { return damage_; }
 

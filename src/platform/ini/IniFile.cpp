@@ -72,7 +72,7 @@ Result IniFile::Save() const {
 }
 
 void IniFile::Parse(QByteArrayView bytes) {
-  const QStringList texts = LineFile::Split(bytes);
+  const QStringList texts = LineFile::SplitList(bytes);
   lines_.clear();
   sections_.clear();
   lines_.reserve(texts.size());
@@ -90,7 +90,7 @@ QByteArray IniFile::ToBytes() const {
   for (const Line& line : lines_) {
     texts.append(line.text);
   }
-  return LineFile::Join(texts);
+  return LineFile::JoinList(texts);
 }
 
 IniFile::Line IniFile::ParseLine(const QString& text) {

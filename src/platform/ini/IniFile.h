@@ -9,7 +9,9 @@
 
 namespace tw {
 
-// An INI file with the semantics of the Windows profile functions, in Windows-1251:
+// An INI file with the semantics of the Windows profile functions, in Windows-1251 (or, when a
+// value needs a character Windows-1251 lacks, UTF-8 behind its byte-order mark, as the list
+// files are written; both are read):
 // - a line "[name]" opens a section; "key=value" lines follow; section and key names are
 //   matched without regard to letter case (the first match wins, as on Windows);
 // - a value is the text after the first "=" up to the end of the line, taken unchanged, of

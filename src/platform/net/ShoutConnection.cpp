@@ -69,6 +69,34 @@ size_t DiscardReply(char*, size_t size, size_t count, void*) {
   return size * count;
 }
 
+// The first bytes of a stream are enough: the transfer ends there.
+size_t StopAtFirstBytes(char*, size_t, size_t, void*) {
+  return 0;
+}
+
+// Whether the mount plays now (another source holds it): its listener URL answers 200.
+bool MountPlays(const QByteArray& host, int port, const QByteArray& mount,
+                const std::function<bool()>& cancelled) {
+  TransferLimits limits;
+  limits.connectMs = 3000;
+  limits.transferMs = 3000;
+  std::atomic<bool> cancel = cancelled && cancelled();
+  CurlEasy easy(limits, &cancel);
+  CURL* curl = static_cast<CURL*>(easy.Handle());
+  if (curl == nullptr) {
+    return false;
+  }
+  const QByteArray url = "http://" + host + ':' + QByteArray::number(port) + mount;
+  curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &StopAtFirstBytes);
+  easy.Perform(QString());
+  long code = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+  return code == 200;
+}
+
 }  // namespace
 
 // One handle for the connection's whole life, opened again after each loss: libshout 2.4.6's
@@ -165,9 +193,18 @@ Result ShoutConnection::Open(const ShoutTarget& t, const std::function<bool()>& 
     rc = shout_get_connected(s);
   }
   if (rc != SHOUTERR_SUCCESS && rc != SHOUTERR_CONNECTED) {
-    // The server answered, but no: libshout reports its refusals as failed log-ins.
-    *failure = rc == SHOUTERR_NOLOGIN ? Failure::Refused : Failure::Unreachable;
-    return Result::Fail(ErrorOf(s));
+    if (rc != SHOUTERR_NOLOGIN) {
+      *failure = Failure::Unreachable;
+      return Result::Fail(ErrorOf(s));
+    }
+    // The server answered, but no: libshout reports a wrong password and a mount another
+    // source holds alike, as a failed log-in. A mount that plays is the second.
+    *failure = Failure::Refused;
+    if (MountPlays(host, t.port, mount, cancelled)) {
+      return Result::Fail(u"точка монтирования "_s + QString::fromUtf8(mount) +
+                          u" уже занята другим источником"_s);
+    }
+    return Result::Fail(u"неверный пользователь или пароль (Login failed)"_s);
   }
   *failure = Failure::None;
   state_->open = true;

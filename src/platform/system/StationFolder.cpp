@@ -37,6 +37,14 @@ bool IsWritableFolder(const QString& folder) {
          ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
+// An installed program: its executable in a prefix's bin folder, or anywhere under /usr or
+// /opt. Its folder belongs to the system (and is writable to root), never to one station.
+bool IsInstalledFolder(const QString& folder) {
+  const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+  return QFileInfo(clean).fileName() == u"bin"_s || clean.startsWith(u"/usr/"_s) ||
+         clean == u"/usr"_s || clean.startsWith(u"/opt/"_s) || clean == u"/opt"_s;
+}
+
 QString DataHome() {
   // A relative XDG_DATA_HOME is invalid and to be ignored.
   const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
@@ -53,7 +61,7 @@ Result StationFolder::Resolve(const QString& homeArgument, const QString& execut
   QString chosen;
   if (!homeArgument.isEmpty()) {
     chosen = QDir::cleanPath(QDir(homeArgument).absolutePath());
-  } else if (IsWritableFolder(executableFolder)) {
+  } else if (IsWritableFolder(executableFolder) && !IsInstalledFolder(executableFolder)) {
     *folder = QDir::cleanPath(QDir(executableFolder).absolutePath());
     return Result::Ok();
   } else {

@@ -10,8 +10,9 @@ namespace tw {
 class StationFolder {
  public:
   // The folder given by --home (created when missing); else the executable's folder when it
-  // is writable (a portable station); else $XDG_DATA_HOME/tonwell-station (created on first
-  // use). On success *folder is the absolute path without a trailing slash.
+  // is writable and not an installed program's (a "bin" folder, or under /usr or /opt): a
+  // portable station; else $XDG_DATA_HOME/tonwell-station (created on first use). On success
+  // *folder is the absolute path without a trailing slash.
   static Result Resolve(const QString& homeArgument, const QString& executableFolder,
                         QString* folder);
 };
