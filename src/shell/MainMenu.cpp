@@ -16,8 +16,8 @@ namespace {
 
 // Every entry has an object name, for finding it; the entries of commands are built disabled
 // until the window's command sets wire them through Commands().
-QAction* Later(QMenu* menu, const QString& caption, const char* objectName,
-               const char* icon = nullptr) {
+QAction* Disabled(QMenu* menu, const QString& caption, const char* objectName,
+                  const char* icon = nullptr) {
   QAction* action = menu->addAction(caption);
   action->setObjectName(QString::fromLatin1(objectName));
   if (icon != nullptr) {
@@ -29,13 +29,13 @@ QAction* Later(QMenu* menu, const QString& caption, const char* objectName,
 
 QAction* Entry(QMenu* menu, const QString& caption, const char* objectName,
                const char* icon = nullptr) {
-  QAction* action = Later(menu, caption, objectName, icon);
+  QAction* action = Disabled(menu, caption, objectName, icon);
   action->setEnabled(true);
   return action;
 }
 
-QAction* LaterCheck(QMenu* menu, const QString& caption, const char* objectName) {
-  QAction* action = Later(menu, caption, objectName);
+QAction* DisabledCheck(QMenu* menu, const QString& caption, const char* objectName) {
+  QAction* action = Disabled(menu, caption, objectName);
   action->setCheckable(true);
   return action;
 }
@@ -55,13 +55,13 @@ MainMenu::MainMenu(const InstallationSettings& installation, ListenerOptions& li
     : QMenu(parent) {
   setObjectName(u"MainMenu"_s);
   Entries& e = entries_;
-  e.startRadio = Later(this, u"Старт радио"_s, "N118", "media-playback-start");
+  e.startRadio = Disabled(this, u"Старт радио"_s, "N118", "media-playback-start");
   keyed_.append(e.startRadio);
   keyed_.last()->setShortcut(StartRadioKey());
-  e.stopRadio = Later(this, u"Остановить"_s, "N119", "media-playback-stop");
+  e.stopRadio = Disabled(this, u"Остановить"_s, "N119", "media-playback-stop");
   keyed_.append(e.stopRadio);
   keyed_.last()->setShortcut(StopRadioKey());
-  e.microphone = LaterCheck(this, u"Запись с микрофона"_s, "N117");
+  e.microphone = DisabledCheck(this, u"Запись с микрофона"_s, "N117");
   keyed_.append(e.microphone);
   keyed_.last()->setShortcut(MicrophoneKey());
   keyed_.last()->setIcon(CommandIcon("audio-input-microphone"));
@@ -69,46 +69,48 @@ MainMenu::MainMenu(const InstallationSettings& installation, ListenerOptions& li
 
   QMenu* broadcast = addMenu(u"Трансляция"_s);
   broadcast->setObjectName(u"MainMenuBroadcast"_s);
-  e.nextTrack = Later(broadcast, u"Следующий трек"_s, "N131", "media-skip-forward");
+  e.nextTrack = Disabled(broadcast, u"Следующий трек"_s, "N131", "media-skip-forward");
   keyed_.append(e.nextTrack);
   keyed_.last()->setShortcut(NextTrackKey());
-  e.previousTrack = Later(broadcast, u"Предыдущий трек"_s, "N132", "media-skip-backward");
+  e.previousTrack = Disabled(broadcast, u"Предыдущий трек"_s, "N132", "media-skip-backward");
   keyed_.append(e.previousTrack);
   keyed_.last()->setShortcut(PreviousTrackKey());
-  e.startOver = Later(broadcast, u"Начать сначала"_s, "N71", "media-seek-backward");
+  e.startOver = Disabled(broadcast, u"Начать сначала"_s, "N71", "media-seek-backward");
   broadcast->addSeparator();
-  e.quickLoad = Later(broadcast, u"Быстрая загрузка плейлиста по умолчанию"_s, "MenuQuickLoad",
-                      "document-open");
+  e.quickLoad = Disabled(broadcast, u"Быстрая загрузка плейлиста по умолчанию"_s, "MenuQuickLoad",
+                         "document-open");
   e.quickSave =
-      Later(broadcast, u"Быстрое сохранение плейлиста"_s, "MenuQuickSave", "document-save");
+      Disabled(broadcast, u"Быстрое сохранение плейлиста"_s, "MenuQuickSave", "document-save");
   broadcast->addSeparator();
-  e.listen = Later(broadcast, u"Включить прослушивание"_s, "N106", "audio-headphones");
-  e.stopListening = Later(broadcast, u"Остановить прослушивание"_s, "N107", "media-playback-stop");
+  e.listen = Disabled(broadcast, u"Включить прослушивание"_s, "N106", "audio-headphones");
+  e.stopListening =
+      Disabled(broadcast, u"Остановить прослушивание"_s, "N107", "media-playback-stop");
   broadcast->addSeparator();
-  e.currentFolder = Later(broadcast, u"Открыть папку с текущим файлом"_s, "N37", "folder-open");
+  e.currentFolder = Disabled(broadcast, u"Открыть папку с текущим файлом"_s, "N37", "folder-open");
   broadcast->addSeparator();
-  e.refresh = Later(broadcast, u"Обновить"_s, "MenuRefresh", "view-refresh");
+  e.refresh = Disabled(broadcast, u"Обновить"_s, "MenuRefresh", "view-refresh");
 
   QMenu* tools = addMenu(u"Инструменты"_s);
   tools->setObjectName(u"MainMenuTools"_s);
-  e.refreshAddress = Later(tools, u"Обновить IP"_s, "IP2", "network-wired");
-  e.checkFiles = Later(tools, u"Проверка файлов плейлиста"_s, "MenuCheckFiles", "edit-find");
-  Later(tools, u"Разослать всем информацию о радиостанции"_s, "MenuStationInfoToAll", "mail-send");
-  Later(tools, u"Разослать всем уведомление о рестарте радио"_s, "MenuRestartNotice",
-        "dialog-warning");
-  Later(tools, u"Отключить всех"_s, "MenuDisconnectAll", "user-offline");
+  e.refreshAddress = Disabled(tools, u"Обновить IP"_s, "IP2", "network-wired");
+  e.checkFiles = Disabled(tools, u"Проверка файлов плейлиста"_s, "MenuCheckFiles", "edit-find");
+  Disabled(tools, u"Разослать всем информацию о радиостанции"_s, "MenuStationInfoToAll",
+           "mail-send");
+  Disabled(tools, u"Разослать всем уведомление о рестарте радио"_s, "MenuRestartNotice",
+           "dialog-warning");
+  Disabled(tools, u"Отключить всех"_s, "MenuDisconnectAll", "user-offline");
   addSeparator();
 
-  e.publish = Later(this, u"Отправить на FTP данные радиостанции"_s, "FTP3", "document-send");
-  e.newStation = Later(this, u"Создать свою радиостанцию"_s, "N73", "document-new");
+  e.publish = Disabled(this, u"Отправить на FTP данные радиостанции"_s, "FTP3", "document-send");
+  e.newStation = Disabled(this, u"Создать свою радиостанцию"_s, "N73", "document-new");
   addSeparator();
 
   QAction* chat = Entry(this, u"Чат"_s, "MenuChat");
   Bind(chat, listeners.ChatMenu);
   QAction* service = Entry(this, u"Служебные команды"_s, "MenuService");
   Bind(service, listeners.ServiceMenu);
-  LaterCheck(this, u"Удаленное управление"_s, "N8");
-  e.localRadio = LaterCheck(this, u"Локальное радио"_s, "CheckBox21");
+  DisabledCheck(this, u"Удаленное управление"_s, "N8");
+  e.localRadio = DisabledCheck(this, u"Локальное радио"_s, "CheckBox21");
   addSeparator();
 
   QMenu* help = addMenu(u"Помощь"_s);

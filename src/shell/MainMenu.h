@@ -7,8 +7,8 @@ namespace tw {
 class InstallationSettings;
 struct ListenerOptions;
 
-// The main menu that "Главное меню" drops down, in its fixed order. Entries whose commands
-// belong to facets not in the window yet are present and disabled.
+// The main menu that "Главное меню" drops down, in its fixed order. Command entries are built
+// disabled; the window's command sets wire and enable them.
 class MainMenu : public QMenu {
   Q_OBJECT
  public:

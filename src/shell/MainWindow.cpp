@@ -27,7 +27,6 @@
 #include "shell/MonitorPanel.h"
 #include "shell/NewsPage.h"
 #include "shell/NowPlayingPanel.h"
-#include "shell/PlaceholderPage.h"
 #include "shell/PlayerCommands.h"
 #include "shell/PlayerPage.h"
 #include "shell/PlaylistPage.h"

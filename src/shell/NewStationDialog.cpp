@@ -101,7 +101,7 @@ NewStationDialog::NewStationDialog(Station& station, QWidget* parent)
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(changing_, &QRadioButton::toggled, this, &NewStationDialog::ShowVariant);
   ShowVariant();
-  // The identifier may come after the window is built (start-up step 3).
+  // The station sets this machine's ID as it starts, possibly after the window is built.
   Follow<QString>(id_, station.Profile().Id, [this](const QString& id) { id_->setText(id); });
   setFixedSize(sizeHint());
 }

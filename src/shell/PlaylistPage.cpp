@@ -365,15 +365,6 @@ void PlaylistPage::BuildContextMenu() {
   contextMenu_ = new QMenu(this);
   contextMenu_->setObjectName(u"PopupMenu1"_s);
   QMenu* m = contextMenu_;
-  const auto later = [m](const QString& text, const QString& shortcut = QString()) {
-    // Its command belongs to a facet not in the window yet.
-    QAction* a = m->addAction(text);
-    if (!shortcut.isEmpty()) {
-      a->setShortcut(QKeySequence(shortcut));
-    }
-    a->setEnabled(false);
-    return a;
-  };
   QAction* play = m->addAction(u"Воспроизвести в радио"_s, this, [this] {
     const int row = playlist_.Table().SelectedRow();
     if (row >= 0) {
@@ -415,7 +406,9 @@ void PlaylistPage::BuildContextMenu() {
   m->addAction(u"Случайный порядок"_s, &playlist_, &Playlist::RandomOrder);
   m->addSeparator();
   // The window's player commands play the selected row's file.
-  playPreview_ = later(u"Прослушать"_s, u"Ctrl+P"_s);
+  playPreview_ = m->addAction(u"Прослушать"_s);
+  playPreview_->setShortcut(QKeySequence(u"Ctrl+P"_s));
+  playPreview_->setEnabled(false);  // until the player commands are wired to it
   playPreview_->setObjectName(u"PlayPreview1"_s);
   m->addAction(u"Воспроизвести в системе"_s, this, [this] { OpenSelected(); });
   m->addAction(u"Конвертировать..."_s, this, [this] {

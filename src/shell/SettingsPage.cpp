@@ -14,7 +14,6 @@
 #include "shell/BanListPage.h"
 #include "shell/ListenerSettingsPage.h"
 #include "shell/NoticeTextsPage.h"
-#include "shell/PlaceholderPage.h"
 #include "shell/settings/ChatSettingsPage.h"
 #include "shell/settings/ConnectionSettingsPage.h"
 #include "shell/settings/FtpSettingsPage.h"

@@ -76,8 +76,4 @@ void Tray::Restore() {
   icon_->hide();
 }
 
-bool Tray::IconVisible() const {
-  return icon_->isVisible();
-}
-
 }  // namespace tw

@@ -21,7 +21,6 @@ class Tray : public QObject {
   // minimised, so it can always be found again.
   void HideToTray();
   void Restore();
-  bool IconVisible() const;
   QMenu* Menu() const { return menu_; }
 
   // The entries whose commands the window's command sets wire.
