@@ -180,8 +180,10 @@ TEST_F(Mp3Listeners, FirstHearsTheStreamFromItsStartALaterOneFromAFrameNearTheLi
   EXPECT_EQ(first.Head(), Mp3ResponseHead::Build(status, false));
   EXPECT_TRUE(first.Body().isEmpty());
 
-  QByteArray stream = tone440();
-  stream += tone440();
+  // Two different tones: a stream of one tone twice would match the late listener's first
+  // bytes in both halves, and a join in the second half (a late admission under load) would
+  // be taken for one near the start.
+  const QByteArray stream = tone440() + tone660();
   player_.Run(sink(), {Mp3Player::Start(), Mp3Player::Frames(stream)}, 4);
   ASSERT_TRUE(WaitUntil([&] { return player_.Sent() >= stream.size() * 3 / 4; }, 20000));
   const qint64 sentBeforeJoin = player_.Sent();
