@@ -157,8 +157,7 @@ void Station::WireHistory() {
   requests_->OnSkipAsked = [history] { history->RequestCounted(); };
   TrackSequencer* tracks = &radio_->Tracks();
   connect(tracks, &TrackSequencer::TrackOnAir, history, &StatsRecorder::TrackStarted);
-  connect(tracks, &TrackSequencer::Moving, history,
-          [history] { history->NoteEnd(TrackEnd::Operator); });
+  connect(tracks, &TrackSequencer::Moving, history, &StatsRecorder::Moving);
   connect(tracks, &TrackSequencer::RunOver, history, [history](bool byOperator) {
     history->AirEnded(byOperator ? TrackEnd::Operator : TrackEnd::Finished);
   });

@@ -5,18 +5,21 @@
 namespace tw {
 
 void NotingTrackCommands::NextTrack() {
-  recorder_.NoteEnd(cause_);
+  recorder_.MoveBy(cause_);
   commands_.NextTrack();
+  recorder_.MoveDone();
 }
 
 void NotingTrackCommands::PreviousTrack() {
-  recorder_.NoteEnd(cause_);
+  recorder_.MoveBy(cause_);
   commands_.PreviousTrack();
+  recorder_.MoveDone();
 }
 
 void NotingTrackCommands::PlaySelectedRow() {
-  recorder_.NoteEnd(cause_);
+  recorder_.MoveBy(cause_);
   commands_.PlaySelectedRow();
+  recorder_.MoveDone();
 }
 
 }  // namespace tw

@@ -8,7 +8,7 @@ namespace tw {
 class StatsRecorder;
 
 // The track commands as one kind of caller (the listeners' requests, the remote control) gets
-// them: each move is noted in the play history as that caller's, then passed on. Main thread
+// them: each move that happens is noted in the play history as that caller's. Main thread
 // only.
 class NotingTrackCommands final : public TrackCommands {
  public:

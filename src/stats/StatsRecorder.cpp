@@ -101,6 +101,10 @@ void StatsRecorder::NoteEnd(TrackEnd cause) {
   }
 }
 
+void StatsRecorder::Moving() {
+  NoteEnd(mover_.value_or(TrackEnd::Operator));
+}
+
 void StatsRecorder::AirEnded(TrackEnd cause) {
   EndPlay(cause_.value_or(cause));
 }

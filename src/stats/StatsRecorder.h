@@ -48,6 +48,13 @@ class StatsRecorder : public QObject {
   void TrackStarted(const QString& title, const QString& path);
   // Why the track on air will end when it next leaves; the first cause noted counts.
   void NoteEnd(TrackEnd cause);
+  // A move of the playlist is starting another track: noted as the operator's unless a caller
+  // is moving it (MoveBy).
+  void Moving();
+  // A caller's move is under way until MoveDone: its cause counts only if the move happens, so
+  // a move that does nothing (past the last row) leaves the track's natural end alone.
+  void MoveBy(TrackEnd cause) { mover_ = cause; }
+  void MoveDone() { mover_.reset(); }
   // The broadcast stopped: the track on air ends by the cause noted for it, else by cause (the
   // operator's stop, or the list's end).
   void AirEnded(TrackEnd cause = TrackEnd::Operator);
@@ -83,6 +90,7 @@ class StatsRecorder : public QObject {
   QTimer timer_;
   std::optional<PlayRecord> onAir_;
   std::optional<TrackEnd> cause_;
+  std::optional<TrackEnd> mover_;
   std::deque<PlayRecord> recent_;
   std::deque<ListenerSample> lastDay_;
   bool failing_ = false;

@@ -130,12 +130,22 @@ TEST_F(StatsRecorderTest, EachPlayKeepsHowItEnded) {
 }
 
 TEST_F(StatsRecorderTest, ACallersTrackCommandsMoveOnAndNoteItsCause) {
+  // The sequencer tells of a move it makes; on the last row "next" makes none.
   struct Calls : TrackCommands {
-    void NextTrack() override { calls << QStringLiteral("next"); }
-    void PreviousTrack() override { calls << QStringLiteral("previous"); }
-    void PlaySelectedRow() override { calls << QStringLiteral("play"); }
+    explicit Calls(StatsRecorder& r) : recorder(r) {}
+    void Move(const QString& call) {
+      calls << call;
+      if (!stuck) {
+        recorder.Moving();
+      }
+    }
+    void NextTrack() override { Move(QStringLiteral("next")); }
+    void PreviousTrack() override { Move(QStringLiteral("previous")); }
+    void PlaySelectedRow() override { Move(QStringLiteral("play")); }
+    StatsRecorder& recorder;
+    bool stuck = false;
     QStringList calls;
-  } tracks;
+  } tracks(recorder_);
   NotingTrackCommands requests(tracks, recorder_, TrackEnd::Requests);
   NotingTrackCommands remote(tracks, recorder_, TrackEnd::Remote);
   const std::pair<TrackCommands*, TrackEnd> moves[] = {{&requests, TrackEnd::Requests},
@@ -153,6 +163,16 @@ TEST_F(StatsRecorderTest, ACallersTrackCommandsMoveOnAndNoteItsCause) {
   EXPECT_EQ(tracks.calls, (QStringList{QStringLiteral("next"), QStringLiteral("previous"),
                                        QStringLiteral("play"), QStringLiteral("next"),
                                        QStringLiteral("previous"), QStringLiteral("play")}));
+
+  // A move that does not happen notes nothing: the track still ends by itself.
+  for (const auto& [commands, cause] : moves) {
+    recorder_.TrackStarted(QStringLiteral("Last"), QStringLiteral("/last.mp3"));
+    tracks.stuck = true;
+    commands->NextTrack();
+    tracks.stuck = false;
+    recorder_.AirEnded(TrackEnd::Finished);
+    EXPECT_EQ(recorder_.RecentPlays().back().ended, TrackEnd::Finished);
+  }
 }
 
 TEST_F(StatsRecorderTest, APlayKeepsItsListenerChangeVotesAndRequests) {
