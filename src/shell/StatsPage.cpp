@@ -39,13 +39,17 @@ QString Signed(int change) {
   return change > 0 ? u"+"_s + QString::number(change) : QString::number(change);
 }
 
-QTableWidget* Table(const QStringList& headers, QWidget* parent) {
+// The track's title takes the width the figures leave, so the figures are never cut.
+QTableWidget* Table(const QStringList& headers, int titleColumn, QWidget* parent) {
   auto* table = new QTableWidget(0, int(headers.size()), parent);
   table->setHorizontalHeaderLabels(headers);
   table->verticalHeader()->hide();
+  table->setWordWrap(false);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->horizontalHeader()->setStretchLastSection(true);
+  QHeaderView* header = table->horizontalHeader();
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(titleColumn, QHeaderView::Stretch);
   return table;
 }
 
@@ -66,7 +70,6 @@ void FillTracks(QTableWidget* table, const std::vector<HistoryChart::Track>& tra
     SetRow(table, row, {t.title, QString::number(t.plays), Signed(t.change)}, t.change < 0);
     table->item(row, 0)->setToolTip(t.path);
   }
-  table->resizeColumnsToContents();
 }
 
 }  // namespace
@@ -135,17 +138,17 @@ StatsPage::StatsPage(StatsRecorder& recorder, const Clock& clock, OperatorPrompt
   auto* lists = new QHBoxLayout;
   auto* recentBox = new QGroupBox(u"Последние треки"_s, this);
   recent_ =
-      Table({u"Начало"_s, u"Трек"_s, u"Слушатели"_s, u"Изменение"_s, u"Окончание"_s}, recentBox);
+      Table({u"Начало"_s, u"Трек"_s, u"Слушатели"_s, u"Изменение"_s, u"Окончание"_s}, 1, recentBox);
   recent_->setObjectName(u"StatsRecent"_s);
   (new QVBoxLayout(recentBox))->addWidget(recent_);
   lists->addWidget(recentBox, 3);
   auto* bestBox = new QGroupBox(u"Удерживают слушателей"_s, this);
-  best_ = Table({u"Трек"_s, u"Эфиров"_s, u"Изменение"_s}, bestBox);
+  best_ = Table({u"Трек"_s, u"Эфиров"_s, u"Изменение"_s}, 0, bestBox);
   best_->setObjectName(u"StatsBest"_s);
   (new QVBoxLayout(bestBox))->addWidget(best_);
   lists->addWidget(bestBox, 2);
   auto* worstBox = new QGroupBox(u"Теряют слушателей"_s, this);
-  worst_ = Table({u"Трек"_s, u"Эфиров"_s, u"Изменение"_s}, worstBox);
+  worst_ = Table({u"Трек"_s, u"Эфиров"_s, u"Изменение"_s}, 0, worstBox);
   worst_->setObjectName(u"StatsWorst"_s);
   (new QVBoxLayout(worstBox))->addWidget(worst_);
   lists->addWidget(worstBox, 2);
@@ -219,7 +222,6 @@ void StatsPage::ShowRecent() {
         it->Change() < 0);
     recent_->item(row, 1)->setToolTip(it->path);
   }
-  recent_->resizeColumnsToContents();
 }
 
 void StatsPage::Hovered(const QPointF& point, bool state) {

@@ -18,8 +18,12 @@ QByteArray HttpAnswer::NotFound() {
 }
 
 QByteArray HttpAnswer::Svg(const QByteArray& body) {
+  return Fresh("image/svg+xml; charset=utf-8", body);
+}
+
+QByteArray HttpAnswer::Fresh(const QByteArray& contentType, const QByteArray& body) {
   HttpResponseHead head("HTTP/1.0 200 OK");
-  head.Add("Content-Type", "image/svg+xml; charset=utf-8")
+  head.Add("Content-Type", contentType)
       .Add("Content-Length", QByteArray::number(body.size()))
       .Add("Cache-Control", "no-cache")
       .Add("X-Content-Type-Options", "nosniff")

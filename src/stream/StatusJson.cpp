@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "stream/HttpResponseHead.h"
+#include "stream/HttpAnswer.h"
 
 namespace tw {
 
@@ -26,14 +26,7 @@ QByteArray StatusJson::Response(const StationStatus& status) {
 }
 
 QByteArray StatusJson::JsonResponse(const QByteArray& body) {
-  HttpResponseHead head("HTTP/1.0 200 OK");
-  head.Add("Content-Type", "application/json")
-      .Add("Content-Length", QByteArray::number(body.size()))
-      .Add("Cache-Control", "no-cache")
-      .Add("X-Content-Type-Options", "nosniff")
-      .Add("Access-Control-Allow-Origin", "*")
-      .Add("Connection", "close");
-  return head.Bytes() + body;
+  return HttpAnswer::Fresh("application/json", body);
 }
 
 }  // namespace tw
