@@ -55,26 +55,26 @@ MainMenu::MainMenu(const InstallationSettings& installation, ListenerOptions& li
     : QMenu(parent) {
   setObjectName(u"MainMenu"_s);
   Entries& e = entries_;
+  // An entry with a key of its own, kept so the window can take the key while the menu is shut.
+  const auto keyed = [this](QAction* action, const QKeySequence& key) {
+    action->setShortcut(key);
+    keyed_.append(action);
+  };
   e.startRadio = Disabled(this, u"Старт радио"_s, "N118", "media-playback-start");
-  keyed_.append(e.startRadio);
-  keyed_.last()->setShortcut(StartRadioKey());
+  keyed(e.startRadio, StartRadioKey());
   e.stopRadio = Disabled(this, u"Остановить"_s, "N119", "media-playback-stop");
-  keyed_.append(e.stopRadio);
-  keyed_.last()->setShortcut(StopRadioKey());
+  keyed(e.stopRadio, StopRadioKey());
   e.microphone = DisabledCheck(this, u"Запись с микрофона"_s, "N117");
-  keyed_.append(e.microphone);
-  keyed_.last()->setShortcut(MicrophoneKey());
-  keyed_.last()->setIcon(CommandIcon("audio-input-microphone"));
+  keyed(e.microphone, MicrophoneKey());
+  e.microphone->setIcon(CommandIcon("audio-input-microphone"));
   addSeparator();
 
   QMenu* broadcast = addMenu(u"Трансляция"_s);
   broadcast->setObjectName(u"MainMenuBroadcast"_s);
   e.nextTrack = Disabled(broadcast, u"Следующий трек"_s, "N131", "media-skip-forward");
-  keyed_.append(e.nextTrack);
-  keyed_.last()->setShortcut(NextTrackKey());
+  keyed(e.nextTrack, NextTrackKey());
   e.previousTrack = Disabled(broadcast, u"Предыдущий трек"_s, "N132", "media-skip-backward");
-  keyed_.append(e.previousTrack);
-  keyed_.last()->setShortcut(PreviousTrackKey());
+  keyed(e.previousTrack, PreviousTrackKey());
   e.startOver = Disabled(broadcast, u"Начать сначала"_s, "N71", "media-seek-backward");
   broadcast->addSeparator();
   e.quickLoad = Disabled(broadcast, u"Быстрая загрузка плейлиста по умолчанию"_s, "MenuQuickLoad",
@@ -127,8 +127,7 @@ MainMenu::MainMenu(const InstallationSettings& installation, ListenerOptions& li
   connect(Entry(this, u"Свернуть в трей"_s, "N74", "go-down"), &QAction::triggered, this,
           &MainMenu::TrayRequested);
   QAction* exit = Entry(this, u"Выйти"_s, "N129", "application-exit");
-  exit->setShortcut(ExitKey());
-  keyed_.append(exit);
+  keyed(exit, ExitKey());
   connect(exit, &QAction::triggered, this, &MainMenu::ExitRequested);
   keyed_.append(help_);
 }
