@@ -31,9 +31,9 @@ class NullAsfSink : public tw::AsfStreamSink {
   void EndSession() override {}
 };
 
-class CountingMp3Sink : public tw::Mp3StreamSink {
+class CountingMp3Sink : public tw::EncodedStreamSink {
  public:
-  void StartStream(const tw::Mp3StreamFormat&) override {}
+  void StartStream(const tw::EncodedStreamFormat&) override {}
   void Frames(const QByteArray& frames) override { bytes += frames.size(); }
   void TrackTitle(const QString&) override {}
   void EndStream() override {}

@@ -40,3 +40,7 @@ target_link_libraries(tw_platform PRIVATE PkgConfig::MPV)
 # The Icecast source connection (libshout, kept inside platform/net).
 pkg_check_modules(SHOUT REQUIRED IMPORTED_TARGET shout)
 target_link_libraries(tw_platform PRIVATE PkgConfig::SHOUT)
+
+# The Ogg Opus stream of the radio port.
+pkg_check_modules(OPUS REQUIRED IMPORTED_TARGET opus ogg)
+target_link_libraries(tw_platform PRIVATE PkgConfig::OPUS)

@@ -35,12 +35,14 @@ Broadcast::Broadcast(PlayerList& list, StreamOutput& output, QObject* parent)
 Broadcast::~Broadcast() {
   disconnect(&engine_, nullptr, this, nullptr);
   engine_.Stop();
-  DetachMp3();
+  DetachEncodings();
 }
 
-void Broadcast::DetachMp3() {
-  if (Mp3StreamSink* mp3 = output_.Mp3Sink()) {
-    engine_.Mp3().Detach(*mp3);
+void Broadcast::DetachEncodings() {
+  for (const StreamFormat f : kStreamFormats) {
+    if (EncodedStreamSink* sink = output_.SinkOf(f)) {
+      engine_.Encoding(f).Detach(*sink);
+    }
   }
 }
 
@@ -79,13 +81,15 @@ Result Broadcast::Run() {
   engine.attributes = settings_.attributes;
   engine.attributes.year = QString::fromUtf16(kYear);
   engine.paced = realTime_;
-  // The output's MP3 listeners hear the MP3 encoding of this run's mix; the encoding runs
-  // while the output (or another consumer) wants it.
-  if (Mp3StreamSink* mp3 = output_.Mp3Sink()) {
-    engine_.Mp3().Attach(*mp3);
+  // The output's MP3, AAC and Opus listeners hear those encodings of this run's mix; each
+  // runs while the output (or another consumer) wants it.
+  for (const StreamFormat f : kStreamFormats) {
+    if (EncodedStreamSink* sink = output_.SinkOf(f)) {
+      engine_.Encoding(f).Attach(*sink);
+    }
   }
   if (Result r = engine_.Start(engine, output_.Sink(), captureFactory_(settings_)); !r) {
-    DetachMp3();
+    DetachEncodings();
     output_.Stop();
     status_ = Status::Idle;
     return r;
@@ -101,7 +105,7 @@ void Broadcast::Stop() {
 }
 
 void Broadcast::EngineFinished() {
-  DetachMp3();
+  DetachEncodings();
   output_.Stop();
   status_ = Status::Idle;
   emit Done();

@@ -64,8 +64,9 @@ class Broadcast : public QObject {
   int MicrophoneVolume() const { return engine_.Mixer().Volume1(); }
   int MusicVolume() const { return engine_.Mixer().Volume2(); }
   void SetChannels(OutputChannels choice) { engine_.SetChannels(choice); }
-  // The MP3 encoding of the same mix, where MP3 consumers attach (see Mp3Stream).
-  Mp3Stream& Mp3() { return engine_.Mp3(); }
+  // The MP3 encoding of the same mix, where MP3 consumers attach (see EncodedStream).
+  EncodedStream& Mp3() { return engine_.Mp3(); }
+  EncodedStream& Encoding(StreamFormat f) { return engine_.Encoding(f); }
   // The file now playing (the last announced item).
   const QString& CurrentPath() const { return engine_.CurrentPath(); }
   // The file the last ThreadError is about (the one that failed, else the one on air).
@@ -93,7 +94,7 @@ class Broadcast : public QObject {
 
  private:
   void EngineFinished();
-  void DetachMp3();
+  void DetachEncodings();
 
   BroadcastSettings settings_;
   StreamOutput& output_;

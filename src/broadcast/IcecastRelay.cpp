@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "broadcast/IcecastSource.h"
-#include "platform/audio/Mp3Stream.h"
+#include "platform/audio/EncodedStream.h"
 #include "platform/text/TextToInt.h"
 #include "report/EventReport.h"
 #include "report/ReportText.h"
@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 namespace tw {
 
 IcecastRelay::IcecastRelay(const StationSettings& settings, EventReport& report,
-                           Observable<QString>& status, Mp3Stream& mp3, QObject* parent)
+                           Observable<QString>& status, EncodedStream& mp3, QObject* parent)
     : QObject(parent), settings_(settings), report_(report), status_(status), mp3_(mp3) {
   source_ = std::make_unique<IcecastSource>(
       [this](int run, IcecastSource::Event event, const QString& reason) {
@@ -78,7 +78,7 @@ ShoutTarget IcecastRelay::Target() const {
   t.description = s.Radio.RadioDisc.Get();
   t.genre = s.Radio.Genre.Get();
   t.url = s.Radio.RadioLink.Get();
-  const Mp3Stream::Settings mp3 = mp3_.CurrentSettings();
+  const EncodedStream::Settings mp3 = mp3_.CurrentSettings();
   t.kbps = mp3.kbps;
   t.sampleRate = mp3.sampleRate;
   t.channels = mp3.channels;

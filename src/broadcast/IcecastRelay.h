@@ -10,7 +10,7 @@
 namespace tw {
 
 class IcecastSource;
-class Mp3Stream;
+class EncodedStream;
 class EventReport;
 class StationSettings;
 
@@ -30,7 +30,7 @@ class IcecastRelay : public QObject {
 
   // status: the status bar's first section, where the relay's failures show.
   IcecastRelay(const StationSettings& settings, EventReport& report, Observable<QString>& status,
-               Mp3Stream& mp3, QObject* parent = nullptr);
+               EncodedStream& mp3, QObject* parent = nullptr);
   ~IcecastRelay() override;
 
   // The broadcast started: connects when so set. The settings are read now.
@@ -55,7 +55,7 @@ class IcecastRelay : public QObject {
   const StationSettings& settings_;
   EventReport& report_;
   Observable<QString>& status_;
-  Mp3Stream& mp3_;
+  EncodedStream& mp3_;
   std::unique_ptr<IcecastSource> source_;
   QString where_;
   int run_ = 0;  // the source's run whose events count

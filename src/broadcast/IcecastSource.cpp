@@ -115,7 +115,7 @@ void IcecastSource::Stop() {
   }
 }
 
-void IcecastSource::StartStream(const Mp3StreamFormat&) {}
+void IcecastSource::StartStream(const EncodedStreamFormat&) {}
 
 void IcecastSource::Frames(const QByteArray& frames) {
   std::shared_ptr<Run> run;

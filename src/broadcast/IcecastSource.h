@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/Mp3StreamSink.h"
+#include "platform/audio/EncodedStreamSink.h"
 #include "platform/net/ShoutConnection.h"
 
 namespace tw {
@@ -31,7 +31,7 @@ namespace tw {
 // Start and Stop return at once, the destructor within kEndWait. The sink methods come from
 // the MP3 encoder's thread and only queue. The event callback runs on a worker's thread, in
 // the order of the events.
-class IcecastSource : public Mp3StreamSink {
+class IcecastSource : public EncodedStreamSink {
  public:
   enum class Event {
     Connected,    // reason empty
@@ -60,9 +60,9 @@ class IcecastSource : public Mp3StreamSink {
   void Stop();
   bool Running() const { return running_.load(); }
 
-  // Mp3StreamSink, from the encoder's thread.
+  // EncodedStreamSink, from the encoder's thread.
   bool Wanted() const override { return running_.load(std::memory_order_relaxed); }
-  void StartStream(const Mp3StreamFormat& format) override;
+  void StartStream(const EncodedStreamFormat& format) override;
   void Frames(const QByteArray& frames) override;
   void TrackTitle(const QString& title) override;
   void EndStream() override;

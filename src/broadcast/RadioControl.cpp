@@ -83,7 +83,9 @@ RadioControl::RadioControl(StationSettings& settings, const InstallationSettings
   // After the sequencer's own handler (connected first), so the label holds the new track.
   connect(broadcast_.get(), &Broadcast::PlayItemChanged, this, [this] {
     const QString label = playlist_.NowPlayingLabel.Get();
-    broadcast_->Mp3().SetTitle(label);
+    for (const StreamFormat f : kStreamFormats) {
+      broadcast_->Encoding(f).SetTitle(label);
+    }
     // The listen page shows the tags; a file without any by its name, as the label does.
     const NowPlayingTrack track = sequencer_->CurrentTrack();
     if (track.artist.isEmpty() && track.title.isEmpty()) {
@@ -181,10 +183,16 @@ void RadioControl::StartRadio() {
     stopping_ = false;
     sequencer_->RunStarting();
   }
-  // The MP3 encoding's bitrate, for every MP3 consumer alike; taken when it next starts.
-  Mp3Stream::Settings mp3 = broadcast_->Mp3().CurrentSettings();
-  mp3.kbps = IcecastRelay::BitrateOf(settings.Icecast.Bitrate.Get());
-  broadcast_->Mp3().SetSettings(mp3);
+  // The encodings' bitrates, for every consumer of each alike; taken when each next starts.
+  const auto setKbps = [this](StreamFormat f, int kbps) {
+    EncodedStream::Settings encoding = broadcast_->Encoding(f).CurrentSettings();
+    encoding.kbps = kbps;
+    broadcast_->Encoding(f).SetSettings(encoding);
+  };
+  setKbps(StreamFormat::Mp3, IcecastRelay::BitrateOf(settings.Icecast.Bitrate.Get()));
+  setKbps(StreamFormat::Mp3Low, settings.Formats.Mp3LowBitrate.Get());
+  setKbps(StreamFormat::Aac, settings.Formats.AacBitrate.Get());
+  setKbps(StreamFormat::Opus, settings.Formats.OpusBitrate.Get());
   const Result run = broadcast_->Run();
   if (!run) {
     // "Component is Busy": the stream already runs, and nothing after the run happens again.

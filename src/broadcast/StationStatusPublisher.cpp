@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/audio/Mp3Stream.h"
+#include "platform/audio/EncodedStream.h"
 #include "settings/StationSettings.h"
 #include "stream/StreamOutput.h"
 
@@ -19,7 +19,7 @@ std::array<Observable<QString>*, 4> Texts(StationSettings& settings) {
 
 StationStatusPublisher::StationStatusPublisher(StationSettings& settings,
                                                Observable<int>& listeners, StreamOutput& output,
-                                               const Mp3Stream& mp3)
+                                               const EncodedStream& mp3)
     : settings_(settings), listeners_(listeners), output_(output), mp3_(mp3) {
   for (Observable<QString>* text : Texts(settings_)) {
     textObservers_.push_back(text->Observe([this](const QString&) { Refresh(); }));
@@ -66,6 +66,11 @@ void StationStatusPublisher::Refresh() {
   status.listeners = listeners_.Get();
   status.onAir = onAir_;
   status.mp3Kbps = mp3_.CurrentSettings().kbps;
+  const auto& formats = settings.Formats;
+  status.offers[IndexOf(StreamFormat::Mp3Low)] = {formats.Mp3Low.Get(), formats.Mp3LowBitrate.Get(),
+                                                  0};
+  status.offers[IndexOf(StreamFormat::Aac)] = {formats.Aac.Get(), formats.AacBitrate.Get(), 0};
+  status.offers[IndexOf(StreamFormat::Opus)] = {formats.Opus.Get(), formats.OpusBitrate.Get(), 0};
   status.recentPlays = recentPlays_;
   status.listenerChart = listenerChart_;
   if (publishedOnce_ && status == published_) {

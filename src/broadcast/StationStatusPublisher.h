@@ -8,7 +8,7 @@
 
 namespace tw {
 
-class Mp3Stream;
+class EncodedStream;
 class StationSettings;
 class StreamOutput;
 
@@ -22,7 +22,7 @@ class StationStatusPublisher {
  public:
   // listeners: the count of the stream's listeners the status carries.
   StationStatusPublisher(StationSettings& settings, Observable<int>& listeners,
-                         StreamOutput& output, const Mp3Stream& mp3);
+                         StreamOutput& output, const EncodedStream& mp3);
   ~StationStatusPublisher();
   StationStatusPublisher(const StationStatusPublisher&) = delete;
   StationStatusPublisher& operator=(const StationStatusPublisher&) = delete;
@@ -42,7 +42,7 @@ class StationStatusPublisher {
   StationSettings& settings_;
   Observable<int>& listeners_;
   StreamOutput& output_;
-  const Mp3Stream& mp3_;
+  const EncodedStream& mp3_;
   QString artist_;
   QString title_;
   QByteArray recentPlays_;

@@ -18,6 +18,7 @@ constexpr const char16_t* kSearch = u"Search";
 constexpr const char16_t* kPlaylist = u"Playlist";
 constexpr const char16_t* kIcq = u"ICQ";
 constexpr const char16_t* kIcecast = u"Icecast";
+constexpr const char16_t* kFormats = u"Formats";
 
 bool IsPasswordKey(const StationSettings::Key& key) {
   const QStringView section(key.section);
@@ -132,6 +133,23 @@ void StationSettings::BuildKeys(const QString& defaultRadioLink) {
   text(kIcecast, u"Password", Icecast.Password);
   flag(kIcecast, u"Public", Icecast.Public);
   text(kIcecast, u"Bitrate", Icecast.Bitrate);
+  text(kIcecast, u"MountOpus", Icecast.MountOpus);
+  text(kIcecast, u"MountAac", Icecast.MountAac);
+  text(kIcecast, u"MountLow", Icecast.MountLow);
+  // The bitrates as the page's boxes hold them: what each codec does well on a radio.
+  const auto range = [this](int min, int max) {
+    keys_.back().min = min;
+    keys_.back().max = max;
+  };
+  flag(kFormats, u"Opus", Formats.Opus);
+  number(kFormats, u"OpusBitrate", Formats.OpusBitrate);
+  range(16, 256);
+  flag(kFormats, u"Aac", Formats.Aac);
+  number(kFormats, u"AacBitrate", Formats.AacBitrate);
+  range(32, 256);
+  flag(kFormats, u"Mp3Low", Formats.Mp3Low);
+  number(kFormats, u"Mp3LowBitrate", Formats.Mp3LowBitrate);
+  range(32, 160);
 }
 
 void StationSettings::Load(const IniFile& ini, const SecretStore& secrets) {

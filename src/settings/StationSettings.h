@@ -42,7 +42,7 @@ class StationSettings {
   StationSettings(const StationSettings&) = delete;
   StationSettings& operator=(const StationSettings&) = delete;
 
-  // Every key in reading order (76 of them).
+  // Every key in reading order (85 of them).
   const std::vector<Key>& Keys() const { return keys_; }
 
   // Reads every key in order; a missing key gives its default. The ICQ and Icecast passwords
@@ -162,7 +162,22 @@ class StationSettings {
     Observable<QString> Password;
     Observable<bool> Public{false};
     Observable<QString> Bitrate{QStringLiteral("128")};  // kbit/s, as [Radio] Bitrate
+    // The mounts of the other formats, each its own source connection; empty: not sent.
+    Observable<QString> MountOpus;
+    Observable<QString> MountAac;
+    Observable<QString> MountLow;
   } Icecast;
+
+  // The radio port's streams beside Windows Media and the MP3 one: whether each is offered
+  // and its bitrate in kbit/s.
+  struct FormatsSection {
+    Observable<bool> Opus{true};
+    Observable<int> OpusBitrate{64};
+    Observable<bool> Aac{true};
+    Observable<int> AacBitrate{96};
+    Observable<bool> Mp3Low{true};
+    Observable<int> Mp3LowBitrate{64};
+  } Formats;
 
  private:
   void BuildKeys(const QString& defaultRadioLink);

@@ -11,7 +11,10 @@ ListenerSample StationAudience::Counts() const {
   ListenerSample sample;
   // The two counts are taken one after the other while the stream thread admits listeners:
   // never let the difference go below zero.
-  sample.mp3 = stream_.Mp3ClientCount();
+  // The HTTP streams (MP3 at both bitrates, AAC, Opus) share the column beside Windows Media.
+  for (const StreamFormat f : kStreamFormats) {
+    sample.mp3 += stream_.ClientCountOf(f);
+  }
   sample.wma = std::max(0, stream_.ClientCount() - sample.mp3);
   sample.chat = chat_.ConnectionCount();
   sample.service = service_.ConnectionCount();

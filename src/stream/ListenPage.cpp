@@ -4,6 +4,8 @@
 #include <QList>
 
 #include "stream/HttpResponseHead.h"
+#include "stream/RadioPortRoute.h"
+#include "stream/StreamOffers.h"
 
 // The resources live in the core's static library: named once so the linker keeps them.
 static void InitListenResources() {
@@ -78,6 +80,24 @@ QByteArray ListenPage::Fill(const QByteArray& page,
   }
 }
 
+QByteArray ListenPage::StreamChoices(const StationStatus& status) {
+  // What a browser plays best for the bits: Opus, then AAC, then MP3 (the low MP3 is for
+  // players that ask for it by name).
+  QByteArray out;
+  for (const StreamFormat f : {StreamFormat::Opus, StreamFormat::Aac, StreamFormat::Mp3}) {
+    if (!status.OfferOf(f).on) {
+      continue;
+    }
+    if (!out.isEmpty()) {
+      out.append(',');
+    }
+    out.append(RadioPortRoute::PathOf(f)).append('|');
+    out.append(f == StreamFormat::Opus ? QByteArray("audio/ogg; codecs=opus")
+                                       : StreamOffers::ContentType(f));
+  }
+  return out;
+}
+
 QByteArray ListenPage::Body(const StationStatus& status) {
   return Fill(Template(),
               {{"name", HtmlEscaped(status.name)},
@@ -87,7 +107,8 @@ QByteArray ListenPage::Body(const StationStatus& status) {
                {"listeners", QByteArray::number(status.listeners)},
                {"onAirText", HtmlEscaped(status.onAir ? QStringLiteral("Сейчас в эфире")
                                                       : QStringLiteral("Эфир не идёт"))},
-               {"onAirClass", status.onAir ? QByteArray() : QByteArray("off")}});
+               {"onAirClass", status.onAir ? QByteArray() : QByteArray("off")},
+               {"streams", HtmlEscaped(QString::fromLatin1(StreamChoices(status)))}});
 }
 
 QByteArray ListenPage::Response(const StationStatus& status) {

@@ -19,6 +19,8 @@ class ListenPage {
  public:
   // The page's HTML for this status, UTF-8.
   static QByteArray Body(const StationStatus& status);
+  // The streams the page's player chooses from, "path|type" each, best first.
+  static QByteArray StreamChoices(const StationStatus& status);
   // The whole answer: head and body.
   static QByteArray Response(const StationStatus& status);
 

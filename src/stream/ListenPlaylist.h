@@ -1,24 +1,27 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include "stream/RadioPortRoute.h"
 
 namespace tw {
 
-// /listen.m3u and /listen.pls: a one-entry playlist that names the MP3 stream, so a page (or
-// a listener) can hand the station to a player that opens playlists.
+// /listen.m3u and /listen.pls: a playlist of the station's streams, so a page (or a listener)
+// can hand the station to a player that opens playlists; a player takes the first entry it
+// plays.
 //
 // Thread contract: stateless, called on the stream thread per request.
 class ListenPlaylist {
  public:
-  // streamUrl: the MP3 stream's absolute URL; title: the station's name (controls dropped).
-  static QByteArray Body(RadioPortRoute::PlaylistFormat format, const QByteArray& streamUrl,
-                         const QString& title);
+  struct Entry {
+    QByteArray url;  // the stream's absolute URL
+    QString title;   // a station text (controls dropped)
+  };
+  static QByteArray Body(RadioPortRoute::PlaylistFormat format, const QList<Entry>& entries);
   // The whole answer: head and body.
-  static QByteArray Response(RadioPortRoute::PlaylistFormat format, const QByteArray& streamUrl,
-                             const QString& title);
+  static QByteArray Response(RadioPortRoute::PlaylistFormat format, const QList<Entry>& entries);
 };
 
 }  // namespace tw

@@ -6,8 +6,9 @@
 
 namespace tw {
 
-// The head of the answer to GET /stream.mp3: an ICY-style HTTP/1.0 200 with the station's
-// texts as icy-* headers and, for a client that asked for titles, the metadata interval.
+// The head of the answer to GET /stream.mp3 (and the other encoded streams): an ICY-style
+// HTTP/1.0 200 with the station's texts as icy-* headers and, for a client that asked for
+// titles, the metadata interval.
 //
 // Thread contract: stateless, called on the stream thread per request.
 class Mp3ResponseHead {
@@ -18,6 +19,9 @@ class Mp3ResponseHead {
 
   // withMetadata: the request carried "Icy-MetaData: 1".
   static QByteArray Build(const StationStatus& status, bool withMetadata);
+  // The same for a stream of another type and bitrate.
+  static QByteArray Build(const StationStatus& status, bool withMetadata,
+                          QByteArrayView contentType, int kbps);
 };
 
 }  // namespace tw

@@ -5,11 +5,26 @@
 #include "stream/ListenPage.h"
 #include "stream/ListenPlaylist.h"
 #include "stream/StatusJson.h"
+#include "stream/StreamOffers.h"
 
 namespace tw {
 
-QByteArray RadioPortAnswer::StreamUrl(const QByteArray& host) {
-  return "http://" + host + "/stream.mp3";
+QByteArray RadioPortAnswer::StreamUrl(const QByteArray& host, StreamFormat format) {
+  return "http://" + host + RadioPortRoute::PathOf(format);
+}
+
+QList<ListenPlaylist::Entry> RadioPortAnswer::PlaylistEntries(const StationStatus& status,
+                                                              const QByteArray& host) {
+  QList<ListenPlaylist::Entry> entries;
+  for (const StreamFormat f : StreamOffers::Offered(status)) {
+    // The main stream under the station's name alone, the others with their format.
+    const QString title = f == StreamFormat::Mp3
+                              ? status.name
+                              : status.name + QStringLiteral(" (") +
+                                    StreamOffers::Label(f, status.OfferOf(f).kbps) + u')';
+    entries.append({StreamUrl(host, f), title});
+  }
+  return entries;
 }
 
 QByteArray RadioPortAnswer::Build(const RadioPortRoute::Route& route, const StationStatus& status,
@@ -21,10 +36,10 @@ QByteArray RadioPortAnswer::Build(const RadioPortRoute::Route& route, const Stat
       answer = StatusJson::Response(status);
       break;
     case Kind::IcecastStatus:
-      answer = IcecastStatusJson::Response(status, StreamUrl(host), host);
+      answer = IcecastStatusJson::Response(status, "http://" + host, host);
       break;
     case Kind::Playlist:
-      answer = ListenPlaylist::Response(route.playlist, StreamUrl(host), status.name);
+      answer = ListenPlaylist::Response(route.playlist, PlaylistEntries(status, host));
       break;
     case Kind::ListenPage:
       answer = ListenPage::Response(status);

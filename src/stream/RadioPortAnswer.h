@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include "stream/ListenPlaylist.h"
 #include "stream/RadioPortRoute.h"
 #include "stream/StationStatus.h"
 
@@ -16,8 +17,11 @@ class RadioPortAnswer {
   // host: the authority the client reached the port by ("host:port"), for the stream's URL.
   static QByteArray Build(const RadioPortRoute::Route& route, const StationStatus& status,
                           const QByteArray& host);
-  // The MP3 stream's URL through that authority.
-  static QByteArray StreamUrl(const QByteArray& host);
+  // A stream's URL through that authority.
+  static QByteArray StreamUrl(const QByteArray& host, StreamFormat format = StreamFormat::Mp3);
+  // The playlists' entries: every stream on offer.
+  static QList<ListenPlaylist::Entry> PlaylistEntries(const StationStatus& status,
+                                                      const QByteArray& host);
 };
 
 }  // namespace tw

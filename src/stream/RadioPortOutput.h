@@ -13,8 +13,8 @@ namespace tw {
 //
 // Thread contract: as StreamOutput's. Start and the getters return at once; Stop waits for
 // the server thread to close its clients (a few milliseconds); Sink() is the server itself,
-// which the engine thread feeds without ever blocking, and Mp3Sink() its MP3 feed, which the
-// MP3 encoder's thread feeds the same way.
+// which the engine thread feeds without ever blocking, and SinkOf(format) its feeds, which the
+// encoders' threads feed the same way.
 class RadioPortOutput : public StreamOutput {
   Q_OBJECT
  public:
@@ -23,10 +23,10 @@ class RadioPortOutput : public StreamOutput {
   Result Start(int port, int maxClients) override;
   void Stop() override { server_.Stop(); }
   AsfStreamSink& Sink() override { return server_; }
-  Mp3StreamSink* Mp3Sink() override { return &server_.Mp3Sink(); }
+  EncodedStreamSink* SinkOf(StreamFormat format) override { return &server_.Sink(format); }
   void PublishStatus(const StationStatus& status) override { server_.PublishStatus(status); }
   int ClientCount() const override { return server_.ClientCount(); }
-  int Mp3ClientCount() const override { return server_.Mp3ClientCount(); }
+  int ClientCountOf(StreamFormat format) const override { return server_.ClientCountOf(format); }
   QStringList ClientAddresses() const override { return server_.ClientAddresses(); }
 
   // The port bound by the last Start (the one chosen by the system for port 0).

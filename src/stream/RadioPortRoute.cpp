@@ -43,7 +43,7 @@ QList<QByteArrayView> Lines(QByteArrayView head) {
 
 // The path of a request target: the query cut off, an absolute URL (as sent to a proxy)
 // reduced to its path.
-QByteArrayView PathOf(QByteArrayView target) {
+QByteArrayView TargetPath(QByteArrayView target) {
   const qsizetype scheme = target.indexOf("://");
   if (scheme > 0 && !target.first(scheme).contains('/')) {
     const qsizetype slash = target.indexOf('/', scheme + 3);
@@ -79,7 +79,44 @@ bool IsPlainHost(QByteArrayView host) {
   });
 }
 
+RadioPortRoute::Kind KindOf(StreamFormat f) {
+  switch (f) {
+    case StreamFormat::Mp3Low:
+      return RadioPortRoute::Kind::Mp3LowStream;
+    case StreamFormat::Aac:
+      return RadioPortRoute::Kind::AacStream;
+    case StreamFormat::Opus:
+      return RadioPortRoute::Kind::OpusStream;
+    case StreamFormat::Mp3:
+      break;
+  }
+  return RadioPortRoute::Kind::Mp3Stream;
+}
+
 }  // namespace
+
+std::optional<StreamFormat> RadioPortRoute::FormatOf(Kind kind) {
+  for (const StreamFormat f : kStreamFormats) {
+    if (KindOf(f) == kind) {
+      return f;
+    }
+  }
+  return std::nullopt;
+}
+
+QByteArray RadioPortRoute::PathOf(StreamFormat format) {
+  switch (format) {
+    case StreamFormat::Mp3Low:
+      return "/stream-low.mp3";
+    case StreamFormat::Aac:
+      return "/stream.aac";
+    case StreamFormat::Opus:
+      return "/stream.opus";
+    case StreamFormat::Mp3:
+      break;
+  }
+  return "/stream.mp3";
+}
 
 RadioPortRoute::Route RadioPortRoute::Classify(const QByteArray& received) {
   Route route;
@@ -104,7 +141,7 @@ RadioPortRoute::Route RadioPortRoute::Classify(const QByteArray& received) {
   if (request.size() < 2 || request.first() == "POST") {
     return route;
   }
-  const QByteArrayView path = PathOf(request.at(1));
+  const QByteArrayView path = TargetPath(request.at(1));
 
   bool icy = false;
   bool html = false;
@@ -130,8 +167,10 @@ RadioPortRoute::Route RadioPortRoute::Classify(const QByteArray& received) {
     }
   }
 
-  if (path == "/stream.mp3") {
-    route.kind = Kind::Mp3Stream;
+  const auto stream = std::find_if(kStreamFormats.begin(), kStreamFormats.end(),
+                                   [&](StreamFormat f) { return path == PathOf(f); });
+  if (stream != kStreamFormats.end()) {
+    route.kind = KindOf(*stream);
     route.icyMetadata = icy;
   } else if (path == "/status.json") {
     route.kind = Kind::Status;

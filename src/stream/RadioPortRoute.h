@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <optional>
+
+#include "platform/audio/StreamFormat.h"
 
 #include "stream/MmshRequest.h"
 
@@ -21,6 +24,9 @@ class RadioPortRoute {
     Incomplete,     // the request head has not fully arrived yet
     Reject,         // as MmshRequest rejects it
     Mp3Stream,      // /stream.mp3
+    Mp3LowStream,   // /stream-low.mp3: MP3 at the second bitrate
+    AacStream,      // /stream.aac
+    OpusStream,     // /stream.opus
     Status,         // /status.json
     IcecastStatus,  // /status-json.xsl: the status as widgets written for a streaming server read
                     // it
@@ -36,7 +42,7 @@ class RadioPortRoute {
   struct Route {
     Kind kind = Kind::Incomplete;
     bool head = false;         // HEAD: the answer's head alone, never a listener
-    bool icyMetadata = false;  // Mp3Stream: the request holds "Icy-MetaData: 1"
+    bool icyMetadata = false;  // a stream: the request holds "Icy-MetaData: 1"
     PlaylistFormat playlist = PlaylistFormat::M3u;  // Playlist: which one
     QByteArray host;  // the Host header when it is a plain host[:port], else empty
     MmshRequest::Kind windows = MmshRequest::Kind::Incomplete;  // Windows: what to send
@@ -44,6 +50,10 @@ class RadioPortRoute {
 
   // Classifies the bytes received so far on a connection.
   static Route Classify(const QByteArray& received);
+  // The encoded stream a kind asks for; none for the other answers.
+  static std::optional<StreamFormat> FormatOf(Kind kind);
+  // The path of a format's stream ("/stream.opus").
+  static QByteArray PathOf(StreamFormat format);
 };
 
 }  // namespace tw

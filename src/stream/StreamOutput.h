@@ -6,7 +6,8 @@
 
 #include "platform/Result.h"
 #include "platform/audio/AsfStreamSink.h"
-#include "platform/audio/Mp3StreamSink.h"
+#include "platform/audio/EncodedStreamSink.h"
+#include "platform/audio/StreamFormat.h"
 #include "stream/ListenerChange.h"
 #include "stream/StationStatus.h"
 
@@ -17,8 +18,8 @@ namespace tw {
 //
 // Thread contract: Start, Stop and the getters are called on the main thread and never
 // block for long; Sink() is handed to the audio engine, whose thread calls it (see
-// AsfStreamSink), and Mp3Sink() to the MP3 encoding, whose thread calls it (see
-// Mp3StreamSink). The signals are emitted on the main thread; addresses are dotted IPv4.
+// AsfStreamSink), and SinkOf(format) to that encoding, whose thread calls it (see
+// EncodedStreamSink). The signals are emitted on the main thread; addresses are dotted IPv4.
 class StreamOutput : public QObject {
   Q_OBJECT
  public:
@@ -36,14 +37,22 @@ class StreamOutput : public QObject {
   virtual Result Start(int port, int maxClients) = 0;
   virtual void Stop() = 0;
   virtual AsfStreamSink& Sink() = 0;
-  // The sink of the MP3 encoding of the same mix, for the broadcast's run; null when the
-  // output serves no MP3.
-  virtual Mp3StreamSink* Mp3Sink() { return nullptr; }
+  // The sink of one encoding of the same mix, for the broadcast's run; null when the output
+  // serves no such stream.
+  virtual EncodedStreamSink* SinkOf(StreamFormat format) {
+    Q_UNUSED(format);
+    return nullptr;
+  }
+  EncodedStreamSink* Mp3Sink() { return SinkOf(StreamFormat::Mp3); }
   // What the output tells browsers and MP3 players about the station, whenever it changes.
   virtual void PublishStatus(const StationStatus& status) { Q_UNUSED(status); }
   virtual int ClientCount() const = 0;
-  // Of those, the listeners of the MP3 stream.
-  virtual int Mp3ClientCount() const { return 0; }
+  // Of those, the listeners of one encoded stream.
+  virtual int ClientCountOf(StreamFormat format) const {
+    Q_UNUSED(format);
+    return 0;
+  }
+  int Mp3ClientCount() const { return ClientCountOf(StreamFormat::Mp3); }
   // The listeners' dotted IPv4 addresses, in order of connection.
   virtual QStringList ClientAddresses() const = 0;
 

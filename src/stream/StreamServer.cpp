@@ -18,9 +18,9 @@ constexpr char kCannotCreate[] = "Cannot create file";
 // encoder makes 5 packets a second, so this covers minutes of a stalled server thread; at the
 // highest rates still tens of seconds.
 constexpr int kInboxCapacity = 1024;
-// The MP3 encoder hands its frames over every 20 to 100 ms: this covers a stalled server
-// thread for well over a minute.
-constexpr int kMp3InboxCapacity = 4096;
+// An encoder hands its frames over every 20 to 100 ms: this covers a stalled server thread
+// for well over a minute.
+constexpr int kEncodedInboxCapacity = 4096;
 // Descriptors besides the listeners: header requests, requests being read, the process's own
 // files.
 constexpr int kExtraDescriptors = 2048;
@@ -42,8 +42,14 @@ long OpenFileLimit(int maxClients) {
 StreamServer::StreamServer(QObject* parent)
     : QObject(parent),
       inbox_(kInboxCapacity, loop_),
-      mp3_(kMp3InboxCapacity, loop_),
       deliver_([this] { DeliverListenerChanges(); }) {
+  StreamServerWorker::EncodedFeeds feeds{};
+  for (const StreamFormat f : kStreamFormats) {
+    // Only the main MP3 encoder runs while nobody listens (see EncodedFeed).
+    encoded_[IndexOf(f)] =
+        std::make_unique<EncodedFeed>(kEncodedInboxCapacity, loop_, f != StreamFormat::Mp3);
+    feeds[IndexOf(f)] = encoded_[IndexOf(f)].get();
+  }
   StreamServerWorker::Callbacks callbacks;
   callbacks.listenerConnected = [this](quint64 id, const QString& address) {
     OnListener(id, address, true);
@@ -54,7 +60,7 @@ StreamServer::StreamServer(QObject* parent)
   callbacks.failed = [this](const QString& text) { QueueLine(failures_, text); };
   callbacks.refused = [this](const QString& line) { QueueLine(refusals_, line); };
   worker_ =
-      std::make_unique<StreamServerWorker>(loop_, inbox_, mp3_, status_, std::move(callbacks));
+      std::make_unique<StreamServerWorker>(loop_, inbox_, feeds, status_, std::move(callbacks));
 }
 
 StreamServer::~StreamServer() {
@@ -79,7 +85,9 @@ Result StreamServer::Start(quint16 port, int maxClients) {
   }
   port_ = listener_.Port();
   acceptingPackets_.store(true, std::memory_order_release);
-  mp3_.SetAccepting(true);
+  for (auto& feed : encoded_) {
+    feed->SetAccepting(true);
+  }
   worker_->PrepareRun();
   thread_ = std::thread([this, limit, admission = std::move(admission)]() mutable {
     ThreadName::SetCurrent("tw-stream");
@@ -90,7 +98,9 @@ Result StreamServer::Start(quint16 port, int maxClients) {
 
 void StreamServer::Stop() {
   acceptingPackets_.store(false, std::memory_order_release);
-  mp3_.SetAccepting(false);
+  for (auto& feed : encoded_) {
+    feed->SetAccepting(false);
+  }
   if (thread_.joinable()) {
     worker_->RequestStop();
     thread_.join();

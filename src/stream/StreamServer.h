@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -16,8 +17,8 @@
 #include "platform/net/EpollLoop.h"
 #include "platform/net/MainThreadWake.h"
 #include "platform/net/TcpListener.h"
+#include "stream/EncodedFeed.h"
 #include "stream/ListenerChange.h"
-#include "stream/Mp3Feed.h"
 #include "stream/StationStatus.h"
 #include "stream/StationStatusBox.h"
 #include "stream/StreamServerInbox.h"
@@ -28,10 +29,10 @@ class StreamServerWorker;
 
 // The radio port: serves the encoder's live ASF stream to listeners over the Windows Media HTTP
 // streaming protocol (mms:// in players that fall back to HTTP, mmsh:// in FFmpeg-based ones),
-// and as bare ASF to any other HTTP client; beside it the MP3 encoding of the same mix on
-// /stream.mp3 (with ICY titles when asked), the listen page for browsers on / and its
-// /status.json. The fan-out runs on a thread of its own; see StreamServerWorker for how
-// clients are served and when a slow one is dropped.
+// and as bare ASF to any other HTTP client; beside it the other encodings of the same mix on
+// /stream.mp3, /stream-low.mp3, /stream.aac (with ICY titles when asked) and /stream.opus, the
+// listen page for browsers on / and its /status.json. The fan-out runs on a thread of its own; see
+// StreamServerWorker for how clients are served and when a slow one is dropped.
 //
 // Thread contract:
 // - Start, Stop, the destructor and Port: the thread the server lives on (the main thread).
@@ -43,8 +44,8 @@ class StreamServerWorker;
 //   to the inbox (a short mutex between the callers only) and wakes the server thread.
 //   Packets arriving while the server is stopped are dropped; a session started before Start
 //   is kept and served once the server runs.
-// - Mp3Sink: handed to the MP3 encoding on the main thread; its calls come on the encoder's
-//   thread and never wait (see Mp3Feed). Frames arriving while the server is stopped are
+// - Sink(format): handed to that encoding on the main thread; its calls come on the encoder's
+//   thread and never wait (see EncodedFeed). Frames arriving while the server is stopped are
 //   dropped.
 // - PublishStatus: the main thread, whenever the station's status changes (see
 //   StationStatusBox); the server thread reads the latest for each answer that tells of it.
@@ -80,7 +81,7 @@ class StreamServer : public QObject, public AsfStreamSink {
   // The port actually bound (useful after Start(0, ...)); 0 while stopped.
   quint16 Port() const { return port_; }
 
-  // Listeners: play, bare-ASF and MP3 clients (a header request, the listen page and its
+  // Listeners: play, bare-ASF and encoded-stream clients (a header request, the listen page and its
   // status are not listeners).
   int ClientCount() const;
   // Their addresses in order of connection; an IPv4 listener is shown dotted, also when it came
@@ -96,12 +97,14 @@ class StreamServer : public QObject, public AsfStreamSink {
   // Sink calls lost because the inbox was full (a stalled server thread).
   quint64 DroppedSinkCalls() const { return inbox_.Dropped(); }
 
-  // The MP3 feed: attach it to the MP3 encoding of the mix for the broadcast's run.
-  Mp3StreamSink& Mp3Sink() { return mp3_; }
-  // MP3 encoder calls lost because their inbox was full.
-  quint64 DroppedMp3Calls() const { return mp3_.Dropped(); }
-  // The MP3 listeners now (any thread).
-  int Mp3ClientCount() const { return mp3_.Listeners(); }
+  // A format's feed: attach it to that encoding of the mix for the broadcast's run.
+  EncodedStreamSink& Sink(StreamFormat f) { return *encoded_[IndexOf(f)]; }
+  EncodedStreamSink& Mp3Sink() { return Sink(StreamFormat::Mp3); }
+  // Encoder calls lost because their inbox was full.
+  quint64 DroppedMp3Calls() const { return encoded_[IndexOf(StreamFormat::Mp3)]->Dropped(); }
+  // A format's listeners now (any thread).
+  int ClientCountOf(StreamFormat f) const { return encoded_[IndexOf(f)]->Listeners(); }
+  int Mp3ClientCount() const { return ClientCountOf(StreamFormat::Mp3); }
   void PublishStatus(const StationStatus& status) { status_.Publish(status); }
 
  signals:
@@ -125,7 +128,7 @@ class StreamServer : public QObject, public AsfStreamSink {
 
   EpollLoop loop_;  // the server thread's; the inbox sets its wake-up
   StreamServerInbox inbox_;
-  Mp3Feed mp3_;
+  std::array<std::unique_ptr<EncodedFeed>, kStreamFormats.size()> encoded_;
   StationStatusBox status_;
   MainThreadWake deliver_;  // the server thread's wake-up of this one for listener changes
   std::unique_ptr<StreamServerWorker> worker_;

@@ -83,9 +83,13 @@ QByteArrayView StreamServerWorker::ChunkView(const Client& c, const PacketRing::
   return c.feed->View(c, chunk);
 }
 
-StreamServerWorker::StreamServerWorker(EpollLoop& loop, StreamServerInbox& inbox, Mp3Feed& mp3,
-                                       const StationStatusBox& status, Callbacks callbacks)
-    : loop_(loop), status_(status), callbacks_(std::move(callbacks)), asf_(inbox), mp3_(mp3) {
+StreamServerWorker::StreamServerWorker(EpollLoop& loop, StreamServerInbox& inbox,
+                                       const EncodedFeeds& encoded, const StationStatusBox& status,
+                                       Callbacks callbacks)
+    : loop_(loop), status_(status), callbacks_(std::move(callbacks)), asf_(inbox) {
+  for (const StreamFormat f : kStreamFormats) {
+    encoded_[IndexOf(f)] = std::make_unique<EncodedListenerFeed>(*encoded[IndexOf(f)], f);
+  }
   feedEvents_.newSession = [this] {
     // Clients still finishing the previous session would now read another session's packets.
     for (auto& [id, c] : clients_) {
@@ -475,19 +479,21 @@ void StreamServerWorker::DiscardInput(Client& c) {
 }
 
 ListenerFeed* StreamServerWorker::FeedOf(const RadioPortRoute::Route& request) {
-  switch (request.kind) {
-    case RadioPortRoute::Kind::Mp3Stream:
-      return &mp3_;
-    case RadioPortRoute::Kind::Windows:
-      return &asf_;
-    default:  // an answer without a stream
-      return nullptr;
+  if (request.kind == RadioPortRoute::Kind::Windows) {
+    return &asf_;
   }
+  const std::optional<StreamFormat> format = RadioPortRoute::FormatOf(request.kind);
+  // A format the station does not offer is a page not found.
+  return format && status_.Current()->OfferOf(*format).on ? encoded_[IndexOf(*format)].get()
+                                                          : nullptr;
 }
 
 StationStatus StreamServerWorker::LiveStatus() const {
   StationStatus status = *status_.Current();
   status.listeners = listeners_;
+  for (const StreamFormat f : kStreamFormats) {
+    status.offers[IndexOf(f)].listeners = encoded_[IndexOf(f)]->Listeners();
+  }
   status.slowListenersDropped = qint64(SlowDropped());
   return status;
 }

@@ -17,7 +17,7 @@
 #include "platform/system/WarningThrottle.h"
 #include "stream/AsfListenerFeed.h"
 #include "stream/ConnectionAdmission.h"
-#include "stream/Mp3ListenerFeed.h"
+#include "stream/EncodedListenerFeed.h"
 #include "stream/PacketRing.h"
 #include "stream/RadioPortRoute.h"
 #include "stream/StationStatus.h"
@@ -28,7 +28,7 @@ namespace tw {
 Q_DECLARE_LOGGING_CATEGORY(lcStreamServer)
 
 class EpollLoop;
-class Mp3Feed;
+class EncodedFeed;
 class StationStatusBox;
 class StreamServerInbox;
 class TcpListener;
@@ -36,15 +36,15 @@ class TcpListener;
 // The stream server's loop (the platform's I/O loop, edge-triggered client sockets, all
 // non-blocking): it accepts clients on the radio port, reads and classifies their requests,
 // and fans each feed's chunks out to its listeners the way a large stream relay does. Each
-// format is a feed of its own (ListenerFeed: the Windows Media session, the MP3 encoding of
-// the same mix) that frames its chunks once into an immutable, implicitly shared ring; a
-// client is only a position in its feed's ring. The worker keeps the connections, the limits
-// and the writing: a client whose position falls more than the lag cap behind the newest byte
-// is dropped and reported, never waited for, and no client gets more than a bounded write per
-// pass, so one fast reader cannot starve the others. New chunks are offered to the listeners
-// every half second, a few per write (the system calls are the cost that counts). The status
-// for the listen page and the page itself are answers without a feed, built from the
-// station's latest published status and the live listener count.
+// format is a feed of its own (ListenerFeed: the Windows Media session, the MP3, AAC and Opus
+// encodings of the same mix) that frames its chunks once into an immutable, implicitly shared ring;
+// a client is only a position in its feed's ring. The worker keeps the connections, the limits and
+// the writing: a client whose position falls more than the lag cap behind the newest byte is
+// dropped and reported, never waited for, and no client gets more than a bounded write per pass, so
+// one fast reader cannot starve the others. New chunks are offered to the listeners every half
+// second, a few per write (the system calls are the cost that counts). The status for the listen
+// page and the page itself are answers without a feed, built from the station's latest published
+// status and the live listener count.
 //
 // Thread contract: Run() executes on the stream server thread, and while it runs nothing else of
 // the worker is touched from other threads except RequestStop() (any thread, never blocks). The
@@ -63,9 +63,11 @@ class StreamServerWorker {
   };
 
   // loop: the loop the server thread runs, whose wake-up the inbox sets too.
-  // mp3: the MP3 feed, whose inbox this worker drains and whose listener count it keeps.
+  // encoded: the encoded formats' feeds (by StreamFormat), whose inboxes this worker drains
+  // and whose listener counts it keeps.
   // status: what the station published last, read for each answer that tells of it.
-  StreamServerWorker(EpollLoop& loop, StreamServerInbox& inbox, Mp3Feed& mp3,
+  using EncodedFeeds = std::array<EncodedFeed*, kStreamFormats.size()>;
+  StreamServerWorker(EpollLoop& loop, StreamServerInbox& inbox, const EncodedFeeds& encoded,
                      const StationStatusBox& status, Callbacks callbacks);
   ~StreamServerWorker();
   StreamServerWorker(const StreamServerWorker&) = delete;
@@ -137,7 +139,9 @@ class StreamServerWorker {
   void CloseAll();
   void Fail(const char* what);
 
-  std::array<ListenerFeed*, 2> Feeds() { return {&asf_, &mp3_}; }
+  std::array<ListenerFeed*, 1 + kStreamFormats.size()> Feeds() {
+    return {&asf_, encoded_[0].get(), encoded_[1].get(), encoded_[2].get(), encoded_[3].get()};
+  }
 
   EpollLoop& loop_;
   const StationStatusBox& status_;
@@ -146,7 +150,7 @@ class StreamServerWorker {
 
   // The feeds: their sessions survive between runs.
   AsfListenerFeed asf_;
-  Mp3ListenerFeed mp3_;
+  std::array<std::unique_ptr<EncodedListenerFeed>, kStreamFormats.size()> encoded_;
   ListenerFeed::Events feedEvents_;
 
   // Run state.

@@ -19,11 +19,11 @@ namespace {
 
 // Keeps what the MP3 encoding gives, event by event. The encoder thread writes; the test
 // reads after the run.
-class CapturingMp3Sink : public Mp3StreamSink {
+class CapturingMp3Sink : public EncodedStreamSink {
  public:
   explicit CapturingMp3Sink(bool wanted = true) : wanted_(wanted) {}
   bool Wanted() const override { return wanted_; }
-  void StartStream(const Mp3StreamFormat& f) override {
+  void StartStream(const EncodedStreamFormat& f) override {
     std::lock_guard lock(mutex_);
     format_ = f;
     events_.push_back(u"start"_s);
@@ -56,7 +56,7 @@ class CapturingMp3Sink : public Mp3StreamSink {
     std::lock_guard lock(mutex_);
     return events_;
   }
-  Mp3StreamFormat Format() const {
+  EncodedStreamFormat Format() const {
     std::lock_guard lock(mutex_);
     return format_;
   }
@@ -70,7 +70,7 @@ class CapturingMp3Sink : public Mp3StreamSink {
   mutable std::mutex mutex_;
   QByteArray bytes_;
   QStringList events_;
-  Mp3StreamFormat format_;
+  EncodedStreamFormat format_;
   bool wholeCalls_ = true;
 };
 
@@ -87,14 +87,14 @@ void RunEngine(AudioEngine& engine, test::CapturingSink& wma) {
 
 // Whatever the broadcast's own format, the MP3 stream comes out at the format it was set to:
 // whole frames of the set bitrate, the rate and channels set, and the tone still the tone.
-TEST(Mp3Stream, EncodesTheMixAtItsOwnFormat) {
+TEST(EncodedStream, EncodesTheMixAtItsOwnFormat) {
   const test::Tones& tones = test::SharedTones();
   QTemporaryDir dir;
   const QString tone48k = test::MakeTone(dir.path(), u"tone48k.wav"_s, 550, 1.0, 48000, 2);
   struct Case {
     QString file;
     double hz;
-    Mp3Stream::Settings settings;
+    EncodedStream::Settings settings;
   } cases[] = {
       {tones.a440, 440, {128, 44100, 2}},    // the default
       {tones.mono22k, 660, {64, 44100, 2}},  // resampled and upmixed
@@ -142,7 +142,7 @@ TEST(Mp3Stream, EncodesTheMixAtItsOwnFormat) {
 
 // With no sink, or only sinks that want nothing now, the encoder does not run at all, and the
 // Windows Media stream is the same as ever.
-TEST(Mp3Stream, IsIdleWhileNoConsumerWantsIt) {
+TEST(EncodedStream, IsIdleWhileNoConsumerWantsIt) {
   for (const bool attachUnwanting : {false, true}) {
     SCOPED_TRACE(attachUnwanting);
     LockedPlayerList list({test::SharedTones().a440, test::SharedTones().b660});
@@ -162,7 +162,7 @@ TEST(Mp3Stream, IsIdleWhileNoConsumerWantsIt) {
 }
 
 // A title set while the stream runs reaches every started sink, between frames.
-TEST(Mp3Stream, HandsEachTrackTitleOnWhileRunning) {
+TEST(EncodedStream, HandsEachTrackTitleOnWhileRunning) {
   LockedPlayerList list(
       {test::SharedTones().a440, test::SharedTones().a440, test::SharedTones().a440});
   AudioEngine engine(list);

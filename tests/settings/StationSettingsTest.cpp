@@ -120,6 +120,15 @@ TEST_F(StationSettingsTest, EveryKeyInOrderWithItsDefault) {
       {u"Icecast", u"Password", u""},
       {u"Icecast", u"Public", u"0"},
       {u"Icecast", u"Bitrate", u"128"},
+      {u"Icecast", u"MountOpus", u""},
+      {u"Icecast", u"MountAac", u""},
+      {u"Icecast", u"MountLow", u""},
+      {u"Formats", u"Opus", u"1"},
+      {u"Formats", u"OpusBitrate", u"64"},
+      {u"Formats", u"Aac", u"1"},
+      {u"Formats", u"AacBitrate", u"96"},
+      {u"Formats", u"Mp3Low", u"1"},
+      {u"Formats", u"Mp3LowBitrate", u"64"},
   };
   StationSettings settings(QStringLiteral("http://link.example/"));
   ASSERT_EQ(settings.Keys().size(), std::size(expected));

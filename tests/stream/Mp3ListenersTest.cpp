@@ -67,7 +67,7 @@ class Mp3Player {
 
   ~Mp3Player() { Join(); }
 
-  void Run(Mp3StreamSink& sink, std::vector<Step> steps, double speed) {
+  void Run(EncodedStreamSink& sink, std::vector<Step> steps, double speed) {
     Join();
     done_ = false;
     sent_ = 0;
@@ -149,7 +149,7 @@ class Mp3Listeners : public ::testing::Test {
     server_.StartSession(QByteArray(64, 'h'), 1024, 128000);
   }
   quint16 port() const { return server_.Port(); }
-  Mp3StreamSink& sink() { return server_.Mp3Sink(); }
+  EncodedStreamSink& sink() { return server_.Mp3Sink(); }
   static const QByteArray& tone440() { return *tone440_; }
   static const QByteArray& tone660() { return *tone660_; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -126,8 +127,10 @@ TEST(StatusJsonTest, CarriesEveryTextExactly) {
 
 TEST(IcecastStatusJsonTest, AWidgetFindsTheSourceOnAirAndNoneOffAir) {
   StationStatus status = Hostile();
-  const auto [h, body] =
-      Split(IcecastStatusJson::Response(status, "http://h:1620/stream.mp3", "h:1620"));
+  for (const StreamFormat f : {StreamFormat::Mp3Low, StreamFormat::Aac, StreamFormat::Opus}) {
+    status.offers[IndexOf(f)].on = false;  // the MP3 stream alone: one source, an object
+  }
+  const auto [h, body] = Split(IcecastStatusJson::Response(status, "http://h:1620", "h:1620"));
   EXPECT_EQ(h.value("content-type"), "application/json");
   EXPECT_EQ(h.value("content-length"), QByteArray::number(body.size()));
   EXPECT_EQ(h.value("access-control-allow-origin"), "*");
@@ -162,22 +165,53 @@ TEST(IcecastStatusJsonTest, AWidgetFindsTheSourceOnAirAndNoneOffAir) {
   EXPECT_FALSE(off[u"icestats"].toObject().contains(u"source")) << "off air: nothing mounted";
 }
 
-TEST(ListenPlaylistTest, NamesTheStreamOnOneLineEach) {
+// Several streams on offer are several sources, each with its URL, type, bitrate and listeners.
+TEST(IcecastStatusJsonTest, EveryStreamOnOfferIsASourceOfItsOwn) {
+  StationStatus status = Hostile();
+  status.offers[IndexOf(StreamFormat::Mp3)].listeners = 5;
+  status.offers[IndexOf(StreamFormat::Opus)] = {true, 48, 3};
+  status.offers[IndexOf(StreamFormat::Mp3Low)].on = false;
+  const QJsonArray sources =
+      QJsonDocument::fromJson(IcecastStatusJson::Body(status, "http://h:1620", "h:1620"))
+          .object()[u"icestats"][u"source"]
+          .toArray();
+  const struct {
+    const char16_t* url;
+    const char16_t* type;
+    int kbps;
+    int listeners;
+  } expected[] = {{u"http://h:1620/stream.mp3", u"audio/mpeg", 128, 5},
+                  {u"http://h:1620/stream.aac", u"audio/aac", 96, 0},
+                  {u"http://h:1620/stream.opus", u"audio/ogg", 48, 3}};
+  ASSERT_EQ(sources.size(), qsizetype(std::size(expected)));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const QJsonObject source = sources.at(qsizetype(i)).toObject();
+    EXPECT_EQ(source[u"listenurl"_s].toString(), QString::fromUtf16(expected[i].url));
+    EXPECT_EQ(source[u"server_type"_s].toString(), QString::fromUtf16(expected[i].type));
+    EXPECT_EQ(source[u"bitrate"_s].toInt(), expected[i].kbps);
+    EXPECT_EQ(source[u"listeners"_s].toInt(-1), expected[i].listeners);
+  }
+}
+
+TEST(ListenPlaylistTest, NamesEveryStreamOnOneLineEach) {
   const QString name = u"Радио\r\nFile2=http://evil/\n#EXTINF"_s;
+  const QList<ListenPlaylist::Entry> entries = {{"http://h:1620/stream.mp3", name},
+                                                {"http://h:1620/stream.opus", u"Opus"_s}};
   const struct {
     RadioPortRoute::PlaylistFormat format;
     QByteArray type;
     QByteArray body;
   } cases[] = {
       {RadioPortRoute::PlaylistFormat::M3u, "audio/x-mpegurl; charset=utf-8",
-       "#EXTM3U\r\n#EXTINF:-1,Радио File2=http://evil/ #EXTINF\r\nhttp://h:1620/stream.mp3\r\n"},
+       "#EXTM3U\r\n#EXTINF:-1,Радио File2=http://evil/ #EXTINF\r\nhttp://h:1620/stream.mp3\r\n"
+       "#EXTINF:-1,Opus\r\nhttp://h:1620/stream.opus\r\n"},
       {RadioPortRoute::PlaylistFormat::Pls, "audio/x-scpls",
-       "[playlist]\r\nNumberOfEntries=1\r\nFile1=http://h:1620/stream.mp3\r\n"
-       "Title1=Радио File2=http://evil/ #EXTINF\r\nLength1=-1\r\nVersion=2\r\n"},
+       "[playlist]\r\nNumberOfEntries=2\r\nFile1=http://h:1620/stream.mp3\r\n"
+       "Title1=Радио File2=http://evil/ #EXTINF\r\nLength1=-1\r\n"
+       "File2=http://h:1620/stream.opus\r\nTitle2=Opus\r\nLength2=-1\r\nVersion=2\r\n"},
   };
   for (const auto& c : cases) {
-    const auto [h, body] =
-        Split(ListenPlaylist::Response(c.format, "http://h:1620/stream.mp3", name));
+    const auto [h, body] = Split(ListenPlaylist::Response(c.format, entries));
     EXPECT_EQ(h.value("content-type"), c.type);
     EXPECT_EQ(h.value("content-length"), QByteArray::number(body.size()));
     EXPECT_EQ(body, c.body);

@@ -2,8 +2,8 @@
 
 FixtureServer, a stand-in for the radio port: serves the product's page (rendered by
 tw_render_listen_page) for GET / from a browser, /status.json whose title changes every few
-seconds, and /stream.mp3: a sine tone made by ffmpeg, looped and paced at its bitrate as a live
-stream is. Its state can be set to "on", "off" (the status says off air, the stream is refused)
+seconds, and /stream.mp3 and /stream.opus: a sine tone made by ffmpeg, looped and paced at its
+bitrate as a live stream is (the Opus file repeated is a chained Ogg stream, as a radio's is). Its state can be set to "on", "off" (the status says off air, the stream is refused)
 or "down" (the status fails and every stream is cut).
 
 StationFixture, the real thing: the station program headless in a folder of its own, with a
@@ -46,13 +46,15 @@ def status(started, listeners, on_air=True):
     }
 
 
-def make_tone(folder):
-    path = Path(folder) / "tone.mp3"
+TONE_SECONDS = 8
+
+
+def make_tone(folder, name, codec):
+    path = Path(folder) / name
     subprocess.run(
         ["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi",
-         "-i", "sine=frequency=440:duration=8:sample_rate=44100", "-ac", "2",
-         "-c:a", "libmp3lame", "-b:a", "%dk" % KBPS, "-write_xing", "0",
-         "-id3v2_version", "0", str(path)],
+         "-i", "sine=frequency=440:duration=%d:sample_rate=44100" % TONE_SECONDS, "-ac", "2"]
+        + codec + [str(path)],
         check=True, timeout=60)
     return path.read_bytes()
 
@@ -64,7 +66,13 @@ class FixtureServer:
         self.started = time.monotonic()
         self.listeners = 0
         self.state = "on"
-        self.tone = make_tone(folder)
+        self.tones = {
+            "/stream.mp3": ("audio/mpeg", make_tone(folder, "tone.mp3", [
+                "-c:a", "libmp3lame", "-b:a", "%dk" % KBPS, "-write_xing", "0",
+                "-id3v2_version", "0"])),
+            "/stream.opus": ("audio/ogg", make_tone(folder, "tone.opus", [
+                "-c:a", "libopus", "-b:a", "64k"])),
+        }
         rendered = subprocess.run(
             [render_tool], input=json.dumps(status(self.started, 0)).encode("utf-8"),
             capture_output=True, check=True, timeout=30)
@@ -81,10 +89,10 @@ class FixtureServer:
                 path = self.path.split("?", 1)[0]
                 if fixture.state == "down" and path != "/":
                     self.send_error(503)
-                elif fixture.state == "off" and path == "/stream.mp3":
+                elif fixture.state == "off" and path in fixture.tones:
                     self.send_error(503)
-                elif path == "/stream.mp3":
-                    fixture.stream(self)
+                elif path in fixture.tones:
+                    fixture.stream(self, *fixture.tones[path])
                 elif path == "/status.json":
                     body = json.dumps(status(fixture.started, fixture.listeners,
                                              fixture.state == "on"),
@@ -111,12 +119,12 @@ class FixtureServer:
     def base_url(self):
         return "http://127.0.0.1:%d" % self.httpd.server_address[1]
 
-    def stream(self, handler):
+    def stream(self, handler, content_type, tone):
         handler.send_response(200)
-        handler.send_header("Content-Type", "audio/mpeg")
+        handler.send_header("Content-Type", content_type)
         handler.send_header("Cache-Control", "no-cache")
         handler.end_headers()
-        rate = KBPS * 1000 // 8
+        rate = len(tone) // TONE_SECONDS
         chunk = rate // 10
         # A second of audio at once, as a live server starts a listener, then the live rate.
         sent = 0
@@ -125,8 +133,8 @@ class FixtureServer:
         self.listeners += 1
         try:
             while self.state == "on":
-                at = sent % len(self.tone)
-                piece = self.tone[at:at + chunk]
+                at = sent % len(tone)
+                piece = tone[at:at + chunk]
                 handler.wfile.write(piece)
                 sent += len(piece)
                 due = begin + (sent - burst) / rate

@@ -91,6 +91,9 @@ def check(base_url, expect_name, outages=(), expect_history=False):
                 "var a = document.getElementById('player');"
                 "return !a.paused && a.currentTime > 1.0;"), 30)
             assert advancing(driver), "currentTime stood still"
+            # The browser plays Ogg Opus, so the page chose the Opus stream.
+            source = driver.execute_script("return document.getElementById('player').currentSrc")
+            assert source.endswith("/stream.opus"), "the page plays %r" % source
             error = driver.execute_script(
                 "var e = document.getElementById('player').error; return e && e.code;")
             assert not error, "the audio element failed: %r" % error

@@ -37,7 +37,7 @@ QByteArray Frame() {
 // wants it. Until stopped (also when a check fails midway).
 class Mp3Encoding {
  public:
-  explicit Mp3Encoding(Mp3StreamSink& sink)
+  explicit Mp3Encoding(EncodedStreamSink& sink)
       : thread_([this, &sink] {
           const QByteArray frames = Frame() + Frame() + Frame();
           bool streaming = false;

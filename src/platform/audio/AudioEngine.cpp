@@ -75,13 +75,13 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
     capture = std::make_unique<NullCapture>();
     capture->Open(format);
   }
-  // The MP3 encoding runs beside the WMA one for the whole stream (its own thread); it ends
+  // The other encodings run beside the WMA one for the whole stream (a thread each); they end
   // with the stream, on every way out.
-  mp3_.Begin(format, !settings.paced);
-  struct Mp3End {
-    Mp3Stream& mp3;
-    ~Mp3End() { mp3.End(); }
-  } mp3End{mp3_};
+  encodings_.Begin(format, !settings.paced);
+  struct EncodingsEnd {
+    EncodedStreams& encodings;
+    ~EncodingsEnd() { encodings.End(); }
+  } encodingsEnd{encodings_};
   const int block = std::max(format.sampleRate / kBlocksPerSecond, 1);
   const size_t samples = size_t(block) * size_t(format.channels);
   const long long sessionFrames = settings.sessionSeconds * format.sampleRate;
@@ -110,7 +110,7 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
       emit MicrophoneLevel(micLevel);
     });
     mixer_.Mix(mic.data(), music.data(), mix.data(), count);
-    mp3_.Push(mix.data(), n);  // lock-free, and nothing at all while no one wants MP3
+    encodings_.Push(mix.data(), n);  // lock-free, and nothing at all for one nobody wants
     if (inSession >= sessionFrames) {
       // A new session before the packets' 32-bit millisecond clock runs out.
       result = encoder->Finish();

@@ -14,7 +14,7 @@
 #include "platform/audio/AsfStreamSink.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/CaptureSource.h"
-#include "platform/audio/Mp3Stream.h"
+#include "platform/audio/EncodedStreams.h"
 #include "platform/audio/PlaylistSource.h"
 #include "platform/audio/RealTimeMixer.h"
 #include "platform/audio/StreamAttributes.h"
@@ -35,8 +35,9 @@ struct EngineSettings {
 
 // The broadcast graph on its own thread: playlist source -> level meter -> mixer (with the
 // microphone capture and its level meter) -> Windows Media Audio encoder -> ASF packets to
-// the sink; the same mix goes to the MP3 encoding (Mp3()) while anything wants it. It works in
-// blocks of 100 ms of audio, one level report per block, and paces its output by a monotonic clock.
+// the sink; the same mix goes to the other encodings (Encoding()) while anything wants them. It
+// works in blocks of 100 ms of audio, one level report per block, and paces its output by a
+// monotonic clock.
 //
 // Thread contract: construct, Start, Stop, SetCurrentIndex and the getters on the main thread
 // (the thread the engine object lives in); none of them blocks, except the destructor, which
@@ -73,8 +74,9 @@ class AudioEngine : public QObject {
   void SetChannels(OutputChannels choice) { source_.SetChannels(choice); }
   RealTimeMixer& Mixer() { return mixer_; }
   const RealTimeMixer& Mixer() const { return mixer_; }
-  // The second encoding of the mix: consumers attach their MP3 sinks here (see Mp3Stream).
-  Mp3Stream& Mp3() { return mp3_; }
+  // The other encodings of the mix: consumers attach their sinks here (see EncodedStream).
+  EncodedStream& Encoding(StreamFormat f) { return encodings_.At(f); }
+  EncodedStream& Mp3() { return encodings_.At(StreamFormat::Mp3); }
   // The file the engine plays (main thread: the path of the last announced item).
   const QString& CurrentPath() const { return currentPath_; }
   // The file the last ThreadError is about: the one that failed, else the one on air.
@@ -102,7 +104,7 @@ class AudioEngine : public QObject {
 
   PlaylistSource source_;
   RealTimeMixer mixer_;
-  Mp3Stream mp3_;
+  EncodedStreams encodings_;
   std::thread thread_;
   std::atomic<bool> running_{false};
   std::atomic<bool> stop_{false};

@@ -3,30 +3,33 @@
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/audio/AudioFormat.h"
-#include "platform/audio/Mp3StreamSink.h"
+#include "platform/audio/EncodedStreamSink.h"
 #include "platform/audio/SpscRing.h"
+#include "platform/audio/StreamEncoder.h"
 
 namespace tw {
 
-// The second encoding of the broadcast's mix: the same samples the Windows Media encoder gets
-// (music and microphone after the volumes), encoded to MP3 at a bitrate of its own and handed
-// to every attached Mp3StreamSink. It encodes only while some attached sink wants the stream
-// (Mp3StreamSink::Wanted); otherwise the engine does not even copy the samples to it.
+// One more encoding of the broadcast's mix (MP3 at one or two bitrates, AAC, Ogg Opus): the
+// same samples the Windows Media encoder gets (music and microphone after the volumes), encoded
+// by the codec its factory makes at a bitrate of its own and handed to every attached
+// EncodedStreamSink. It encodes only while some attached sink wants the stream
+// (EncodedStreamSink::Wanted); otherwise the engine does not even copy the samples to it.
 //
 // The engine never waits for it: the engine thread pushes each block into a lock-free ring of
-// kRingSeconds, and a thread of this class drains it (converting to the MP3 format, encoding,
-// cutting whole frames, calling the sinks). A ring that fills up (the encoder thread starved)
-// keeps what fits; the rest is counted in OverrunFrames, never waited out.
+// kRingSeconds, and a thread of this class drains it (converting to the codec's format,
+// encoding, calling the sinks). A ring that fills up (the encoder thread starved) keeps what
+// fits; the rest is counted in OverrunFrames, never waited out.
 //
-// The attach point for consumers (the Icecast source, the radio port's MP3 listeners):
+// The attach point for consumers (the Icecast source, the radio port's listeners):
 // Attach(sink) / Detach(sink), from any thread but the encoder's own. The sinks' calls then
-// come on the encoder thread, as Mp3StreamSink says.
+// come on the encoder thread, as EncodedStreamSink says.
 //
 // Thread contract:
 // - Begin, Push and End: the audio engine thread only, in that order for each run. Push never
@@ -34,7 +37,7 @@ namespace tw {
 // - Attach, Detach, SetTitle, SetSettings and the getters: any thread other than the encoder
 //   thread (in the station: the main thread). Detach waits for a sink call under way to end
 //   (sinks never block, so this is short); after it returns the sink gets no further call.
-class Mp3Stream {
+class EncodedStream {
  public:
   struct Settings {
     int kbps = 128;
@@ -45,16 +48,19 @@ class Mp3Stream {
   // only a stalled thread overruns it.
   static constexpr int kRingSeconds = 2;
 
-  Mp3Stream();
-  ~Mp3Stream();
-  Mp3Stream(const Mp3Stream&) = delete;
-  Mp3Stream& operator=(const Mp3Stream&) = delete;
+  using EncoderFactory = std::function<std::unique_ptr<StreamEncoder>()>;
+
+  // Without a factory: MP3.
+  explicit EncodedStream(EncoderFactory factory = {});
+  ~EncodedStream();
+  EncodedStream(const EncodedStream&) = delete;
+  EncodedStream& operator=(const EncodedStream&) = delete;
 
   // Taken at the next start of the encoder (a run's start, or the first consumer after none).
   void SetSettings(const Settings& settings);
   Settings CurrentSettings() const;
-  void Attach(Mp3StreamSink& sink);
-  void Detach(Mp3StreamSink& sink);
+  void Attach(EncodedStreamSink& sink);
+  void Detach(EncodedStreamSink& sink);
   // The title of the track now on air ("Artist - Title"); the sinks get it at once and every
   // sink that starts later gets it first.
   void SetTitle(const QString& title);
@@ -63,7 +69,7 @@ class Mp3Stream {
   bool Encoding() const { return wanted_.load(std::memory_order_relaxed); }
   // Frames of the mix that did not fit the ring (the encoder thread fell behind).
   long long OverrunFrames() const { return overrun_.load(std::memory_order_relaxed); }
-  // MP3 frames handed to the sinks since construction.
+  // Units (frames, pages) handed to the sinks since construction.
   long long EncodedFrames() const { return encoded_.load(std::memory_order_relaxed); }
 
   // Engine thread. waitForRoom is for tools that run the engine faster than real time: Push
@@ -74,7 +80,7 @@ class Mp3Stream {
 
  private:
   struct Entry {
-    Mp3StreamSink* sink;
+    EncodedStreamSink* sink;
     bool started;
   };
   struct Session;
@@ -82,8 +88,11 @@ class Mp3Stream {
   // With sinksMutex_ held: whether any sink wants the stream.
   bool AnyWanted() const;
   void Dispatch(Session& session, const QByteArray& frames);
+  // A track begins on a format that carries its titles: the part's end, then its new head.
+  void BeginPart(Session& session, const QString& title);
   void Stop(Session& session);
 
+  EncoderFactory factory_;
   mutable std::mutex settingsMutex_;
   Settings settings_;
   std::mutex sinksMutex_;  // held by the encoder thread while it calls the sinks

@@ -1,13 +1,12 @@
-#include "platform/audio/Mp3Stream.h"
+#include "platform/audio/EncodedStream.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
 
-#include "platform/audio/Mp3Encoder.h"
-#include "platform/audio/Mp3FrameSplitter.h"
+#include "platform/audio/Mp3StreamEncoder.h"
 #include "platform/audio/SampleConverter.h"
 
-Q_LOGGING_CATEGORY(lcMp3Stream, "tw.audio.mp3stream")
+Q_LOGGING_CATEGORY(lcEncodedStream, "tw.audio.encodedstream")
 
 namespace tw {
 namespace {
@@ -21,43 +20,48 @@ constexpr int kChunkFrames = 4096;
 }  // namespace
 
 // The encoder of one stream, from the first wanting sink to the last one gone or the run's end.
-struct Mp3Stream::Session {
-  Mp3StreamFormat format;
+struct EncodedStream::Session {
+  EncodedStreamFormat format;
   SampleConverter converter;
-  Mp3Encoder encoder;
-  Mp3FrameSplitter splitter;
-  int titleSerial = -1;
+  std::unique_ptr<StreamEncoder> encoder;
+  int titleSerial = -1;  // the title the sinks were told last
+  int partSerial = -1;   // the title the encoder's part began with
+  QByteArray head;       // of the part under way, for a format whose parts have one
 };
 
-Mp3Stream::Mp3Stream() = default;
+EncodedStream::EncodedStream(EncoderFactory factory) : factory_(std::move(factory)) {
+  if (!factory_) {
+    factory_ = [] { return std::make_unique<Mp3StreamEncoder>(); };
+  }
+}
 
-Mp3Stream::~Mp3Stream() {
+EncodedStream::~EncodedStream() {
   End();
 }
 
-void Mp3Stream::SetSettings(const Settings& settings) {
+void EncodedStream::SetSettings(const Settings& settings) {
   std::lock_guard lock(settingsMutex_);
   settings_ = settings;
 }
 
-Mp3Stream::Settings Mp3Stream::CurrentSettings() const {
+EncodedStream::Settings EncodedStream::CurrentSettings() const {
   std::lock_guard lock(settingsMutex_);
   return settings_;
 }
 
-void Mp3Stream::Attach(Mp3StreamSink& sink) {
+void EncodedStream::Attach(EncodedStreamSink& sink) {
   std::lock_guard lock(sinksMutex_);
   if (std::none_of(sinks_.begin(), sinks_.end(), [&](const Entry& e) { return e.sink == &sink; })) {
     sinks_.push_back({&sink, false});
   }
 }
 
-void Mp3Stream::Detach(Mp3StreamSink& sink) {
+void EncodedStream::Detach(EncodedStreamSink& sink) {
   std::lock_guard lock(sinksMutex_);
   std::erase_if(sinks_, [&](const Entry& e) { return e.sink == &sink; });
 }
 
-void Mp3Stream::SetTitle(const QString& title) {
+void EncodedStream::SetTitle(const QString& title) {
   {
     std::lock_guard lock(titleMutex_);
     title_ = title;
@@ -65,11 +69,11 @@ void Mp3Stream::SetTitle(const QString& title) {
   titleSerial_.fetch_add(1, std::memory_order_release);
 }
 
-bool Mp3Stream::AnyWanted() const {
+bool EncodedStream::AnyWanted() const {
   return std::any_of(sinks_.begin(), sinks_.end(), [](const Entry& e) { return e.sink->Wanted(); });
 }
 
-void Mp3Stream::Begin(AudioFormat format, bool waitForRoom) {
+void EncodedStream::Begin(AudioFormat format, bool waitForRoom) {
   End();
   format_ = format;
   waitForRoom_ = waitForRoom;
@@ -81,10 +85,10 @@ void Mp3Stream::Begin(AudioFormat format, bool waitForRoom) {
   const size_t frames = size_t(std::max(format.sampleRate, 1)) * kRingSeconds;
   ring_ = std::make_unique<SpscRing<float>>(frames * size_t(std::max(format.channels, 1)));
   ending_ = false;
-  thread_ = std::thread(&Mp3Stream::Work, this);
+  thread_ = std::thread(&EncodedStream::Work, this);
 }
 
-void Mp3Stream::Push(const float* interleaved, int frames) {
+void EncodedStream::Push(const float* interleaved, int frames) {
   if (!ring_ || frames <= 0 || !wanted_.load(std::memory_order_relaxed)) {
     return;
   }
@@ -103,7 +107,7 @@ void Mp3Stream::Push(const float* interleaved, int frames) {
   wake_.notify_one();
 }
 
-void Mp3Stream::End() {
+void EncodedStream::End() {
   if (!thread_.joinable()) {
     return;
   }
@@ -117,7 +121,7 @@ void Mp3Stream::End() {
   wanted_ = false;
 }
 
-void Mp3Stream::Dispatch(Session& session, const QByteArray& frames) {
+void EncodedStream::Dispatch(Session& session, const QByteArray& frames) {
   std::lock_guard lock(sinksMutex_);
   const int serial = titleSerial_.load(std::memory_order_acquire);
   QString title;
@@ -130,6 +134,9 @@ void Mp3Stream::Dispatch(Session& session, const QByteArray& frames) {
     if (!e.started) {
       e.sink->StartStream(session.format);
       e.started = true;
+      if (!session.head.isEmpty()) {
+        e.sink->Headers(session.head);
+      }
       if (!title.isEmpty()) {
         e.sink->TrackTitle(title);
       }
@@ -143,11 +150,28 @@ void Mp3Stream::Dispatch(Session& session, const QByteArray& frames) {
   session.titleSerial = serial;
 }
 
-void Mp3Stream::Stop(Session& session) {
+void EncodedStream::BeginPart(Session& session, const QString& title) {
   QByteArray tail;
-  session.encoder.Flush(tail);
-  const QByteArray frames = session.splitter.Push(tail);
-  encoded_.fetch_add(session.splitter.LastCount(), std::memory_order_relaxed);
+  QByteArray head = session.encoder->BeginPart(title, tail);
+  if (head.isEmpty()) {
+    return;  // the titles go beside the stream
+  }
+  if (!tail.isEmpty()) {
+    Dispatch(session, tail);
+  }
+  session.head = std::move(head);
+  std::lock_guard lock(sinksMutex_);
+  for (Entry& e : sinks_) {
+    if (e.started) {  // the others get the head as they start
+      e.sink->Headers(session.head);
+    }
+  }
+}
+
+void EncodedStream::Stop(Session& session) {
+  QByteArray frames;
+  session.encoder->Flush(frames);
+  encoded_.fetch_add(session.encoder->LastCount(), std::memory_order_relaxed);
   Dispatch(session, frames);
   std::lock_guard lock(sinksMutex_);
   for (Entry& e : sinks_) {
@@ -158,12 +182,12 @@ void Mp3Stream::Stop(Session& session) {
   }
 }
 
-void Mp3Stream::Work() {
+void EncodedStream::Work() {
   std::unique_ptr<Session> session;  // while the encoder runs
   const size_t channels = size_t(format_.channels);
   std::vector<float> chunk(size_t(kChunkFrames) * channels);
   std::vector<float> converted;
-  QByteArray bytes;
+  QByteArray whole;
   for (;;) {
     {
       std::unique_lock lock(wakeMutex_);
@@ -180,14 +204,16 @@ void Mp3Stream::Work() {
     if (wanted && !session) {
       const Settings s = CurrentSettings();
       session = std::make_unique<Session>();
-      session->format = {s.kbps, s.sampleRate, s.channels};
-      Result r = session->converter.Open(format_, {s.sampleRate, s.channels});
+      session->encoder = factory_();
+      const int rate = session->encoder->InputRate(s.sampleRate);
+      session->format = {s.kbps, rate, s.channels};
+      Result r = session->converter.Open(format_, {rate, s.channels});
       if (r) {
-        r = session->encoder.Open(s.sampleRate, s.channels, s.kbps);
+        r = session->encoder->Open(rate, s.channels, s.kbps);
       }
       if (!r) {
-        // A format LAME refuses will not change within the run.
-        qCWarning(lcMp3Stream) << "cannot start:" << r.error();
+        // A format the codec refuses will not change within the run.
+        qCWarning(lcEncodedStream) << "cannot start:" << r.error();
         wanted_ = false;
         return;
       }
@@ -201,15 +227,24 @@ void Mp3Stream::Work() {
       if (!session) {
         continue;
       }
+      if (const int serial = titleSerial_.load(std::memory_order_acquire);
+          serial != session->partSerial) {
+        session->partSerial = serial;
+        QString title;
+        {
+          std::lock_guard titleLock(titleMutex_);
+          title = title_;
+        }
+        BeginPart(*session, title);
+      }
       const int n = session->converter.Convert(chunk.data(), int(got / channels), converted);
-      bytes.clear();
-      if (Result r = session->encoder.Encode(converted.data(), n, bytes); !r) {
-        qCWarning(lcMp3Stream) << r.error();
+      whole.clear();
+      if (Result r = session->encoder->Encode(converted.data(), n, whole); !r) {
+        qCWarning(lcEncodedStream) << r.error();
         continue;
       }
-      const QByteArray whole = session->splitter.Push(bytes);
       if (!whole.isEmpty()) {
-        encoded_.fetch_add(session->splitter.LastCount(), std::memory_order_relaxed);
+        encoded_.fetch_add(session->encoder->LastCount(), std::memory_order_relaxed);
         Dispatch(*session, whole);
       }
     }
