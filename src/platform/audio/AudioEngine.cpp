@@ -14,7 +14,9 @@ Q_LOGGING_CATEGORY(lcEngine, "tw.audio.engine")
 
 namespace tw {
 
-AudioEngine::AudioEngine(PlayerList& list, QObject* parent) : QObject(parent), source_(list) {}
+AudioEngine::AudioEngine(PlayerList& list, QObject* parent) : QObject(parent), source_(list) {
+  source_.SetLoudness(&loudness_);
+}
 
 AudioEngine::~AudioEngine() {
   Stop();

@@ -14,6 +14,7 @@
 #include "platform/audio/AsfStreamSink.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/CaptureSource.h"
+#include "platform/audio/LoudnessTable.h"
 #include "platform/audio/Mp3Stream.h"
 #include "platform/audio/PlaylistSource.h"
 #include "platform/audio/RealTimeMixer.h"
@@ -72,6 +73,10 @@ class AudioEngine : public QObject {
   // Decoder channel choice for the next file opened at the start of a run.
   void SetChannels(OutputChannels choice) { source_.SetChannels(choice); }
   RealTimeMixer& Mixer() { return mixer_; }
+  // The normalisation's target and the tracks' loudness (any thread).
+  LoudnessTable& Loudness() { return loudness_; }
+  // The gain applied to the track on air now, in dB (any thread).
+  double TrackGainDb() const { return source_.Gain().AppliedDb(); }
   const RealTimeMixer& Mixer() const { return mixer_; }
   // The second encoding of the mix: consumers attach their MP3 sinks here (see Mp3Stream).
   Mp3Stream& Mp3() { return mp3_; }
@@ -100,6 +105,7 @@ class AudioEngine : public QObject {
   void Post(std::function<void()> fn);
   bool WaitUntil(std::chrono::steady_clock::time_point at);
 
+  LoudnessTable loudness_;
   PlaylistSource source_;
   RealTimeMixer mixer_;
   Mp3Stream mp3_;
