@@ -4,11 +4,11 @@
 
 #include "broadcast/NowPlaying.h"
 #include "broadcast/RadioControl.h"
-#include "platform/QtPrinters.h"
 #include "platform/text/LineFile.h"
 #include "publication/Connectivity.h"
 #include "publication/PublicationFixture.h"
 #include "report/EventReport.h"
+#include "support/QtPrinters.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "platform/QtPrinters.h"
 #include "platform/text/LineFile.h"
 #include "publication/FtpPeer.h"
+#include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
