@@ -4,12 +4,12 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/EngineTestSupport.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/LoudnessMeter.h"
 #include "platform/audio/LoudnessScanner.h"
 #include "platform/audio/NullCapture.h"
+#include "support/EngineTestSupport.h"
 #include "support/LockedPlayerList.h"
 #include "support/TestSupport.h"
 
