@@ -18,6 +18,7 @@ constexpr const char16_t* kSearch = u"Search";
 constexpr const char16_t* kPlaylist = u"Playlist";
 constexpr const char16_t* kIcq = u"ICQ";
 constexpr const char16_t* kIcecast = u"Icecast";
+constexpr const char16_t* kSound = u"Sound";
 constexpr const char16_t* kFormats = u"Formats";
 
 bool IsPasswordKey(const StationSettings::Key& key) {
@@ -133,6 +134,10 @@ void StationSettings::BuildKeys(const QString& defaultRadioLink) {
   text(kIcecast, u"Password", Icecast.Password);
   flag(kIcecast, u"Public", Icecast.Public);
   text(kIcecast, u"Bitrate", Icecast.Bitrate);
+  flag(kSound, u"Normalize", Sound.Normalize);
+  number(kSound, u"TargetLufs", Sound.TargetLufs);
+  keys_.back().min = -23;  // the choices of "Громкость треков", -23 to -14 LUFS
+  keys_.back().max = -14;
   text(kIcecast, u"MountOpus", Icecast.MountOpus);
   text(kIcecast, u"MountAac", Icecast.MountAac);
   text(kIcecast, u"MountLow", Icecast.MountLow);

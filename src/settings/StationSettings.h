@@ -42,7 +42,7 @@ class StationSettings {
   StationSettings(const StationSettings&) = delete;
   StationSettings& operator=(const StationSettings&) = delete;
 
-  // Every key in reading order (85 of them).
+  // Every key in reading order (87 of them).
   const std::vector<Key>& Keys() const { return keys_; }
 
   // Reads every key in order; a missing key gives its default. The ICQ and Icecast passwords
@@ -178,6 +178,12 @@ class StationSettings {
     Observable<bool> Mp3Low{true};
     Observable<int> Mp3LowBitrate{64};
   } Formats;
+
+  // The broadcast's sound beyond the mixer: loudness normalisation to a target (LUFS).
+  struct SoundSection {
+    Observable<bool> Normalize{false};
+    Observable<int> TargetLufs{-16};
+  } Sound;
 
  private:
   void BuildKeys(const QString& defaultRadioLink);

@@ -55,6 +55,20 @@ EncodedListenerFeed::EncodedListenerFeed(EncodedFeed& sink, StreamFormat format)
   ring_.Reset(LagCapFor(kMaxBitsPerSecond));
 }
 
+QString EncodedListenerFeed::FormatName() const {
+  switch (codec_.format) {
+    case StreamFormat::Mp3Low:
+      return QStringLiteral("MP3 (низкий битрейт)");
+    case StreamFormat::Aac:
+      return QStringLiteral("AAC");
+    case StreamFormat::Opus:
+      return QStringLiteral("Opus");
+    case StreamFormat::Mp3:
+      break;
+  }
+  return QStringLiteral("MP3");
+}
+
 bool EncodedListenerFeed::Drain(const Events& events) {
   EncodedInbox::Item item;
   bool bytes = false;

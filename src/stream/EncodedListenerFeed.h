@@ -35,6 +35,7 @@ class EncodedListenerFeed : public ListenerFeed {
 
   EncodedListenerFeed(EncodedFeed& sink, StreamFormat format);
   StreamFormat Format() const { return codec_.format; }
+  QString FormatName() const override;
   int Listeners() const { return listeners_; }
 
   PacketRing& Ring() override { return ring_; }

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "broadcast/Broadcast.h"
+#include "platform/audio/NullCapture.h"
+#include "stream/Mp3ResponseHead.h"
+#include "stream/RadioPortOutput.h"
+#include "support/EngineTestSupport.h"
+#include "support/HttpGrab.h"
+#include "support/IcyStream.h"
+#include "support/LockedPlayerList.h"
+#include "support/TestSupport.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+namespace {
+
+using test::HttpGrab;
+using test::WaitUntil;
+
+// The comments of every Opus comment header in an Ogg stream, in order, and whether the
+// stream is whole pages from its first byte to its last complete one.
+struct OggTitles {
+  std::vector<QByteArray> titles;  // the TITLE of each comment header ("" for none)
+  int heads = 0;                   // identification headers seen
+  bool pagesWhole = true;
+
+  static OggTitles Parse(const QByteArray& ogg) {
+    OggTitles out;
+    qsizetype at = 0;
+    QByteArray packet;
+    while (at + 27 <= ogg.size()) {
+      if (!ogg.sliced(at).startsWith("OggS")) {
+        out.pagesWhole = false;
+        break;
+      }
+      const int segments = quint8(ogg[at + 26]);
+      if (at + 27 + segments > ogg.size()) {
+        break;
+      }
+      qsizetype body = at + 27 + segments;
+      for (int i = 0; i < segments; ++i) {
+        const int lacing = quint8(ogg[at + 27 + i]);
+        if (body + lacing > ogg.size()) {
+          return out;
+        }
+        packet.append(ogg.sliced(body, lacing));
+        body += lacing;
+        if (lacing < 255) {
+          out.Packet(packet);
+          packet.clear();
+        }
+      }
+      at = body;
+    }
+    return out;
+  }
+
+ private:
+  void Packet(const QByteArray& p) {
+    if (p.startsWith("OpusHead")) {
+      ++heads;
+    } else if (p.startsWith("OpusTags") && p.size() >= 16) {
+      const auto le32 = [&](qsizetype i) {
+        return quint32(quint8(p[i])) | quint32(quint8(p[i + 1])) << 8 |
+               quint32(quint8(p[i + 2])) << 16 | quint32(quint8(p[i + 3])) << 24;
+      };
+      qsizetype i = 8 + 4 + qsizetype(le32(8));
+      const quint32 count = le32(i);
+      i += 4;
+      QByteArray title;
+      for (quint32 c = 0; c < count && i + 4 <= p.size(); ++c) {
+        const qsizetype length = qsizetype(le32(i));
+        const QByteArray comment = p.sliced(i + 4, std::min(length, p.size() - i - 4));
+        if (comment.startsWith("TITLE=")) {
+          title = comment.sliced(6);
+        }
+        i += 4 + length;
+      }
+      titles.push_back(title);
+    }
+  }
+};
+
+// Three seconds of stereo pink noise: music enough that each encoder spends its whole bitrate
+// (a pure tone takes a variable-rate codec a fraction of it).
+const QString& Noise() {
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    const QString p = dir.path() + u"/noise.wav"_s;
+    test::RunTool(u"ffmpeg"_s,
+                  {u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                   u"anoisesrc=d=3:c=pink:a=0.3:r=44100"_s, u"-ac"_s, u"2"_s, u"-y"_s, p});
+    return p;
+  }();
+  return path;
+}
+
+// The broadcast on the real radio port, its titles set at each track as the station sets them.
+class FormatsRadioPortTest : public ::testing::Test {
+ protected:
+  FormatsRadioPortTest() : broadcast_(list_, output_) {
+    broadcast_.Settings().port = 0;
+    broadcast_.Settings().bitrate = 128;
+    broadcast_.SetCaptureFactory(
+        [](const BroadcastSettings&) { return std::make_unique<NullCapture>(); });
+    QObject::connect(&broadcast_, &Broadcast::PlayItemChanged, [this](int i) {
+      events_ << u"item %1"_s.arg(i);
+      for (const StreamFormat f : kStreamFormats) {
+        broadcast_.Encoding(f).SetTitle(u"Track %1"_s.arg(i));
+      }
+    });
+    QObject::connect(&broadcast_, &Broadcast::Done, [this] { events_ << u"done"_s; });
+  }
+  ~FormatsRadioPortTest() override {
+    broadcast_.Stop();
+    WaitUntil([this] { return events_.contains(u"done"_s); });
+  }
+
+  void Start(const QStringList& paths) {
+    list_.SetPaths(paths);
+    ASSERT_TRUE(broadcast_.Run().ok());
+    ASSERT_TRUE(WaitUntil([this] { return events_.contains(u"item 0"_s); }));
+    output_.PublishStatus(status_);
+  }
+  quint16 Port() const { return quint16(output_.Port()); }
+  QString Url(const QByteArray& path) const {
+    return u"http://127.0.0.1:%1"_s.arg(Port()) + QString::fromLatin1(path);
+  }
+
+  LockedPlayerList list_;
+  RadioPortOutput output_;
+  Broadcast broadcast_;
+  StationStatus status_;
+  QStringList events_;
+};
+
+// Each stream is what ffprobe says it is, at its bitrate; its encoder runs only while it has a
+// listener, and that listener is in the port's counts and the status.
+TEST_F(FormatsRadioPortTest, EachStreamHasItsCodecAndBitrateAndRunsOnlyWhileListenedTo) {
+  status_.offers[IndexOf(StreamFormat::Opus)].kbps = 48;
+  EncodedStream::Settings opus = broadcast_.Encoding(StreamFormat::Opus).CurrentSettings();
+  opus.kbps = 48;
+  broadcast_.Encoding(StreamFormat::Opus).SetSettings(opus);
+  Start(QStringList(12, Noise()));
+  const struct {
+    StreamFormat format;
+    QByteArray path;
+    const char16_t* codec;
+    int kbps;
+    const char16_t* rate;
+    double least;  // of the bitrate heard, as a share of the set one
+  } cases[] = {
+      {StreamFormat::Mp3Low, "/stream-low.mp3", u"mp3", 64, u"44100", 0.85},
+      {StreamFormat::Aac, "/stream.aac", u"aac", 96, u"44100", 0.75},
+      // Opus spends less than its bitrate where the music lets it (as with any encoder).
+      {StreamFormat::Opus, "/stream.opus", u"opus", 48, u"48000", 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.constData());
+    EncodedStream& encoding = broadcast_.Encoding(c.format);
+    EXPECT_FALSE(encoding.Encoding()) << "no listener, no encoder";
+
+    const QJsonObject probe = test::Probe(Url(c.path));
+    const QJsonObject stream = probe[u"streams"_s].toArray().at(0).toObject();
+    EXPECT_EQ(stream[u"codec_name"_s].toString(), QString::fromUtf16(c.codec));
+    EXPECT_EQ(stream[u"sample_rate"_s].toString(), QString::fromUtf16(c.rate));
+    EXPECT_EQ(probe[u"format"_s][u"tags"_s][u"icy-br"_s].toString(), QString::number(c.kbps));
+
+    {
+      HttpGrab listener(Port(), HttpGrab::Get(c.path));
+      ASSERT_TRUE(
+          WaitUntil([&] { return listener.Body().size() >= c.kbps * 1000 / 8 * 3; }, 15000));
+      EXPECT_TRUE(encoding.Encoding());
+      EXPECT_EQ(output_.ClientCount(), 1);
+      EXPECT_EQ(output_.ClientCountOf(c.format), 1);
+      HttpGrab status(Port(), HttpGrab::Get("/status.json"));
+      ASSERT_TRUE(WaitUntil([&] { return status.Closed(); }));
+      const QJsonObject o = QJsonDocument::fromJson(status.Body()).object();
+      EXPECT_EQ(o[u"listeners"_s].toInt(), 1);
+      bool found = false;
+      for (const QJsonValue s : o[u"streams"_s].toArray()) {
+        if (s[u"path"_s].toString() == QString::fromLatin1(c.path)) {
+          found = true;
+          EXPECT_EQ(s[u"listeners"_s].toInt(), 1);
+          EXPECT_EQ(s[u"bitrate"_s].toInt(), c.kbps);
+        }
+      }
+      EXPECT_TRUE(found) << status.Body().constData();
+
+      // The bitrate as heard: the bytes of six seconds of the stream at its live pace (it comes in
+      // half-second batches).
+      const qsizetype before = listener.Body().size();
+      QElapsedTimer timer;
+      timer.start();
+      ASSERT_TRUE(WaitUntil([&] { return timer.elapsed() >= 6000; }, 8000));
+      const double kbps = double(listener.Body().size() - before) * 8 / timer.elapsed();
+      EXPECT_GE(kbps, c.kbps * c.least);
+      EXPECT_LE(kbps, c.kbps * 1.15);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !encoding.Encoding(); }, 5000))
+        << "the encoder stops after its last listener";
+    EXPECT_TRUE(WaitUntil([&] { return output_.ClientCount() == 0; }, 5000));
+  }
+}
+
+// The titles follow the tracks: in the Opus stream as a new logical stream with its comment
+// header at each track, in the AAC and low MP3 streams as ICY blocks.
+TEST_F(FormatsRadioPortTest, TheTitleChangesWithTheTrackInEveryStream) {
+  Start(QStringList(8, test::SharedTones().mic1000));  // 3 s each
+  HttpGrab opus(Port(), HttpGrab::Get("/stream.opus"));
+  HttpGrab aac(Port(), HttpGrab::Get("/stream.aac", "Icy-MetaData: 1\r\n"));
+  HttpGrab low(Port(), HttpGrab::Get("/stream-low.mp3", "Icy-MetaData: 1\r\n"));
+  const auto distinct = [](const std::vector<QByteArray>& titles) {
+    std::vector<QByteArray> out;
+    for (const QByteArray& t : titles) {
+      if (out.empty() || out.back() != t) {
+        out.push_back(t);
+      }
+    }
+    return out;
+  };
+  const auto icyTitles = [&](const HttpGrab& g) {
+    return distinct(test::IcyStream::Parse(g.Body(), Mp3ResponseHead::kMetaInt).Titles());
+  };
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return distinct(OggTitles::Parse(opus.Body()).titles).size() >= 3 &&
+               icyTitles(aac).size() >= 3 && icyTitles(low).size() >= 3;
+      },
+      25000))
+      << OggTitles::Parse(opus.Body()).titles.size() << " " << icyTitles(aac).size() << " "
+      << icyTitles(low).size();
+
+  const OggTitles ogg = OggTitles::Parse(opus.Body());
+  EXPECT_TRUE(ogg.pagesWhole);
+  EXPECT_TRUE(opus.Body().startsWith("OggS")) << "a listener starts on a page";
+  EXPECT_EQ(ogg.heads, int(ogg.titles.size())) << "each part has both its headers";
+  for (const auto& titles : {ogg.titles, icyTitles(aac), icyTitles(low)}) {
+    const std::vector<QByteArray> seen = distinct(titles);
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+      EXPECT_TRUE(seen[i].startsWith("Track ")) << seen[i].constData();
+      EXPECT_NE(seen[i], seen[i - 1]);
+    }
+  }
+  EXPECT_TRUE(aac.Head().contains("Content-Type: audio/aac\r\n")) << aac.Head().constData();
+  EXPECT_TRUE(opus.Head().contains("Content-Type: audio/ogg\r\n"));
+  EXPECT_FALSE(opus.Head().contains("icy-metaint")) << "no ICY blocks inside Ogg";
+}
+
+// A format the station does not offer is not served.
+TEST_F(FormatsRadioPortTest, AFormatSwitchedOffIsNotFound) {
+  status_.offers[IndexOf(StreamFormat::Aac)].on = false;
+  Start({test::SharedTones().mic1000});
+  HttpGrab aac(Port(), HttpGrab::Get("/stream.aac"));
+  ASSERT_TRUE(WaitUntil([&] { return aac.Closed(); }));
+  EXPECT_TRUE(aac.Head().startsWith("HTTP/1.0 404 ")) << aac.Head().constData();
+  EXPECT_FALSE(broadcast_.Encoding(StreamFormat::Aac).Encoding());
+  HttpGrab m3u(Port(), HttpGrab::Get("/listen.m3u"));
+  ASSERT_TRUE(WaitUntil([&] { return m3u.Closed(); }));
+  EXPECT_FALSE(m3u.Body().contains("/stream.aac"));
+  EXPECT_TRUE(m3u.Body().contains("/stream.opus\r\n")) << m3u.Body().constData();
+  EXPECT_TRUE(m3u.Body().contains("/stream-low.mp3\r\n"));
+}
+
+}  // namespace
+}  // namespace tw
