@@ -3,8 +3,10 @@
 #include <QMetaObject>
 #include <cstdlib>
 
+#include <algorithm>
 #include "broadcast/IcecastSource.h"
 #include "platform/audio/EncodedStream.h"
+#include "platform/audio/OpusStreamEncoder.h"
 #include "platform/text/TextToInt.h"
 #include "report/EventReport.h"
 #include "report/ReportText.h"
@@ -14,41 +16,58 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 
+namespace {
+
+constexpr char16_t kAacUnsupported[] =
+    u"AAC на сервер Icecast не отправляется ([Icecast] MountAac): библиотека источника умеет "
+    u"только MP3 и Ogg";
+
+}  // namespace
+
 IcecastRelay::IcecastRelay(const StationSettings& settings, EventReport& report,
-                           Observable<QString>& status, EncodedStream& mp3, QObject* parent)
-    : QObject(parent), settings_(settings), report_(report), status_(status), mp3_(mp3) {
-  source_ = std::make_unique<IcecastSource>(
-      [this](int run, IcecastSource::Event event, const QString& reason) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, run, event, reason] {
-              if (run != run_ || !source_->Running()) {
-                return;  // an event of a run already stopped
-              }
-              switch (event) {
-                case IcecastSource::Event::Connected:
-                  connected_ = true;
-                  Tell(ReportText::IcecastConnected(where_));
-                  break;
-                case IcecastSource::Event::Refused:
-                  Tell(ReportText::IcecastRefused(reason));
-                  break;
-                case IcecastSource::Event::Unreachable:
-                  Tell(ReportText::IcecastUnreachable(where_, reason));
-                  break;
-                case IcecastSource::Event::Lost:
-                  connected_ = false;
-                  Tell(ReportText::IcecastLost(reason));
-                  break;
-              }
-            },
-            Qt::QueuedConnection);
-      });
+                           Observable<QString>& status, Encodings encodings, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      report_(report),
+      status_(status),
+      encodings_(std::move(encodings)) {
+  for (Mount& m : mounts_) {
+    m.source = std::make_unique<IcecastSource>(
+        [this, &m](int run, IcecastSource::Event event, const QString& reason) {
+          QMetaObject::invokeMethod(
+              this,
+              [this, &m, run, event, reason] {
+                if (run != m.run || !m.source->Running()) {
+                  return;  // an event of a run already stopped
+                }
+                switch (event) {
+                  case IcecastSource::Event::Connected:
+                    m.connected = true;
+                    Tell(ReportText::IcecastConnected(m.where));
+                    break;
+                  case IcecastSource::Event::Refused:
+                    Tell(ReportText::IcecastRefused(reason));
+                    break;
+                  case IcecastSource::Event::Unreachable:
+                    Tell(ReportText::IcecastUnreachable(m.where, reason));
+                    break;
+                  case IcecastSource::Event::Lost:
+                    m.connected = false;
+                    Tell(ReportText::IcecastLost(reason));
+                    break;
+                }
+              },
+              Qt::QueuedConnection);
+        });
+  }
 }
 
 IcecastRelay::~IcecastRelay() {
-  mp3_.Detach(*source_);
-  source_->Stop();
+  for (const StreamFormat f : kStreamFormats) {
+    Mount& m = mounts_[IndexOf(f)];
+    encodings_(f).Detach(*m.source);
+    m.source->Stop();
+  }
 }
 
 int IcecastRelay::BitrateOf(const QString& text) {
@@ -62,13 +81,29 @@ int IcecastRelay::BitrateOf(const QString& text) {
   return best;
 }
 
-ShoutTarget IcecastRelay::Target() const {
+QString IcecastRelay::MountOf(StreamFormat format) const {
+  const auto& icecast = settings_.Icecast;
+  switch (format) {
+    case StreamFormat::Mp3Low:
+      return icecast.MountLow.Get().trimmed();
+    case StreamFormat::Aac:
+      return icecast.MountAac.Get().trimmed();
+    case StreamFormat::Opus:
+      return icecast.MountOpus.Get().trimmed();
+    case StreamFormat::Mp3:
+      break;
+  }
+  return icecast.Mount.Get().trimmed();
+}
+
+ShoutTarget IcecastRelay::Target(StreamFormat format) const {
   const StationSettings& s = settings_;
   ShoutTarget t;
+  t.content = format == StreamFormat::Opus ? ShoutTarget::Content::Ogg : ShoutTarget::Content::Mp3;
   t.host = s.Icecast.Host.Get().trimmed();
   t.port = s.Icecast.Port.Get();
-  t.mount = s.Icecast.Mount.Get().trimmed();
-  if (!t.mount.startsWith(u'/')) {
+  t.mount = MountOf(format);
+  if (!t.mount.isEmpty() && !t.mount.startsWith(u'/')) {
     t.mount.prepend(u'/');
   }
   t.user = s.Icecast.User.Get().trimmed();
@@ -78,10 +113,10 @@ ShoutTarget IcecastRelay::Target() const {
   t.description = s.Radio.RadioDisc.Get();
   t.genre = s.Radio.Genre.Get();
   t.url = s.Radio.RadioLink.Get();
-  const EncodedStream::Settings mp3 = mp3_.CurrentSettings();
-  t.kbps = mp3.kbps;
-  t.sampleRate = mp3.sampleRate;
-  t.channels = mp3.channels;
+  const EncodedStream::Settings encoding = encodings_(format).CurrentSettings();
+  t.kbps = encoding.kbps;
+  t.sampleRate = format == StreamFormat::Opus ? OpusStreamEncoder::kRate : encoding.sampleRate;
+  t.channels = encoding.channels;
   return t;
 }
 
@@ -99,38 +134,66 @@ QString IcecastRelay::SettingsProblem(const ShoutTarget& t) {
   return QString();
 }
 
-QString IcecastRelay::Where() const {
-  const ShoutTarget t = Target();
+QString IcecastRelay::Where(StreamFormat format) const {
+  const ShoutTarget t = Target(format);
   return t.host + u':' + QString::number(t.port) + t.mount;
 }
 
 bool IcecastRelay::Running() const {
-  return source_->Running();
+  return std::any_of(mounts_.begin(), mounts_.end(),
+                     [](const Mount& m) { return m.source->Running(); });
+}
+
+bool IcecastRelay::Connected(StreamFormat format) const {
+  return mounts_[IndexOf(format)].connected;
 }
 
 void IcecastRelay::RadioStarted() {
   if (!settings_.Icecast.Enabled.Get()) {
     return;
   }
-  const ShoutTarget target = Target();
-  if (const QString problem = SettingsProblem(target); !problem.isEmpty()) {
-    Tell(ReportText::IcecastSettingsError(problem));
-    return;
+  bool told = false;
+  for (const StreamFormat f : kStreamFormats) {
+    const ShoutTarget target = Target(f);
+    if (target.mount.isEmpty()) {
+      continue;  // this format is not sent
+    }
+    if (const QString problem = SettingsProblem(target); !problem.isEmpty()) {
+      if (!told) {  // the same server for every mount: one line
+        Tell(ReportText::IcecastSettingsError(problem));
+        told = true;
+      }
+      continue;
+    }
+    if (f == StreamFormat::Aac) {
+      // The source library of this system can announce MP3 and Ogg only: an AAC mount would be
+      // served as MP3 and fail in the players that trust the type.
+      Tell(ReportText::IcecastSettingsError(QString::fromUtf16(kAacUnsupported)));
+      continue;
+    }
+    Mount& m = mounts_[IndexOf(f)];
+    m.where = Where(f);
+    m.connected = false;
+    m.run = m.source->Start(target);
+    encodings_(f).Attach(*m.source);
   }
-  where_ = Where();
-  connected_ = false;
-  run_ = source_->Start(target);
-  mp3_.Attach(*source_);
 }
 
 void IcecastRelay::RadioStopped() {
-  if (!source_->Running()) {
-    return;
+  bool stopped = false;
+  for (const StreamFormat f : kStreamFormats) {
+    Mount& m = mounts_[IndexOf(f)];
+    if (!m.source->Running()) {
+      continue;
+    }
+    encodings_(f).Detach(*m.source);
+    m.source->Stop();
+    m.connected = false;
+    stopped = true;
   }
-  mp3_.Detach(*source_);
-  source_->Stop();
-  connected_ = false;
-  Tell(ReportText::IcecastDisconnected());
+  if (stopped) {
+    Tell(ReportText::IcecastDisconnected());
+  }
 }
 
 void IcecastRelay::Tell(const QString& line) {

@@ -33,6 +33,7 @@ struct IcecastSource::Run {
   QByteArray queued;      // under mutex
   QString title;          // under mutex
   bool titleNew = false;  // under mutex
+  QByteArray head;        // under mutex: what a new connection sends first
 
   void Tell(Event event, const QString& reason) {
     std::lock_guard lock(mutex);
@@ -96,6 +97,7 @@ int IcecastSource::Start(const ShoutTarget& target) {
     std::lock_guard lock(mutex_);
     run->title = title_;
     run->titleNew = !title_.isEmpty();
+    run->head = head_;
     run_ = run;
   }
   running_ = true;
@@ -116,6 +118,20 @@ void IcecastSource::Stop() {
 }
 
 void IcecastSource::StartStream(const EncodedStreamFormat&) {}
+
+void IcecastSource::Headers(const QByteArray& head) {
+  std::shared_ptr<Run> run;
+  {
+    std::lock_guard lock(mutex_);
+    head_ = head;
+    run = run_;
+  }
+  if (run) {
+    std::lock_guard lock(run->mutex);
+    run->head = head;
+  }
+  Frames(head);  // a connection that is up gets it in the stream
+}
 
 void IcecastSource::Frames(const QByteArray& frames) {
   std::shared_ptr<Run> run;
@@ -180,10 +196,12 @@ void IcecastSource::Work(const std::shared_ptr<Run>& run, ShoutTarget target) {
       delay = std::min(delay * 2, kLastDelay);
       continue;
     }
+    const bool ogg = target.content == ShoutTarget::Content::Ogg;
     {
+      // A server takes an Ogg stream only from the head of a part on.
       std::lock_guard lock(run->mutex);
-      run->queued.clear();
-      run->titleNew = !run->title.isEmpty();
+      run->queued = ogg ? run->head : QByteArray();
+      run->titleNew = !ogg && !run->title.isEmpty();
     }
     run->connected = true;
     unreachableTold = false;
@@ -202,7 +220,7 @@ void IcecastSource::Work(const std::shared_ptr<Run>& run, ShoutTarget target) {
           break;
         }
         bytes.swap(run->queued);
-        newTitle = std::exchange(run->titleNew, false);
+        newTitle = std::exchange(run->titleNew, false) && !ogg;
         title = run->title;
       }
       if (newTitle) {

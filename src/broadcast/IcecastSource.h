@@ -15,10 +15,11 @@
 
 namespace tw {
 
-// The station as a source of an Icecast 2 server: takes the MP3 stream as a sink and, on a
+// The station as a source of an Icecast 2 server: takes one encoded stream as a sink and, on a
 // thread of its own, connects, sends the frames live (nothing is kept for a connection that
-// is not up), sets the title at each track start, and after a refusal or a loss tries again
-// with a growing delay (kFirstDelay doubling up to kLastDelay; back to kFirstDelay once a
+// is not up; an Ogg stream's connection begins with the head of the part under way), sets the
+// title at each track start (an Ogg stream carries its own), and after a refusal or a loss tries
+// again with a growing delay (kFirstDelay doubling up to kLastDelay; back to kFirstDelay once a
 // connection is made).
 //
 // Each Start runs a worker of its own, so a worker still inside a call to the server (every
@@ -63,6 +64,7 @@ class IcecastSource : public EncodedStreamSink {
   // EncodedStreamSink, from the encoder's thread.
   bool Wanted() const override { return running_.load(std::memory_order_relaxed); }
   void StartStream(const EncodedStreamFormat& format) override;
+  void Headers(const QByteArray& head) override;
   void Frames(const QByteArray& frames) override;
   void TrackTitle(const QString& title) override;
   void EndStream() override;
@@ -78,6 +80,7 @@ class IcecastSource : public EncodedStreamSink {
   std::mutex mutex_;
   std::shared_ptr<Run> run_;  // under mutex_: the run the sink feeds, null when stopped
   QString title_;             // under mutex_: the title on air, for the next run too
+  QByteArray head_;           // under mutex_: the head of the part under way, for the next run
   struct Worker {
     std::thread thread;
     std::shared_ptr<Run> run;

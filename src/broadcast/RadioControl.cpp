@@ -61,7 +61,9 @@ RadioControl::RadioControl(StationSettings& settings, const InstallationSettings
       sequencer_(std::make_unique<TrackSequencer>(settings, report, playlist, announcer,
                                                   StoppedByOperator, *broadcast_, *microphone_,
                                                   Shown, Options)),
-      icecast_(std::make_unique<IcecastRelay>(settings, report, status, broadcast_->Mp3())),
+      icecast_(std::make_unique<IcecastRelay>(
+          settings, report, status,
+          [this](StreamFormat f) -> EncodedStream& { return broadcast_->Encoding(f); })),
       status_(std::make_unique<StationStatusPublisher>(settings, listeners.StreamListeners,
                                                        *output_, broadcast_->Mp3())) {
   TimerRadio.setInterval(kSecondMs);

@@ -16,6 +16,7 @@
 #include "shell/NoticeTextsPage.h"
 #include "shell/settings/ChatSettingsPage.h"
 #include "shell/settings/ConnectionSettingsPage.h"
+#include "shell/settings/FormatsSettingsPage.h"
 #include "shell/settings/FtpSettingsPage.h"
 #include "shell/settings/IcecastSettingsPage.h"
 #include "shell/settings/RadioSettingsPage.h"
@@ -80,6 +81,7 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
               "SettingsConnection");
   AddNode(connection, u"FTP"_s, new FtpSettingsPage(station), "SettingsFtp");
   AddNode(connection, u"Icecast"_s, new IcecastSettingsPage(settings), "SettingsIcecast");
+  AddNode(connection, u"Форматы"_s, new FormatsSettingsPage(settings), "SettingsFormats");
   view_ = new ViewSettingsPage(station.Playlist().Options);
   AddNode(nullptr, u"Вид"_s, view_, "SettingsView");
   AddNode(nullptr, u"Чат"_s, new ChatSettingsPage(station), "SettingsChat");

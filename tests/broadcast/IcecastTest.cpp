@@ -126,6 +126,51 @@ TEST_F(IcecastFeed, CarriesTheStationAtItsMountWithItsTitle) {
   ExpectNoPasswordShown();
 }
 
+// Each format with a mount is a source of its own beside the MP3 one: Opus as Ogg, the low MP3
+// at its own; an AAC mount is told it cannot be sent, and the
+// stop leaves every mount.
+TEST_F(IcecastFeed, EveryFormatWithAMountIsASourceOfItsOwn) {
+  StationSettings& s = station_->Settings();
+  s.Icecast.MountOpus.Set(u"tonwell.opus"_s);  // the slash is added
+  s.Icecast.MountLow.Set(u"/tonwell-low.mp3"_s);
+  s.Icecast.MountAac.Set(u"/tonwell.aac"_s);
+  ASSERT_TRUE(icecast_.Start());
+  station_->Radio().StartRadio();
+  const struct {
+    const char16_t* mount;
+    const char16_t* codec;
+    int sampleRate;
+  } mounts[] = {{kMount, u"mp3", 44100},
+                {u"/tonwell.opus", u"opus", 48000},
+                {u"/tonwell-low.mp3", u"mp3", 44100}};
+  for (const auto& m : mounts) {
+    SCOPED_TRACE(QString::fromUtf16(m.mount).toStdString());
+    const QString where = u"127.0.0.1:%1%2"_s.arg(icecast_.Port()).arg(m.mount);
+    ASSERT_TRUE(WaitForLines(u"Icecast: подключено к "_s + where, 1, 15000))
+        << ReportLines().join(u'\n').toStdString();
+    const QJsonObject probe =
+        test::ProbeStream(u"http://127.0.0.1:%1%2"_s.arg(icecast_.Port()).arg(m.mount));
+    const QJsonObject stream = probe[u"streams"_s].toArray().at(0).toObject();
+    EXPECT_EQ(stream[u"codec_name"_s].toString(), QString::fromUtf16(m.codec));
+    EXPECT_EQ(stream[u"sample_rate"_s].toString().toInt(), m.sampleRate);
+  }
+  EXPECT_TRUE(station_->Radio().Icecast().Connected(StreamFormat::Opus));
+  EXPECT_EQ(CountLines(u"Icecast: ошибка настроек: AAC"_s), 1)
+      << ReportLines().join(u'\n').toStdString();
+  const QJsonObject opus = icecast_.Source(u"/tonwell.opus"_s);
+  EXPECT_EQ(opus[u"server_type"_s].toString(), u"audio/ogg"_s);
+  EXPECT_EQ(opus[u"server_name"_s].toString(), u"Волна Тонвелл"_s);
+
+  station_->Radio().StopRadio();
+  ASSERT_TRUE(WaitFor(u"done"_s));
+  for (const auto& m : mounts) {
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return icecast_.Source(QString::fromUtf16(m.mount)).isEmpty(); }, 10000))
+        << QString::fromUtf16(m.mount).toStdString();
+  }
+  ExpectNoPasswordShown();
+}
+
 // A wrong password is a refusal: reported, and tried again after 1 s, then 2 s.
 TEST_F(IcecastFeed, AWrongPasswordIsReportedAndRetriedLaterEachTime) {
   ASSERT_TRUE(icecast_.Start());

@@ -162,8 +162,9 @@ Result ShoutConnection::Open(const ShoutTarget& t, const std::function<bool()>& 
       shout_set_mount(s, mount.constData()) != SHOUTERR_SUCCESS ||
       shout_set_user(s, user.constData()) != SHOUTERR_SUCCESS ||
       shout_set_protocol(s, SHOUT_PROTOCOL_HTTP) != SHOUTERR_SUCCESS ||
-      shout_set_content_format(s, SHOUT_FORMAT_MP3, SHOUT_USAGE_AUDIO, nullptr) !=
-          SHOUTERR_SUCCESS ||
+      shout_set_content_format(
+          s, t.content == ShoutTarget::Content::Ogg ? SHOUT_FORMAT_OGG : SHOUT_FORMAT_MP3,
+          SHOUT_USAGE_AUDIO, nullptr) != SHOUTERR_SUCCESS ||
       shout_set_tls(s, SHOUT_TLS_DISABLED) != SHOUTERR_SUCCESS ||
       shout_set_public(s, t.isPublic ? 1 : 0) != SHOUTERR_SUCCESS ||
       shout_set_meta(s, SHOUT_META_NAME, HeaderValue(t.name).constData()) != SHOUTERR_SUCCESS ||

@@ -12,6 +12,10 @@ namespace tw {
 
 // Where and as what a source connects to an Icecast 2 server.
 struct ShoutTarget {
+  // What the stream is: MPEG audio frames, or an Ogg stream (Opus) whose titles are its own
+  // comments.
+  enum class Content { Mp3, Ogg };
+  Content content = Content::Mp3;
   QString host;
   int port = 8000;
   QString mount;
@@ -28,7 +32,7 @@ struct ShoutTarget {
   int channels = 2;
 };
 
-// One source connection to an Icecast 2 server over HTTP (libshout, MP3). libshout's own
+// One source connection to an Icecast 2 server over HTTP (libshout, MP3 or Ogg). libshout's own
 // set-up and shut-down run once for the process, around the first and after the last use.
 //
 // What the connection sends and reports never holds the password: errors are libshout's short

@@ -20,6 +20,8 @@ IcecastSettingsPage::IcecastSettingsPage(StationSettings& settings, QWidget* par
   form.Line("IcecastHost", u"Сервер:"_s, icecast.Host);
   form.Spin("IcecastPort", u"Порт:"_s, icecast.Port, 1, 65535);
   form.Line("IcecastMount", u"Точка монтирования:"_s, icecast.Mount);
+  form.Line("IcecastMountOpus", u"Точка монтирования Opus:"_s, icecast.MountOpus);
+  form.Line("IcecastMountLow", u"Точка монтирования MP3 (низкий битрейт):"_s, icecast.MountLow);
   form.Line("IcecastUser", u"Пользователь:"_s, icecast.User);
   QLineEdit* password = form.Line("IcecastPassword", u"Пароль:"_s, icecast.Password);
   password->setEchoMode(QLineEdit::Password);
@@ -34,6 +36,7 @@ IcecastSettingsPage::IcecastSettingsPage(StationSettings& settings, QWidget* par
   form.EditCombo("IcecastBitrate", u"Битрейт, кбит/с:"_s, bitrates, icecast.Bitrate);
   form.Note(
           u"Название, описание, жанр и ссылка потока берутся из данных радиостанции. "
+          "Пустая точка монтирования: этот формат не передаётся. "
           "Изменения вступают в силу при следующем запуске радио."_s)
       ->setWordWrap(true);
   form.Finish();
