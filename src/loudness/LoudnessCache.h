@@ -6,17 +6,9 @@
 
 #include "platform/Result.h"
 #include "platform/audio/TrackLoudness.h"
+#include "platform/system/FileStamp.h"
 
 namespace tw {
-
-// What a file was when it was measured: a file whose size or modification time differs is
-// another file, measured again.
-struct FileStamp {
-  qint64 size = -1;
-  qint64 modifiedMs = 0;
-
-  bool operator==(const FileStamp&) const = default;
-};
 
 // The measured loudness of files, kept in loudness.dat of the station folder so a track is
 // measured once, not at every start. One line a file: size, modification time (ms since the

@@ -1,7 +1,5 @@
 #include "loudness/Normalisation.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include "platform/audio/LoudnessTable.h"
@@ -96,12 +94,11 @@ void Normalisation::Want(const QString& path, bool urgent) {
     looked_.clear();
   }
   looked_.insert(path);
-  const QFileInfo info(path);
-  if (!info.isFile()) {
+  const auto stamp = FileStamp::Of(path);
+  if (!stamp) {
     return;
   }
-  const FileStamp stamp{info.size(), info.lastModified().toMSecsSinceEpoch()};
-  if (const auto known = cache_.Find(path, stamp)) {
+  if (const auto known = cache_.Find(path, *stamp)) {
     table_.Put(path, *known);
     return;
   }
@@ -137,10 +134,12 @@ QString Normalisation::Describe(const QString& path, double gainDb) const {
                     .arg(gainDb, 0, 'f', 1);
 }
 
-void Normalisation::Measured(const QString& path, qint64 size, qint64 modifiedMs,
-                             TrackLoudness loudness, bool fromTags) {
+void Normalisation::Measured(const QString& path, FileStamp stamp, TrackLoudness loudness,
+                             bool fromTags) {
   ++(fromTags ? tagged_ : scanned_);
-  cache_.Put(path, {size, modifiedMs}, loudness);
+  if (stamp.size >= 0) {
+    cache_.Put(path, stamp, loudness);
+  }
   table_.Put(path, loudness);
   if (!saveTimer_.isActive()) {
     saveTimer_.start();

@@ -74,8 +74,7 @@ class Normalisation : public QObject {
 
  private:
   void ApplyTarget();
-  void Measured(const QString& path, qint64 size, qint64 modifiedMs, TrackLoudness loudness,
-                bool fromTags);
+  void Measured(const QString& path, FileStamp stamp, TrackLoudness loudness, bool fromTags);
 
   StationSettings::SoundSection& sound_;
   int watches_[2] = {};  // the observers of the two settings

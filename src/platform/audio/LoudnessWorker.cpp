@@ -1,7 +1,5 @@
 #include "platform/audio/LoudnessWorker.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QMetaObject>
 #include <algorithm>
 
@@ -71,9 +69,7 @@ void LoudnessWorker::Run() {
       }
       path = queue_.front();
     }
-    const QFileInfo info(path);
-    const qint64 size = info.size();
-    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+    const FileStamp stamp = FileStamp::Of(path).value_or(FileStamp{});
     TrackLoudness loudness;
     const auto tagged = ReplayGainReader::Read(path);
     Result r = Result::Ok();
@@ -95,9 +91,9 @@ void LoudnessWorker::Run() {
     }
     QMetaObject::invokeMethod(
         this,
-        [this, path, size, modified, loudness, fromTags = tagged.has_value(), r] {
+        [this, path, stamp, loudness, fromTags = tagged.has_value(), r] {
           if (r) {
-            emit Measured(path, size, modified, loudness, fromTags);
+            emit Measured(path, stamp, loudness, fromTags);
           } else {
             emit Failed(path, r.error());
           }

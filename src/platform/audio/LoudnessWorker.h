@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/audio/TrackLoudness.h"
+#include "platform/system/FileStamp.h"
 
 namespace tw {
 
@@ -37,7 +38,8 @@ class LoudnessWorker : public QObject {
   int Queued() const;
 
  signals:
-  void Measured(const QString& path, qint64 size, qint64 modifiedMs, tw::TrackLoudness loudness,
+  // stamp: the file as it was when its measure began.
+  void Measured(const QString& path, tw::FileStamp stamp, tw::TrackLoudness loudness,
                 bool fromTags);
   void Failed(const QString& path, const QString& error);
 
