@@ -33,9 +33,12 @@ struct EngineSettings {
   // Length of one encoder session (one stream header): the packets' send times are 32-bit
   // milliseconds and run out after 49.7 days, so a new session begins well before.
   long long sessionSeconds = 45LL * 24 * 3600;
+  // Sees every block of the mix as the encoders get it (tools and tests; engine thread).
+  std::function<void(const float* interleaved, int frames)> mixTap;
 };
 
-// The broadcast graph on its own thread: playlist source -> level meter -> mixer (with the
+// The broadcast graph on its own thread: playlist source (each track at its loudness gain)
+// -> true-peak limiter (while normalisation is or was on) -> level meter -> mixer (with the
 // microphone capture and its level meter) -> Windows Media Audio encoder -> ASF packets to
 // the sink; the same mix goes to the MP3 encoding (Mp3()) while anything wants it. It works in
 // blocks of 100 ms of audio, one level report per block, and paces its output by a monotonic clock.

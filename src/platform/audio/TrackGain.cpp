@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/LoudnessScanner.h"
 #include "platform/audio/LoudnessTable.h"
 #include "platform/audio/RealTimeMixer.h"
 
@@ -30,7 +31,8 @@ void TrackGain::Begin(AudioFormat format, const QString& path) {
 double TrackGain::Wanted(double targetLufs, const float* interleaved, int frames) {
   const double aim = targetLufs + RealTimeMixer::kInputShareDb;
   if (measured_) {
-    return std::min(aim - lufs_, kMaxBoostDb);
+    // Silence is left as it is: a boost would only raise its noise.
+    return lufs_ <= LoudnessScanner::kSilentLufs ? 0 : std::min(aim - lufs_, kMaxBoostDb);
   }
   if (!meter_.IsOpen() && !meter_.Open(format_, LoudnessMeter::Peak::kSample)) {
     return 0;
