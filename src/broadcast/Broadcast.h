@@ -64,7 +64,11 @@ class Broadcast : public QObject {
   int MicrophoneVolume() const { return engine_.Mixer().Volume1(); }
   int MusicVolume() const { return engine_.Mixer().Volume2(); }
   void SetChannels(OutputChannels choice) { engine_.SetChannels(choice); }
-  // The MP3 encoding of the same mix, where MP3 consumers attach (see EncodedStream).
+  // The loudness normalisation's target and the tracks' loudness, and the gain of the track
+  // on air now (dB).
+  LoudnessTable& Loudness() { return engine_.Loudness(); }
+  double TrackGainDb() const { return engine_.TrackGainDb(); }
+  // The encodings of the same mix, where their consumers attach (see EncodedStream).
   EncodedStream& Mp3() { return engine_.Mp3(); }
   EncodedStream& Encoding(StreamFormat f) { return engine_.Encoding(f); }
   // The file now playing (the last announced item).

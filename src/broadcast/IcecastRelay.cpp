@@ -1,6 +1,5 @@
 #include "broadcast/IcecastRelay.h"
 
-#include <QMetaObject>
 #include <cstdlib>
 
 #include <algorithm>
@@ -34,30 +33,27 @@ IcecastRelay::IcecastRelay(const StationSettings& settings, EventReport& report,
   for (Mount& m : mounts_) {
     m.source = std::make_unique<IcecastSource>(
         [this, &m](int run, IcecastSource::Event event, const QString& reason) {
-          QMetaObject::invokeMethod(
-              this,
-              [this, &m, run, event, reason] {
-                if (run != m.run || !m.source->Running()) {
-                  return;  // an event of a run already stopped
-                }
-                switch (event) {
-                  case IcecastSource::Event::Connected:
-                    m.connected = true;
-                    Tell(ReportText::IcecastConnected(m.where));
-                    break;
-                  case IcecastSource::Event::Refused:
-                    Tell(ReportText::IcecastRefused(reason));
-                    break;
-                  case IcecastSource::Event::Unreachable:
-                    Tell(ReportText::IcecastUnreachable(m.where, reason));
-                    break;
-                  case IcecastSource::Event::Lost:
-                    m.connected = false;
-                    Tell(ReportText::IcecastLost(reason));
-                    break;
-                }
-              },
-              Qt::QueuedConnection);
+          back_.Post([this, &m, run, event, reason] {
+            if (run != m.run || !m.source->Running()) {
+              return;  // an event of a run already stopped
+            }
+            switch (event) {
+              case IcecastSource::Event::Connected:
+                m.connected = true;
+                Tell(ReportText::IcecastConnected(m.where));
+                break;
+              case IcecastSource::Event::Refused:
+                Tell(ReportText::IcecastRefused(reason));
+                break;
+              case IcecastSource::Event::Unreachable:
+                Tell(ReportText::IcecastUnreachable(m.where, reason));
+                break;
+              case IcecastSource::Event::Lost:
+                m.connected = false;
+                Tell(ReportText::IcecastLost(reason));
+                break;
+            }
+          });
         });
   }
 }

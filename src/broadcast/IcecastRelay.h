@@ -8,6 +8,7 @@
 
 #include "platform/audio/StreamFormat.h"
 #include "platform/net/ShoutConnection.h"
+#include "platform/system/MainThreadWake.h"
 #include "station/Observable.h"
 
 namespace tw {
@@ -71,6 +72,7 @@ class IcecastRelay : public QObject {
   EventReport& report_;
   Observable<QString>& status_;
   Encodings encodings_;
+  MainThreadWake back_;  // the workers' events reach this thread through it; outlives them
   std::array<Mount, kStreamFormats.size()> mounts_;
 };
 

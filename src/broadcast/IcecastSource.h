@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/audio/EncodedStreamSink.h"
 #include "platform/net/ShoutConnection.h"
+#include "platform/system/WorkerThread.h"
 
 namespace tw {
 
@@ -82,7 +82,7 @@ class IcecastSource : public EncodedStreamSink {
   QString title_;             // under mutex_: the title on air, for the next run too
   QByteArray head_;           // under mutex_: the head of the part under way, for the next run
   struct Worker {
-    std::thread thread;
+    WorkerThread thread;
     std::shared_ptr<Run> run;
   };
   std::vector<Worker> workers_;  // main thread only

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/system/DescriptorLimit.h"
-#include "platform/system/ThreadName.h"
 #include "stream/StreamServerWorker.h"
 
 namespace tw {
@@ -90,8 +89,7 @@ Result StreamServer::Start(quint16 port, int maxClients) {
     feed->SetAccepting(true);
   }
   worker_->PrepareRun();
-  thread_ = std::thread([this, limit, admission = std::move(admission)]() mutable {
-    ThreadName::SetCurrent("tw-stream");
+  thread_.Start("tw-stream", [this, limit, admission = std::move(admission)]() mutable {
     worker_->Run(listener_, limit, std::move(admission));
   });
   return Result::Ok();
@@ -102,9 +100,9 @@ void StreamServer::Stop() {
   for (auto& feed : encoded_) {
     feed->SetAccepting(false);
   }
-  if (thread_.joinable()) {
+  if (thread_.Started()) {
     worker_->RequestStop();
-    thread_.join();
+    thread_.Join();
   }
   listener_.Close();
   port_ = 0;

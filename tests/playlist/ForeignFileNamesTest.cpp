@@ -2,12 +2,12 @@
 #include <sys/stat.h>
 
 #include <QFile>
-#include <atomic>
 #include <filesystem>
 
 #include "PlaylistFixture.h"
 #include "convert/Mp3ConversionJob.h"
 #include "files/FileSearch.h"
+#include "platform/system/DesktopApplications.h"
 #include "platform/system/FileFinder.h"
 #include "platform/system/LocalPath.h"
 #include "platform/tags/TagReader.h"
@@ -114,16 +114,20 @@ TEST_F(ForeignFileNamesTest, NamesThatAreNotUtf8ShowReadablyAndReachTheirFilesBy
     SCOPED_TRACE(path.toStdString());
     EXPECT_EQ(LocalPath::Encode(path), Bytes(n));
     EXPECT_TRUE(LocalPath::IsFile(path));
-    EXPECT_TRUE(PlayableTrack::Is(path));  // the decoder opens it and gets sound
+    // A program the desktop starts for it gets a URL of the very bytes.
+    const QString url = LocalPath::FileUrl(path).toString(QUrl::FullyEncoded);
+    EXPECT_EQ(QByteArray::fromPercentEncoding(url.toLatin1()), "file://" + Bytes(n));
+    EXPECT_EQ(DesktopApplications::CommandFor(u"player %U"_s, path).arguments, QStringList{url});
+    EXPECT_EQ(LocalPath::FromFileUrl(QUrl(url)), path);  // as a file manager drops it
+    EXPECT_TRUE(PlayableTrack::Is(path));                // the decoder opens it and gets sound
     EXPECT_EQ(TagReader::Read(path).title, u"T"_s);
     ASSERT_TRUE(TagWriter::Write(path, {u"Новое"_s, u"A"_s, {}, {}, {}}).ok());
     EXPECT_EQ(TagReader::Read(path).title, u"Новое"_s);
 
     // A conversion beside the source, into the folder that has no UTF-8 name.
     const QString output = path.left(path.lastIndexOf(u'/')) + u"/out.mp3"_s;
-    std::atomic<bool> stop{false};
     const auto result =
-        Mp3ConversionJob::Run({path, output, 128, AudioContainer::Mp3}, stop, [](int) {});
+        Mp3ConversionJob::Run({path, output, 128, AudioContainer::Mp3}, {}, [](int) {});
     EXPECT_EQ(result.outcome, Mp3ConversionJob::Outcome::kDone) << result.error.toStdString();
     struct stat info {};
     EXPECT_EQ(::stat(QByteArray(Tree() + '/' + n.folder + "/out.mp3").constData(), &info), 0);

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <thread>
 
 #include "platform/audio/Mp3StreamEncoder.h"
 #include "platform/audio/SampleConverter.h"
@@ -29,7 +30,8 @@ struct EncodedStream::Session {
   QByteArray head;       // of the part under way, for a format whose parts have one
 };
 
-EncodedStream::EncodedStream(EncoderFactory factory) : factory_(std::move(factory)) {
+EncodedStream::EncodedStream(EncoderFactory factory, const char* threadName)
+    : factory_(std::move(factory)), threadName_(threadName) {
   if (!factory_) {
     factory_ = [] { return std::make_unique<Mp3StreamEncoder>(); };
   }
@@ -85,7 +87,7 @@ void EncodedStream::Begin(AudioFormat format, bool waitForRoom) {
   const size_t frames = size_t(std::max(format.sampleRate, 1)) * kRingSeconds;
   ring_ = std::make_unique<SpscRing<float>>(frames * size_t(std::max(format.channels, 1)));
   ending_ = false;
-  thread_ = std::thread(&EncodedStream::Work, this);
+  thread_.Start(threadName_, [this] { Work(); });
 }
 
 void EncodedStream::Push(const float* interleaved, int frames) {
@@ -108,7 +110,7 @@ void EncodedStream::Push(const float* interleaved, int frames) {
 }
 
 void EncodedStream::End() {
-  if (!thread_.joinable()) {
+  if (!thread_.Started()) {
     return;
   }
   {
@@ -116,7 +118,7 @@ void EncodedStream::End() {
     ending_ = true;
   }
   wake_.notify_one();
-  thread_.join();
+  thread_.Join();
   ring_.reset();
   wanted_ = false;
 }

@@ -6,13 +6,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/EncodedStreamSink.h"
 #include "platform/audio/SpscRing.h"
 #include "platform/audio/StreamEncoder.h"
+#include "platform/system/WorkerThread.h"
 
 namespace tw {
 
@@ -50,8 +50,8 @@ class EncodedStream {
 
   using EncoderFactory = std::function<std::unique_ptr<StreamEncoder>()>;
 
-  // Without a factory: MP3.
-  explicit EncodedStream(EncoderFactory factory = {});
+  // Without a factory: MP3. threadName: the encoder thread's, as tools show it.
+  explicit EncodedStream(EncoderFactory factory = {}, const char* threadName = "tw-mp3");
   ~EncodedStream();
   EncodedStream(const EncodedStream&) = delete;
   EncodedStream& operator=(const EncodedStream&) = delete;
@@ -93,6 +93,7 @@ class EncodedStream {
   void Stop(Session& session);
 
   EncoderFactory factory_;
+  const char* threadName_;
   mutable std::mutex settingsMutex_;
   Settings settings_;
   std::mutex sinksMutex_;  // held by the encoder thread while it calls the sinks
@@ -104,7 +105,7 @@ class EncodedStream {
   AudioFormat format_;  // of the run: set by Begin before the thread starts
   bool waitForRoom_ = false;
   std::unique_ptr<SpscRing<float>> ring_;
-  std::thread thread_;
+  WorkerThread thread_;
   std::mutex wakeMutex_;
   std::condition_variable wake_;
   std::atomic<bool> ending_{false};

@@ -26,11 +26,25 @@ EncodedStream::EncoderFactory FactoryOf(StreamFormat f) {
   return [] { return std::make_unique<Mp3StreamEncoder>(); };
 }
 
+const char* ThreadNameOf(StreamFormat f) {
+  switch (f) {
+    case StreamFormat::Mp3Low:
+      return "tw-mp3low";
+    case StreamFormat::Aac:
+      return "tw-aac";
+    case StreamFormat::Opus:
+      return "tw-opus";
+    case StreamFormat::Mp3:
+      break;
+  }
+  return "tw-mp3";
+}
+
 }  // namespace
 
 EncodedStreams::EncodedStreams() {
   for (const StreamFormat f : kStreamFormats) {
-    auto stream = std::make_unique<EncodedStream>(FactoryOf(f));
+    auto stream = std::make_unique<EncodedStream>(FactoryOf(f), ThreadNameOf(f));
     EncodedStream::Settings s = stream->CurrentSettings();
     switch (f) {
       case StreamFormat::Mp3Low:

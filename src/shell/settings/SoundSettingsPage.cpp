@@ -1,12 +1,16 @@
 #include "shell/settings/SoundSettingsPage.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <algorithm>
+#include <cstdlib>
 
 #include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
@@ -21,7 +25,8 @@ using namespace Qt::StringLiterals;
 namespace tw {
 namespace {
 
-// A device number and, below it, the name of that device; the number's range follows the list.
+// A device number and, below it in the field column, the name of that device; the number's
+// range follows the list.
 void DeviceRow(FormBuilder& form, const char* spinName, const QString& caption,
                const char* labelName, Observable<int>& device, Observable<QStringList>& devices,
                Observable<QString>& deviceName, const QString& withoutCard) {
@@ -29,13 +34,16 @@ void DeviceRow(FormBuilder& form, const char* spinName, const QString& caption,
   Follow<QStringList>(spin, devices, [spin](const QStringList& list) {
     spin->setMaximum(std::max(0, int(list.size()) - 1));
   });
-  QLabel* name = form.Note(QString());
+  auto* name = new QLabel;
   name->setObjectName(QString::fromLatin1(labelName));
+  form.Row(QString(), name);
   BindText(name, deviceName);
   // The stand-in device alone means the machine has no sound card: say so beside it.
-  QLabel* noCard = form.Note(withoutCard);
+  auto* noCard = new QLabel(withoutCard);
   noCard->setObjectName(QString::fromLatin1(labelName) + u"NoCard"_s);
   noCard->setWordWrap(true);
+  noCard->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);  // wraps at the cap
+  form.Row(QString(), noCard);
   Follow<QStringList>(noCard, devices, [noCard](const QStringList& list) {
     noCard->setVisible(list == QStringList{QString::fromUtf16(PortAudioCapture::kNullDeviceName)});
   });
@@ -58,8 +66,10 @@ void QualityGroup(FormBuilder& form, Monitor& monitor) {
       {"Button13b", u"Buffering Time:", "sEdit1", Monitor::kBufferingTime},
   };
   QGroupBox* group = form.Group(u"Качество звука встроенных проигрывателей"_s);
+  QList<QPushButton*> buttons;
   for (const Row& row : kRows) {
     auto* button = new QPushButton(QString::fromUtf16(row.caption), group);
+    buttons << button;
     button->setObjectName(QString::fromLatin1(row.button));
     auto* field = new QLineEdit(group);
     field->setObjectName(QString::fromLatin1(row.field));
@@ -74,6 +84,51 @@ void QualityGroup(FormBuilder& form, Monitor& monitor) {
     layout->addWidget(field, 1);
     form.Row(line);
   }
+  // One width for the column of buttons, so their fields start in one line.
+  int width = 0;
+  for (QPushButton* button : buttons) {
+    width = std::max(width, button->sizeHint().width());
+  }
+  for (QPushButton* button : buttons) {
+    button->setMinimumWidth(width);
+  }
+}
+
+// "Громкость треков": normalisation off, or on at one of the targets; the one choice shows
+// and sets the two stored keys. A stored target between two choices shows as the nearer.
+void LoudnessGroup(FormBuilder& form, StationSettings::SoundSection& sound) {
+  static constexpr int kTargets[] = {-23, -18, -16, -14};
+  form.Group(u"Громкость треков"_s);
+  QStringList items = {u"Не выравнивать"_s};
+  for (int t : kTargets) {
+    items << u"%1 LUFS"_s.arg(t);
+  }
+  QComboBox* combo = form.Combo("ComboBoxLoudness", u"Выравнивать до:"_s, items, 0);
+  combo->setToolTip(
+      u"Каждый трек звучит в эфире с одной громкостью: измеренной по EBU R128 или взятой из "
+      u"тегов ReplayGain"_s);
+  auto show = [combo, &sound] {
+    int index = 0;
+    if (sound.Normalize.Get()) {
+      const int target = sound.TargetLufs.Get();
+      index = 1;
+      for (int i = 1; i < int(std::size(kTargets)); ++i) {
+        if (std::abs(kTargets[i] - target) < std::abs(kTargets[index - 1] - target)) {
+          index = i + 1;
+        }
+      }
+    }
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(index);
+  };
+  Follow<bool>(combo, sound.Normalize, [show](bool) { show(); });
+  Follow<int>(combo, sound.TargetLufs, [show](int) { show(); });
+  QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [&sound](int index) {
+    if (index > 0) {
+      sound.TargetLufs.Set(kTargets[index - 1]);
+    }
+    sound.Normalize.Set(index > 0);
+  });
 }
 
 }  // namespace
@@ -113,6 +168,7 @@ SoundSettingsPage::SoundSettingsPage(StationSettings& settings, Microphone& soun
   form.Check("sCheckBox6", u"Использовать встроенный плеер для прослушивания треков трансляции"_s,
              players.TrackPreview);
   QualityGroup(form, players.Monitor());
+  LoudnessGroup(form, settings.Sound);
   form.Finish();
 }
 
