@@ -10,6 +10,7 @@
 
 #include "platform/net/TlsSocket.h"
 #include "stream/IcyInterleaver.h"
+#include "stream/ListenerDetails.h"
 #include "stream/MmshRequest.h"
 #include "stream/PacketRing.h"
 #include "stream/RadioPortRoute.h"
@@ -49,6 +50,7 @@ struct StreamClient {
   std::unique_ptr<IcyInterleaver> icy;  // an MP3 listener that asked for titles
   std::optional<quint32> clockBase;     // a WMA listener's: its first packet's send time
   std::unique_ptr<TlsSocket> tls;       // its session, when it came to the secure port
+  std::shared_ptr<ListenerDetails> details;  // a listener's, shared with the main thread
 };
 
 }  // namespace tw
