@@ -66,7 +66,7 @@ TEST_F(StationTest, FreshStartHasTheDefaultsAndExitWritesEveryKey) {
   for (const QString& line : lines) {
     keys += line.contains(u'=') ? 1 : 0;
   }
-  EXPECT_EQ(keys, 76);
+  EXPECT_EQ(keys, 78);
   EXPECT_TRUE(lines.contains(QStringLiteral("Cadd=add")));
   EXPECT_TRUE(lines.contains(QStringLiteral("[Icecast]")));
   // Stored as Windows-1251, lines ended by CR LF.
