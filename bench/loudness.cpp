@@ -25,7 +25,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "CpuSeconds.h"
+#include "ChildCpu.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/LoudnessScanner.h"
 #include "platform/audio/NullCapture.h"
@@ -37,27 +37,6 @@ namespace {
 
 constexpr int kTracks = 5;
 constexpr int kRounds = 3;
-
-class CountingSink : public tw::AsfStreamSink {
- public:
-  void StartSession(const QByteArray& header, int, int) override { bytes += header.size(); }
-  void Packet(const QByteArray& packet, qint64) override { bytes += packet.size(); }
-  void EndSession() override {}
-  std::atomic<long long> bytes{0};
-};
-
-// One child process to its end; its CPU seconds, or a negative number when it failed.
-double ChildCpu(const QString& program, const QStringList& args) {
-  const double before = CpuSeconds(RUSAGE_CHILDREN);
-  QProcess p;
-  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  p.setStandardOutputFile(QProcess::nullDevice());
-  p.start(program, args);
-  if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    return -1;
-  }
-  return CpuSeconds(RUSAGE_CHILDREN) - before;
-}
 
 // A chord with some noise, at a level: quiet and loud tracks alternate.
 bool MakeMp3(const QString& path, int seconds, double db) {
