@@ -9,12 +9,16 @@
 
 namespace tw {
 
-QByteArray RadioPortAnswer::StreamUrl(const QByteArray& host, StreamFormat format) {
-  return "http://" + host + RadioPortRoute::PathOf(format);
+QByteArray RadioPortAnswer::BaseUrl(const QByteArray& host, bool secure) {
+  return (secure ? "https://" : "http://") + host;
+}
+
+QByteArray RadioPortAnswer::StreamUrl(const QByteArray& host, bool secure, StreamFormat format) {
+  return BaseUrl(host, secure) + RadioPortRoute::PathOf(format);
 }
 
 QList<ListenPlaylist::Entry> RadioPortAnswer::PlaylistEntries(const StationStatus& status,
-                                                              const QByteArray& host) {
+                                                              const QByteArray& host, bool secure) {
   QList<ListenPlaylist::Entry> entries;
   for (const StreamFormat f : StreamOffers::Offered(status)) {
     // The main stream under the station's name alone, the others with their format.
@@ -22,7 +26,7 @@ QList<ListenPlaylist::Entry> RadioPortAnswer::PlaylistEntries(const StationStatu
                               ? status.name
                               : status.name + QStringLiteral(" (") +
                                     StreamOffers::Label(f, status.OfferOf(f).kbps) + u')';
-    entries.append({StreamUrl(host, f), title});
+    entries.append({StreamUrl(host, secure, f), title});
   }
   return entries;
 }
@@ -36,10 +40,11 @@ QByteArray RadioPortAnswer::Build(const RadioPortRoute::Route& route, const Stat
       answer = StatusJson::Response(status);
       break;
     case Kind::IcecastStatus:
-      answer = IcecastStatusJson::Response(status, "http://" + host, host);
+      answer = IcecastStatusJson::Response(status, BaseUrl(host, route.secure), host);
       break;
     case Kind::Playlist:
-      answer = ListenPlaylist::Response(route.playlist, PlaylistEntries(status, host));
+      answer =
+          ListenPlaylist::Response(route.playlist, PlaylistEntries(status, host, route.secure));
       break;
     case Kind::ListenPage:
       answer = ListenPage::Response(status);

@@ -17,11 +17,14 @@ class RadioPortAnswer {
   // host: the authority the client reached the port by ("host:port"), for the stream's URL.
   static QByteArray Build(const RadioPortRoute::Route& route, const StationStatus& status,
                           const QByteArray& host);
-  // A stream's URL through that authority.
-  static QByteArray StreamUrl(const QByteArray& host, StreamFormat format = StreamFormat::Mp3);
+  // The port's URL through that authority without a path (https for a client that came over
+  // TLS), and a stream's.
+  static QByteArray BaseUrl(const QByteArray& host, bool secure);
+  static QByteArray StreamUrl(const QByteArray& host, bool secure,
+                              StreamFormat format = StreamFormat::Mp3);
   // The playlists' entries: every stream on offer.
   static QList<ListenPlaylist::Entry> PlaylistEntries(const StationStatus& status,
-                                                      const QByteArray& host);
+                                                      const QByteArray& host, bool secure);
 };
 
 }  // namespace tw
