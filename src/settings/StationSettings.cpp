@@ -18,6 +18,7 @@ constexpr const char16_t* kSearch = u"Search";
 constexpr const char16_t* kPlaylist = u"Playlist";
 constexpr const char16_t* kIcq = u"ICQ";
 constexpr const char16_t* kIcecast = u"Icecast";
+constexpr const char16_t* kSound = u"Sound";
 
 bool IsPasswordKey(const StationSettings::Key& key) {
   const QStringView section(key.section);
@@ -132,6 +133,12 @@ void StationSettings::BuildKeys(const QString& defaultRadioLink) {
   text(kIcecast, u"Password", Icecast.Password);
   flag(kIcecast, u"Public", Icecast.Public);
   text(kIcecast, u"Bitrate", Icecast.Bitrate);
+  number(kSound, u"Crossfade", Sound.Crossfade);
+  keys_.back().min = 0;  // off, or the seconds the box offers
+  keys_.back().max = SoundSection::kMaxCrossfadeSeconds;
+  number(kSound, u"DeadAirSeconds", Sound.DeadAirSeconds);
+  keys_.back().min = 0;
+  keys_.back().max = SoundSection::kMaxDeadAirSeconds;
 }
 
 void StationSettings::Load(const IniFile& ini, const SecretStore& secrets) {

@@ -120,6 +120,8 @@ TEST_F(StationSettingsTest, EveryKeyInOrderWithItsDefault) {
       {u"Icecast", u"Password", u""},
       {u"Icecast", u"Public", u"0"},
       {u"Icecast", u"Bitrate", u"128"},
+      {u"Sound", u"Crossfade", u"0"},
+      {u"Sound", u"DeadAirSeconds", u"10"},
   };
   StationSettings settings(QStringLiteral("http://link.example/"));
   ASSERT_EQ(settings.Keys().size(), std::size(expected));

@@ -91,6 +91,7 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
   long long inSession = 0;                        // frames of the encoder session
   long long nextProgress = 0;
   Result result = Result::Ok();
+  silence_.Reset();
   while (!stop_) {
     const int n = source_.Read(music.data(), block);
     if (n < 0) {
@@ -110,6 +111,9 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
       emit MicrophoneLevel(micLevel);
     });
     mixer_.Mix(mic.data(), music.data(), mix.data(), count);
+    if (silence_.Feed(mix.data(), count, n, format.sampleRate, mixer_.Volume1() == 0)) {
+      Post([this] { emit DeadAir(); });
+    }
     mp3_.Push(mix.data(), n);  // lock-free, and nothing at all while no one wants MP3
     if (inSession >= sessionFrames) {
       // A new session before the packets' 32-bit millisecond clock runs out.

@@ -1,10 +1,12 @@
 #include "shell/settings/SoundSettingsPage.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 
@@ -76,6 +78,46 @@ void QualityGroup(FormBuilder& form, Monitor& monitor) {
   }
 }
 
+// "Переходы": off, or a crossfade of 1..10 s, 3 s when it is first turned on. The stored value
+// is one number (0 off); the box keeps its seconds while the switch is off.
+void TransitionGroup(FormBuilder& form, Observable<int>& crossfade) {
+  constexpr int kFirstSeconds = 3;
+  form.Group(u"Переходы"_s);
+  QCheckBox* on = form.Check("CrossfadeOn", u"Плавный переход между треками"_s, false);
+  QSpinBox* seconds = new QSpinBox;
+  seconds->setObjectName(u"CrossfadeSeconds"_s);
+  seconds->setRange(1, StationSettings::SoundSection::kMaxCrossfadeSeconds);
+  seconds->setSuffix(u" с"_s);
+  seconds->setValue(kFirstSeconds);
+  form.Row(u"Длительность перехода:"_s, seconds);
+  Follow<int>(on, crossfade, [on, seconds](const int& value) {
+    const QSignalBlocker quietOn(on);
+    const QSignalBlocker quietSeconds(seconds);
+    on->setChecked(value > 0);
+    seconds->setEnabled(value > 0);
+    if (value > 0) {
+      seconds->setValue(value);
+    }
+  });
+  QObject::connect(on, &QCheckBox::toggled, on, [&crossfade, seconds](bool checked) {
+    crossfade.Set(checked ? seconds->value() : 0);
+  });
+  QObject::connect(seconds, &QSpinBox::valueChanged, seconds, [&crossfade, on](int value) {
+    if (on->isChecked()) {
+      crossfade.Set(value);
+    }
+  });
+}
+
+// "Тишина в эфире": the seconds of silence before the guard skips the track, 0 off.
+void DeadAirGroup(FormBuilder& form, Observable<int>& seconds) {
+  form.Group(u"Тишина в эфире"_s);
+  QSpinBox* spin = form.Spin("DeadAirSeconds", u"Пропускать трек после тишины:"_s, seconds, 0,
+                             StationSettings::SoundSection::kMaxDeadAirSeconds);
+  spin->setSuffix(u" с"_s);
+  spin->setSpecialValueText(u"не пропускать"_s);
+}
+
 }  // namespace
 
 SoundSettingsPage::SoundSettingsPage(StationSettings& settings, Microphone& sound,
@@ -112,6 +154,8 @@ SoundSettingsPage::SoundSettingsPage(StationSettings& settings, Microphone& soun
                   players.UseNetPlayer);
   form.Check("sCheckBox6", u"Использовать встроенный плеер для прослушивания треков трансляции"_s,
              players.TrackPreview);
+  TransitionGroup(form, settings.Sound.Crossfade);
+  DeadAirGroup(form, settings.Sound.DeadAirSeconds);
   QualityGroup(form, players.Monitor());
   form.Finish();
 }
