@@ -133,6 +133,10 @@ void StationSettings::BuildKeys(const QString& defaultRadioLink) {
   text(kIcecast, u"Password", Icecast.Password);
   flag(kIcecast, u"Public", Icecast.Public);
   text(kIcecast, u"Bitrate", Icecast.Bitrate);
+  flag(kSound, u"Normalize", Sound.Normalize);
+  number(kSound, u"TargetLufs", Sound.TargetLufs);
+  keys_.back().min = -23;  // the choices of "Громкость треков", -23 to -14 LUFS
+  keys_.back().max = -14;
   number(kSound, u"Crossfade", Sound.Crossfade);
   keys_.back().min = 0;  // off, or the seconds the box offers
   keys_.back().max = SoundSection::kMaxCrossfadeSeconds;

@@ -10,6 +10,11 @@ namespace tw {
 
 PlaylistSource::PlaylistSource(PlayerList& list) : list_(list) {}
 
+void PlaylistSource::SetLoudness(const LoudnessTable* table) {
+  decks_[0].Gain().SetTable(table);
+  decks_[1].Gain().SetTable(table);
+}
+
 Result PlaylistSource::Start() {
   Stop();
   const int count = list_.Count();

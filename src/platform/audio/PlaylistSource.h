@@ -9,6 +9,7 @@
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/PlayerList.h"
 #include "platform/audio/TrackDeck.h"
+#include "platform/audio/TrackGain.h"
 
 namespace tw {
 
@@ -32,6 +33,7 @@ namespace tw {
 //   stopped only the index changes.
 // - Skip ends the file on air as if it had run out: the row chosen to follow it plays.
 // - Every later file whose rate or channel count differs is converted to the stream format.
+// - Each open file has its own loudness gain, so two fading into each other keep theirs.
 // - A file that cannot be opened, or that ends without giving a single frame (with crossfades:
 //   without a frame of sound), is reported to the failure callback and skipped: the row after
 //   it plays (row 0 after the last when the list wraps). Only when every row of the list has
@@ -54,6 +56,11 @@ class PlaylistSource {
   void SetChannels(OutputChannels choice) { channels_ = choice; }
   void SetItemChanged(ItemChanged callback) { itemChanged_ = std::move(callback); }
   void SetTrackFailed(TrackFailed callback) { trackFailed_ = std::move(callback); }
+  // Where each open track's loudness normalisation learns its target and loudness (none:
+  // no normalisation). Set before Start.
+  void SetLoudness(const LoudnessTable* table);
+  // The gain of the track on air (AppliedDb from any thread).
+  const TrackGain& Gain() const { return decks_[onAir_].Gain(); }
   // Seconds of crossfade, 0 (the start value) for none; clamped to 0..kMaxCrossfadeSeconds.
   void SetCrossfade(int seconds) { crossfade_ = std::clamp(seconds, 0, kMaxCrossfadeSeconds); }
 
@@ -106,7 +113,7 @@ class PlaylistSource {
   ItemChanged itemChanged_;
   TrackFailed trackFailed_;
   TrackDeck decks_[2];
-  int onAir_ = 0;
+  std::atomic<int> onAir_{0};  // the deck on air; the other is the incoming one
   AudioFormat format_;
   QString path_;
   QString error_;

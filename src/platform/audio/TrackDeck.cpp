@@ -43,6 +43,7 @@ Result TrackDeck::Open(int row, const QString& path, OutputChannels channels, Au
   channels_ = decoder_.Format().channels;
   lookahead_ = (long long)std::max(lookaheadSeconds, 0) * decoder_.Format().sampleRate;
   maxSilence_ = (long long)kMaxSilenceSeconds * decoder_.Format().sampleRate;
+  gain_.Begin(decoder_.Format(), path);
   return Result::Ok();
 }
 
@@ -129,6 +130,7 @@ int TrackDeck::Read(float* out, int frames) {
   }
   if (!Trimmed()) {
     const int n = decoder_.Read(out, frames);
+    gain_.Process(out, n);
     decoded_ += n;
     given_ += n;
     return n;
@@ -139,6 +141,7 @@ int TrackDeck::Read(float* out, int frames) {
   std::memcpy(out, buffer_.data() + head_, samples * sizeof(float));
   head_ += samples;
   given_ += n;
+  gain_.Process(out, n);
   // Read samples are dropped once they are half the buffer, so the moves cost no more than
   // the reads that came before them.
   if (head_ >= buffer_.size() / 2 && head_ >= size_t(kChunkFrames) * size_t(channels_)) {

@@ -6,6 +6,7 @@
 #include "platform/Result.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioFormat.h"
+#include "platform/audio/TrackGain.h"
 
 namespace tw {
 
@@ -19,7 +20,10 @@ namespace tw {
 //   track (a pause inside it, or an intro the dead-air guard deals with), which also bounds
 //   what the look-ahead holds.
 //
-// Thread contract: one thread at a time (the audio engine's while it plays).
+// Read gives the frames at the track's loudness gain (the silence is judged before it).
+//
+// Thread contract: one thread at a time (the audio engine's while it plays); Gain().AppliedDb()
+// from any thread.
 class TrackDeck {
  public:
   static constexpr float kSilence = 0.0031622777f;  // -50 dBFS
@@ -34,6 +38,8 @@ class TrackDeck {
   const QString& Path() const { return path_; }
   AudioFormat Format() const { return decoder_.Format(); }
   bool Trimmed() const { return lookahead_ > 0; }
+  TrackGain& Gain() { return gain_; }
+  const TrackGain& Gain() const { return gain_; }
   // Trimmed: the look-ahead in frames.
   long long Lookahead() const { return lookahead_; }
 
@@ -57,6 +63,7 @@ class TrackDeck {
   long long Buffered() const;
 
   AudioDecoder decoder_;
+  TrackGain gain_;
   QString path_;
   int row_ = -1;
   int channels_ = 0;
