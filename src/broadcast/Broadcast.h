@@ -69,6 +69,10 @@ class Broadcast : public QObject {
   int MicrophoneVolume() const { return engine_.Mixer().Volume1(); }
   int MusicVolume() const { return engine_.Mixer().Volume2(); }
   void SetChannels(OutputChannels choice) { engine_.SetChannels(choice); }
+  // The loudness normalisation's target and the tracks' loudness, and the gain of the track
+  // on air now (dB).
+  LoudnessTable& Loudness() { return engine_.Loudness(); }
+  double TrackGainDb() const { return engine_.TrackGainDb(); }
   // The MP3 encoding of the same mix, where MP3 consumers attach (see Mp3Stream).
   Mp3Stream& Mp3() { return engine_.Mp3(); }
   // The file now playing (the last announced item).

@@ -29,6 +29,7 @@ class ListenerRequests;
 class ListenerServers;
 class LocalPlayers;
 class Mp3Converter;
+class Normalisation;
 class News;
 class NowPlayingAnnouncer;
 class OperatorActions;
@@ -94,6 +95,8 @@ class Station : public QObject {
   // Where the file pages send a file to the preview player and the converter.
   FileHandOffs FileTools;
   Mp3Converter& Converter() { return *converter_; }
+  // The tracks' loudness for the broadcast's normalisation.
+  Normalisation& Loudness() { return *loudness_; }
 
   // The operator's track commands, as the listeners' requests and the remote control call
   // them: the broadcast control's, unless others are put in their place (null restores the
@@ -151,6 +154,8 @@ class Station : public QObject {
   void WriteReport();
   // The listener and play history: told of tracks and failures, drawn for the web.
   void WireHistory();
+  // The loudness normalisation: told of the playlist's tracks and of each track on air.
+  void WireLoudness();
 
   StationOptions options_;
   OperatorPrompt& prompt_;
@@ -186,6 +191,8 @@ class Station : public QObject {
   std::unique_ptr<RemoteControl> remote_;            // after the commands it runs
   std::unique_ptr<Mp3Converter> converter_;          // after the playlist it adds to
   std::unique_ptr<WebHistoryPublisher> webHistory_;  // after the history and radio it draws
+  std::unique_ptr<Normalisation> loudness_;          // after the radio and playlist it follows
+  int loudnessWatch_ = 0;                            // its observer of the playlist's length
   bool closed_ = false;
   bool destroyed_ = false;
   // --demo turns repeat on for its own run only: the value options.ini gets back at exit (the
