@@ -146,6 +146,14 @@ int PlaylistSource::SwitchTo(int row) {
     ended_ = opened == Opened::kEnded;
     return ended_ ? 1 : -1;
   }
+  if (fading_ && row == Incoming().Row() && !announced_) {
+    // The move is to the track already fading in (the list still shows the old one on air):
+    // the fade only hurries, from where it is on its curve.
+    const double at = double(fadePos_) / double(std::max(fadeLength_, 1LL));
+    fadeLength_ = std::min(quick, fadeLength_);
+    fadePos_ = std::llround(at * double(fadeLength_));
+    return 0;
+  }
   double from = 0;  // where on its curve the new fade begins
   if (fading_) {
     // The track fading out is dropped; the one fading in goes out from the gain it has.

@@ -107,14 +107,25 @@ TEST(CrossfadeTest, FadeLengths) {
     int crossfade;
     Track a, b;
     double jumpAt;   // the operator moves to row 1 here; < 0: row 0 plays out
-    double overlap;  // seconds both tones sound together
+    double start;    // the second both tones begin to sound together
+    double overlap;  // and for how long
+    double cross;    // the second their gains cross, and the title changes
   };
   const Case cases[] = {
-      {"a whole fade", 3, {0, 8, 0}, {0, 8, 0}, -1, 3.0},
-      {"two short tracks: half the shorter", 3, {0, 4, 0}, {0, 5, 0}, -1, 2.0},
-      {"a short next track", 3, {0, 8, 0}, {0, 3, 0}, -1, 1.5},
-      {"silence at the ends left out", 2, {1.0, 5, 1.5}, {1.0, 5, 0}, -1, 2.0},
-      {"the operator's move: a quarter", 4, {0, 8, 0}, {0, 8, 0}, 2.0, 1.0},
+      {"a whole fade", 3, {0, 8, 0}, {0, 8, 0}, -1, 5.0, 3.0, 6.5},
+      {"two short tracks: half the shorter", 3, {0, 4, 0}, {0, 5, 0}, -1, 2.0, 2.0, 3.0},
+      {"a short next track", 3, {0, 8, 0}, {0, 3, 0}, -1, 6.5, 1.5, 7.25},
+      {"silence at the ends left out", 2, {1.0, 5, 1.5}, {1.0, 5, 0}, -1, 3.0, 2.0, 4.0},
+      {"the operator's move: a quarter", 4, {0, 8, 0}, {0, 8, 0}, 2.0, 2.0, 1.0, 2.5},
+      // A fade of 2 s from 2 s; at 2.3 s (15 % in) the rest of it takes 85 % of a quarter.
+      {"a move to the track fading in hurries its fade",
+       4,
+       {0, 4, 0},
+       {0, 8, 0},
+       2.3,
+       2.0,
+       1.15,
+       2.65},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -126,23 +137,17 @@ TEST(CrossfadeTest, FadeLengths) {
     source.SetCrossfade(c.crossfade);
     const Played run = Play(source, c.jumpAt);
     const double length = double(run.out.size()) / kRate;
-    const double expected = c.jumpAt >= 0 ? c.jumpAt + c.b.tone : c.a.tone + c.b.tone - c.overlap;
-    EXPECT_NEAR(length, expected, 0.03);
+    EXPECT_NEAR(length, c.start + c.b.tone, 0.03);
     // The sound starts at once, without the leading silence.
     EXPECT_NEAR(test::ToneAmplitude(run.out, kRate, kA, 0, 0.05), kToneAmplitude, 0.01);
 
     const Overlap o = Measure(run.out);
     EXPECT_NEAR(o.to - o.from, c.overlap, 0.1 + 0.04 * c.overlap);
-    const double middle = (o.from + o.to) / 2;
-    if (c.jumpAt >= 0) {
-      EXPECT_NEAR(o.from, c.jumpAt, 0.06);
-    } else {
-      EXPECT_NEAR(o.to, c.a.tone, 0.06);
-    }
-    // Halfway, both at cos 45°: a spectrum of the overlap holds both tones.
-    EXPECT_NEAR(test::ToneAmplitude(run.out, kRate, kA, middle - 0.025, middle + 0.025),
+    EXPECT_NEAR(o.from, c.start, 0.06);
+    // Where the gains cross, both at cos 45°: a spectrum of the overlap holds both tones.
+    EXPECT_NEAR(test::ToneAmplitude(run.out, kRate, kA, c.cross - 0.025, c.cross + 0.025),
                 kToneAmplitude * M_SQRT1_2, 0.012);
-    EXPECT_NEAR(test::ToneAmplitude(run.out, kRate, kB, middle - 0.025, middle + 0.025),
+    EXPECT_NEAR(test::ToneAmplitude(run.out, kRate, kB, c.cross - 0.025, c.cross + 0.025),
                 kToneAmplitude * M_SQRT1_2, 0.012);
     EXPECT_GT(o.minPower, kToneAmplitude * 0.9);
     EXPECT_LT(o.maxPower, kToneAmplitude * 1.1);
@@ -150,7 +155,7 @@ TEST(CrossfadeTest, FadeLengths) {
     ASSERT_EQ(run.items.size(), 2u);
     EXPECT_EQ(run.items[0].first, 0);
     EXPECT_EQ(run.items[1].first, 1);
-    EXPECT_NEAR(run.items[1].second, middle, 0.06);
+    EXPECT_NEAR(run.items[1].second, c.cross, 0.03);
     EXPECT_EQ(list.CurrentIndex(), 1);
   }
 }
