@@ -220,9 +220,8 @@ def check_bad_files(program, work):
             report = (folder / "report.txt").read_bytes().decode("cp1251")
             assert message in report, "%s: not in the report" % name
             assert plain_serves(station), "%s: the plain port does not serve" % name
-            with socket.socket() as s:
-                s.settimeout(5)
-                assert s.connect_ex(("127.0.0.1", port)) != 0, "%s: the secure port opened" % name
+            rc, _ = curl("https://127.0.0.1:%d/status.json" % port, cert, seconds=5)
+            assert rc != 0, "%s: the secure port serves" % name
     print("bad files: each named on start-up, the plain port serves on")
 
 

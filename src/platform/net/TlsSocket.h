@@ -39,7 +39,6 @@ class TlsSocket {
   // The handshake waits for the socket to take bytes, not for the peer's: the next chance
   // to go on is the socket's writability.
   bool WantsWrite() const { return wantsWrite_; }
-  bool Established() const { return established_; }
 
  private:
   struct Free {
