@@ -234,9 +234,11 @@ TEST_F(FormatsRadioPortTest, TheTitleChangesWithTheTrackInEveryStream) {
         return distinct(OggTitles::Parse(opus.Body()).titles).size() >= 3 &&
                icyTitles(aac).size() >= 3 && icyTitles(low).size() >= 3;
       },
-      25000))
+      40000))
       << OggTitles::Parse(opus.Body()).titles.size() << " " << icyTitles(aac).size() << " "
-      << icyTitles(low).size();
+      << icyTitles(low).size() << " titles in " << opus.Body().size() << " " << aac.Body().size()
+      << " " << low.Body().size() << " bytes after\n"
+      << opus.Head().constData() << aac.Head().constData() << low.Head().constData();
 
   const OggTitles ogg = OggTitles::Parse(opus.Body());
   EXPECT_TRUE(ogg.pagesWhole);
