@@ -4,8 +4,10 @@
 
 #include "audience/News.h"
 #include "broadcast/Broadcast.h"
+#include "broadcast/DeadAirGuard.h"
 #include "broadcast/IcecastRelay.h"
 #include "broadcast/Microphone.h"
+#include "broadcast/SecurePortCertificate.h"
 #include "broadcast/StationStatusPublisher.h"
 #include "broadcast/TrackSequencer.h"
 #include "broadcast/Watchdog.h"
@@ -81,6 +83,11 @@ RadioControl::RadioControl(StationSettings& settings, const InstallationSettings
     }
   });
   connect(broadcast_.get(), &Broadcast::Done, this, &RadioControl::Done);
+  deadAir_ = std::make_unique<DeadAirGuard>(settings.Sound.DeadAirSeconds, microphone_->On, report,
+                                            *broadcast_);
+  broadcast_->SetCrossfade(settings.Sound.Crossfade.Get());
+  crossfadeObserver_ =
+      settings.Sound.Crossfade.Observe([this](int s) { broadcast_->SetCrossfade(s); });
   // After the sequencer's own handler (connected first), so the label holds the new track.
   connect(broadcast_.get(), &Broadcast::PlayItemChanged, this, [this] {
     const QString label = playlist_.NowPlayingLabel.Get();
@@ -110,6 +117,7 @@ RadioControl::RadioControl(StationSettings& settings, const InstallationSettings
                                     installation.AdminAddresses);
   connect(output_.get(), &RadioPortOutput::Refused, this,
           [this](const QString& line) { report_.AddAlways(line); });
+  certificate_ = std::make_unique<SecurePortCertificate>(installation, report_, *output_);
   listeners_.SetTrackSource(
       [this] { return Playing() ? sequencer_->CurrentTrack() : NowPlayingTrack{}; });
   // The listener limit reaches the stream server when the radio next starts.
@@ -120,7 +128,12 @@ RadioControl::RadioControl(StationSettings& settings, const InstallationSettings
 
 RadioControl::~RadioControl() {
   listeners_.StreamClientLimit.Unobserve(limitObserver_);
+  settings_.Sound.Crossfade.Unobserve(crossfadeObserver_);
   listeners_.SetTrackSource({});
+}
+
+void RadioControl::ReloadCertificate() {
+  certificate_->Reload();
 }
 
 const StreamOutput& RadioControl::Output() const {

@@ -12,6 +12,7 @@
 namespace tw {
 
 class Broadcast;
+class DeadAirGuard;
 class EventReport;
 class IcecastRelay;
 class InstallationSettings;
@@ -24,6 +25,7 @@ class OperatorPrompt;
 class Playlist;
 class Publication;
 class RadioPortOutput;
+class SecurePortCertificate;
 class StreamOutput;
 class StationFiles;
 class StationSettings;
@@ -55,6 +57,8 @@ class RadioControl : public QObject, public TrackCommands {
   void StartRadio();
   // Button2, "Остановить", tray "Остановить"; the close step, remote control.
   void StopRadio();
+  // The station's reload request (SIGHUP): reads the HTTPS certificate again.
+  void ReloadCertificate();
   // The track commands as the listeners' requests and the remote control call them.
   void NextTrack() override;
   void PreviousTrack() override;
@@ -124,15 +128,18 @@ class RadioControl : public QObject, public TrackCommands {
   News& news_;
   Publication& publication_;
   std::unique_ptr<RadioPortOutput> output_;
+  std::unique_ptr<SecurePortCertificate> certificate_;
   std::unique_ptr<Broadcast> broadcast_;  // after the output it uses
   std::unique_ptr<tw::Microphone> microphone_;
   std::unique_ptr<TrackSequencer> sequencer_;
   std::unique_ptr<tw::Watchdog> watchdog_;
+  std::unique_ptr<DeadAirGuard> deadAir_;
   std::unique_ptr<IcecastRelay> icecast_;  // after the broadcast whose MP3 encoding it feeds on
   std::unique_ptr<StationStatusPublisher> status_;  // after the output it publishes to
   quint64 slowDroppedSeen_ = 0;  // the stream server's count at the last listener change
   bool stopping_ = false;        // from the operator's stop to the done event
   int limitObserver_ = 0;
+  int crossfadeObserver_ = 0;
 };
 
 }  // namespace tw

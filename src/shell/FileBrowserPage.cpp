@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,11 +27,14 @@
 #include "broadcast/Preview.h"
 #include "files/NewFolderName.h"
 #include "platform/system/FileSystemEdits.h"
+#include "platform/system/LocalPath.h"
 #include "playlist/Playlist.h"
 #include "shell/Binding.h"
 #include "shell/BrowserIcons.h"
 #include "shell/BrowserListModel.h"
 #include "shell/CommandIcons.h"
+#include "shell/FolderEntriesModel.h"
+#include "shell/FolderTreeModel.h"
 #include "shell/OpenWithMenu.h"
 #include "shell/SystemOpener.h"
 #include "station/Station.h"
@@ -69,17 +71,12 @@ const QString kAudioMask = u"*.mp3;*.wav;*.wma;*.ogg;*.mp4;*.flac"_s;
 FileBrowserPage::FileBrowserPage(Station& station, QWidget* parent)
     : QWidget(parent), station_(station) {
   setObjectName(u"PageFiles"_s);
-  folders_ = new QFileSystemModel(this);
-  folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-  folders_->setRootPath(u"/"_s);
-  files_ = new QFileSystemModel(this);
   // One provider for every model, alive as long as the program: a model keeps a pointer to it.
   static BrowserIcons icons;
-  files_->setIconProvider(&icons);
-  folders_->setIconProvider(&icons);
-  files_->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot);
-  files_->setNameFilterDisables(false);
-  files_->setReadOnly(false);  // names are edited in place
+  // The tree and the list are read by the platform, so a name in another code page keeps its
+  // bytes.
+  folders_ = new FolderTreeModel(icons, this);
+  files_ = new FolderEntriesModel(icons, this);
   list_ = new BrowserListModel(files_, this);
   connect(list_, &BrowserListModel::RenameRefused, this,
           [this](const QString& name, const QString& reason) {
@@ -108,19 +105,12 @@ void FileBrowserPage::BuildViews() {
   tree_ = new QTreeView(this);
   tree_->setObjectName(u"DirectoryListBox1"_s);
   tree_->setModel(folders_);
-  tree_->setRootIndex(folders_->index(u"/"_s));
-  for (int c = 1; c < folders_->columnCount(); ++c) {
-    tree_->hideColumn(c);
-  }
   tree_->setHeaderHidden(true);
   tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  // The tree is read as it is expanded: the shown folder comes into sight once it is there.
-  connect(folders_, &QFileSystemModel::directoryLoaded, tree_,
-          [this] { tree_->scrollTo(tree_->currentIndex()); });
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (current.isValid()) {
-              ShowFolder(folders_->filePath(current));
+              ShowFolder(folders_->FilePath(current));
             }
           });
 
@@ -286,7 +276,7 @@ void FileBrowserPage::FillLocations() {
 
 void FileBrowserPage::ShowFolder(const QString& path) {
   const QString folder = QDir::cleanPath(path);
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+  if (folder.isEmpty() || !LocalPath::IsFolder(folder)) {
     path_->setEditText(folder_);
     return;
   }
@@ -294,14 +284,11 @@ void FileBrowserPage::ShowFolder(const QString& path) {
     return;
   }
   folder_ = folder;
-  files_->setRootPath(folder);
-  const QModelIndex root = list_->IndexOf(folder);
-  table_->setRootIndex(root);
-  icons_->setRootIndex(root);
+  files_->SetFolder(folder);
   selection_->clear();
   {
     const QSignalBlocker blocker(tree_->selectionModel());
-    const QModelIndex inTree = folders_->index(folder);
+    const QModelIndex inTree = folders_->IndexOf(folder);
     tree_->setCurrentIndex(inTree);
     tree_->scrollTo(inTree);
   }
@@ -369,23 +356,22 @@ void FileBrowserPage::RemoveFromList() {
 
 void FileBrowserPage::Refresh() {
   list_->ShowAll();
-  // A fresh look at the folder: the model drops what it knows of it and reads it again.
-  const QString folder = folder_;
-  folder_.clear();
-  files_->setRootPath(QString());
-  ShowFolder(folder);
+  // A fresh look at the folder: the list and the tree's branch read again.
+  files_->Reload();
+  folders_->Refresh(folder_);
 }
 
 void FileBrowserPage::Up() {
-  QDir folder(folder_);
-  if (folder.cdUp()) {
-    ShowFolder(folder.absolutePath());
+  // By the text alone: Qt cannot name a parent whose name is in another code page.
+  const qsizetype slash = folder_.lastIndexOf(u'/');
+  if (folder_ != u"/"_s && slash >= 0) {
+    ShowFolder(slash == 0 ? u"/"_s : folder_.left(slash));
   }
 }
 
 void FileBrowserPage::CreateFolder() {
   const QString name =
-      NewFolderName([this](const QString& n) { return QFileInfo::exists(folder_ + u'/' + n); });
+      NewFolderName([this](const QString& n) { return LocalPath::Exists(folder_ + u'/' + n); });
   const QString path = folder_ + u'/' + name;
   const Result made = FileSystemEdits::MakeFolder(path);
   if (!made) {
@@ -393,6 +379,8 @@ void FileBrowserPage::CreateFolder() {
                          u"Не удалось создать папку \""_s + name + u"\": "_s + made.error());
     return;
   }
+  files_->Reload();
+  folders_->Refresh(folder_);
   const QModelIndex index = list_->IndexOf(path);
   selection_->setCurrentIndex(index,
                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -420,7 +408,7 @@ void FileBrowserPage::SetViewMode(ViewMode mode) {
 }
 
 void FileBrowserPage::ApplyMask(const QString& mask) {
-  files_->setNameFilters(mask.split(u';', Qt::SkipEmptyParts));
+  files_->SetNameFilters(mask.split(u';', Qt::SkipEmptyParts));
 }
 
 void FileBrowserPage::Activate(const QModelIndex& index) {
@@ -429,7 +417,7 @@ void FileBrowserPage::Activate(const QModelIndex& index) {
     return;
   }
   // What the list itself does first: a folder opens, a file goes to its program.
-  if (files_->isDir(list_->mapToSource(index))) {
+  if (files_->IsFolder(list_->mapToSource(index))) {
     ShowFolder(path);
   } else {
     tw::OpenInSystem(station_.FileTools, path);

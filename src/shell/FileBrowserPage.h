@@ -8,7 +8,6 @@
 class QAbstractItemView;
 class QCheckBox;
 class QComboBox;
-class QFileSystemModel;
 class QItemSelectionModel;
 class QListView;
 class QMenu;
@@ -19,6 +18,8 @@ class QTreeView;
 namespace tw {
 
 class BrowserListModel;
+class FolderEntriesModel;
+class FolderTreeModel;
 class Station;
 
 // The page "Файлы на ПК" of "Содержимое трансляции": a small file manager over the computer's
@@ -71,8 +72,8 @@ class FileBrowserPage : public QWidget {
 
   Station& station_;
   QString folder_;
-  QFileSystemModel* folders_ = nullptr;  // the tree's model: folders only
-  QFileSystemModel* files_ = nullptr;    // the list's model
+  FolderTreeModel* folders_ = nullptr;   // the tree's model: folders only
+  FolderEntriesModel* files_ = nullptr;  // the list's model
   BrowserListModel* list_ = nullptr;
   QItemSelectionModel* selection_ = nullptr;  // shared by both list views
   QComboBox* path_ = nullptr;

@@ -19,11 +19,9 @@ FormBuilder::FormBuilder(QWidget* page) : page_(page), column_(new QVBoxLayout(p
 
 QFormLayout* FormBuilder::Form() {
   if (form_ == nullptr) {
-    auto* holder = new QWidget(page_);
-    form_ = new QFormLayout(holder);
-    form_->setContentsMargins(0, 0, 0, 0);
-    column_->addWidget(holder);
-    formOwner_ = holder;
+    // Rows before the first group sit in a group without a title, so they look like the rest
+    // of the page and their fields start where the groups' fields do.
+    Group(QString());
   }
   return form_;
 }
@@ -79,7 +77,11 @@ QRadioButton* FormBuilder::Radio(const char* name, const QString& caption) {
 QLineEdit* FormBuilder::Line(const char* name, const QString& label, Observable<QString>& state) {
   auto* edit = new QLineEdit;
   edit->setObjectName(QString::fromLatin1(name));
-  AddRow(label, edit);
+  if (label.isEmpty()) {
+    AddRow(edit);  // a long text of its own: the whole row
+  } else {
+    AddRow(label, edit);
+  }
   Bind(edit, state);
   return edit;
 }

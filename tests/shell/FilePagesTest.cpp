@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QKeyEvent>
@@ -14,6 +17,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeView>
+#include <QUrl>
+#include <cstdio>
+#include <filesystem>
 
 #include <QIcon>
 #include <QRegularExpression>
@@ -22,6 +29,7 @@
 
 #include "shell/BrowserListModel.h"
 #include "shell/FileBrowserPage.h"
+#include "shell/PlaylistPage.h"
 #include "shell/ShellFixture.h"
 
 namespace tw::test {
@@ -123,6 +131,57 @@ TEST_F(FilePagesTest, SearchRowsGoToThePlaylistInListOrderByButtonAndKeys) {
             (QStringList{u"Добавить в плейлист"_s, u"-"_s, u"Прослушать"_s,
                          u"Воспроизвести в системе"_s, u"Конвертировать..."_s,
                          u"Расположение файла"_s, u"Удалить"_s, u"-"_s, u"Очистить"_s}));
+}
+
+// Where the desktop cannot open a file or its folder (here: the offscreen platform has no
+// opener at all), each command says so and names what it could not open.
+TEST_F(FilePagesTest, TheDesktopsFailureToOpenAFileOrItsFolderIsShownWithThePath) {
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(dir.path()))) {
+    GTEST_SKIP() << "this platform opens files";
+  }
+  const QString song = Make(u"song.mp3"_s);
+  station->Playlist().AddFile(song);
+  station->Playlist().Table().SelectOnly(0);
+  station->Settings().Search.Path.Set(Files());
+  station->Settings().Search.DontReadID3.Set(true);
+  Find<QPushButton>("btnStart")->click();
+  ASSERT_TRUE(WaitUntil([&] { return !station->Search().Searching.Get(); }));
+  Find<QTableView>("ListBox2")->selectAll();
+  FileBrowserPage* browser = Browser();
+  browser->ShowFolder(Files());
+  ASSERT_TRUE(WaitUntil([&] { return Listed(browser).size() == 1; }));
+  SelectInBrowser(browser, u"song.mp3"_s);
+
+  const struct {
+    const char* menu;
+    QString entry;
+    QString path;
+  } cases[] = {
+      {"PopupMenuSearch", u"Воспроизвести в системе"_s, song},
+      {"PopupMenuSearch", u"Расположение файла"_s, Files()},
+      {"PopupMenuFM", u"Воспроизвести в системе"_s, song},
+      {"PopupMenu1", u"Воспроизвести в системе"_s, song},
+      {"PopupMenu1", u"Открыть папку с этим файлом"_s, Files()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.menu) + " " + c.entry.toStdString());
+    auto* menu = window->findChild<QMenu*>(QString::fromLatin1(c.menu));
+    ASSERT_NE(menu, nullptr);
+    QAction* entry = nullptr;
+    for (QAction* a : menu->actions()) {
+      entry = a->text() == c.entry ? a : entry;
+    }
+    ASSERT_NE(entry, nullptr);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown = box->icon() == QMessageBox::Warning ? box->text() : u"not a warning"_s;
+        box->accept();
+      }
+    });
+    entry->trigger();
+    EXPECT_TRUE(shown.contains(u"«"_s + c.path + u"»"_s)) << shown.toStdString();
+  }
 }
 
 TEST_F(FilePagesTest, BrowserMakesTheFirstFreeNewFolderName) {
@@ -265,6 +324,69 @@ TEST_F(FilePagesTest, BrowserDoubleClickOpensAFileAndAddsItToThePlaylist) {
             (QStringList{u"Добавить в плейлист"_s, u"-"_s, u"Воспроизвести"_s,
                          u"Воспроизвести в системе"_s, u"Конвертировать..."_s, u"-"_s, u"Удалить"_s,
                          u"Обновить"_s}));
+}
+
+// Names in another code page (Windows-1251 bytes, as old archives hold them) show readably in
+// the list and reach their files: the folder opens, the file goes to the playlist and is
+// renamed, and the way back up works from inside such a folder.
+TEST_F(FilePagesTest, BrowserShowsNamesThatAreNotUtf8ReadablyAndReachesTheirFiles) {
+  const QByteArray files = QFile::encodeName(Files());
+  ASSERT_TRUE(QDir().mkpath(Files()));
+  const QByteArray folder = files + "/\xC0\xF0\xF5\xE8\xE2";  // "Архив"
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  const auto write = [](const QByteArray& path) {
+    FILE* f = std::fopen(path.constData(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not really audio", f);
+    std::fclose(f);
+  };
+  write(files + "/\xCF\xE5\xF1\xED\xFF.mp3");  // "Песня.mp3"
+  write(folder + "/\xA8\xEB\xEA\xE0.mp3");     // "Ёлка.mp3"
+  FileBrowserPage* page = Browser();
+  page->ShowFolder(Files());
+  ASSERT_TRUE(WaitUntil([&] { return Listed(page).size() == 2; }));
+  EXPECT_EQ(Listed(page), (QStringList{u"Архив"_s, u"Песня.mp3"_s}));
+
+  SelectInBrowser(page, u"Песня.mp3"_s);
+  page->AddToPlaylist();
+  EXPECT_EQ(PlaylistPaths(), QStringList{Files() + u"/Песня.mp3"_s});
+  EXPECT_TRUE(prompt.calls.empty());
+  QString properties;
+  QTimer::singleShot(0, [&properties] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      properties = box->text();
+      box->accept();
+    }
+  });
+  PlaylistPage::ShowFileProperties(window.get(), PlaylistPaths().first());
+  EXPECT_TRUE(properties.contains(u"Размер: 16 байт"_s)) << properties.toStdString();
+
+  BrowserListModel* model = page->ListModel();
+  ASSERT_TRUE(
+      model->setData(model->IndexOf(Files() + u"/Песня.mp3"_s), u"Новая.mp3"_s, Qt::EditRole));
+  EXPECT_EQ(ReadBytes(Files() + u"/Новая.mp3"_s), QByteArray("not really audio"));
+  EXPECT_EQ(Listed(page), (QStringList{u"Архив"_s, u"Новая.mp3"_s}));
+
+  SelectInBrowser(page, u"Архив"_s);
+  page->Activate(page->ListView()->currentIndex());
+  EXPECT_EQ(page->Folder(), Files() + u"/Архив"_s);
+  EXPECT_EQ(Listed(page), QStringList{u"Ёлка.mp3"_s});
+  page->Up();
+  EXPECT_EQ(page->Folder(), Files());
+
+  // The folder tree names it readably too, and opens it.
+  auto* tree = Find<QTreeView>("DirectoryListBox1");
+  QModelIndex inTree = tree->currentIndex();
+  ASSERT_EQ(inTree.data().toString(), u"files"_s);
+  tree->expand(inTree);
+  ASSERT_EQ(tree->model()->rowCount(inTree), 1);
+  inTree = tree->model()->index(0, 0, inTree);
+  EXPECT_EQ(inTree.data().toString(), u"Архив"_s);
+  tree->setCurrentIndex(inTree);
+  EXPECT_EQ(page->Folder(), Files() + u"/Архив"_s);
+  EXPECT_EQ(Listed(page), QStringList{u"Ёлка.mp3"_s});
+  std::error_code ignored;
+  std::filesystem::remove_all(folder.toStdString(), ignored);  // Qt cannot name it to remove it
 }
 
 }  // namespace

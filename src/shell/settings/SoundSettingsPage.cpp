@@ -1,5 +1,6 @@
 #include "shell/settings/SoundSettingsPage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <algorithm>
 #include <cstdlib>
 
 #include "broadcast/LocalPlayers.h"
@@ -24,7 +26,8 @@ using namespace Qt::StringLiterals;
 namespace tw {
 namespace {
 
-// A device number and, below it, the name of that device; the number's range follows the list.
+// A device number and, below it in the field column, the name of that device; the number's
+// range follows the list.
 void DeviceRow(FormBuilder& form, const char* spinName, const QString& caption,
                const char* labelName, Observable<int>& device, Observable<QStringList>& devices,
                Observable<QString>& deviceName, const QString& withoutCard) {
@@ -32,13 +35,14 @@ void DeviceRow(FormBuilder& form, const char* spinName, const QString& caption,
   Follow<QStringList>(spin, devices, [spin](const QStringList& list) {
     spin->setMaximum(std::max(0, int(list.size()) - 1));
   });
-  QLabel* name = form.Note(QString());
+  auto* name = new QLabel;
   name->setObjectName(QString::fromLatin1(labelName));
+  form.Row(QString(), name);
   BindText(name, deviceName);
   // The stand-in device alone means the machine has no sound card: say so beside it.
-  QLabel* noCard = form.Note(withoutCard);
+  auto* noCard = new QLabel(withoutCard);
   noCard->setObjectName(QString::fromLatin1(labelName) + u"NoCard"_s);
-  noCard->setWordWrap(true);
+  form.Row(QString(), noCard);
   Follow<QStringList>(noCard, devices, [noCard](const QStringList& list) {
     noCard->setVisible(list == QStringList{QString::fromUtf16(PortAudioCapture::kNullDeviceName)});
   });
@@ -61,8 +65,10 @@ void QualityGroup(FormBuilder& form, Monitor& monitor) {
       {"Button13b", u"Buffering Time:", "sEdit1", Monitor::kBufferingTime},
   };
   QGroupBox* group = form.Group(u"Качество звука встроенных проигрывателей"_s);
+  QList<QPushButton*> buttons;
   for (const Row& row : kRows) {
     auto* button = new QPushButton(QString::fromUtf16(row.caption), group);
+    buttons << button;
     button->setObjectName(QString::fromLatin1(row.button));
     auto* field = new QLineEdit(group);
     field->setObjectName(QString::fromLatin1(row.field));
@@ -77,6 +83,54 @@ void QualityGroup(FormBuilder& form, Monitor& monitor) {
     layout->addWidget(field, 1);
     form.Row(line);
   }
+  // One width for the column of buttons, so their fields start in one line.
+  int width = 0;
+  for (QPushButton* button : buttons) {
+    width = std::max(width, button->sizeHint().width());
+  }
+  for (QPushButton* button : buttons) {
+    button->setMinimumWidth(width);
+  }
+}
+
+// "Переходы": off, or a crossfade of 1..10 s, 3 s when it is first turned on. The stored value
+// is one number (0 off); the box keeps its seconds while the switch is off.
+void TransitionGroup(FormBuilder& form, Observable<int>& crossfade) {
+  constexpr int kFirstSeconds = 3;
+  form.Group(u"Переходы"_s);
+  QCheckBox* on = form.Check("CrossfadeOn", u"Плавный переход между треками"_s, false);
+  QSpinBox* seconds = new QSpinBox;
+  seconds->setObjectName(u"CrossfadeSeconds"_s);
+  seconds->setRange(1, StationSettings::SoundSection::kMaxCrossfadeSeconds);
+  seconds->setSuffix(u" с"_s);
+  seconds->setValue(kFirstSeconds);
+  form.Row(u"Длительность перехода:"_s, seconds);
+  Follow<int>(on, crossfade, [on, seconds](const int& value) {
+    const QSignalBlocker quietOn(on);
+    const QSignalBlocker quietSeconds(seconds);
+    on->setChecked(value > 0);
+    seconds->setEnabled(value > 0);
+    if (value > 0) {
+      seconds->setValue(value);
+    }
+  });
+  QObject::connect(on, &QCheckBox::toggled, on, [&crossfade, seconds](bool checked) {
+    crossfade.Set(checked ? seconds->value() : 0);
+  });
+  QObject::connect(seconds, &QSpinBox::valueChanged, seconds, [&crossfade, on](int value) {
+    if (on->isChecked()) {
+      crossfade.Set(value);
+    }
+  });
+}
+
+// "Тишина в эфире": the seconds of silence before the guard skips the track, 0 off.
+void DeadAirGroup(FormBuilder& form, Observable<int>& seconds) {
+  form.Group(u"Тишина в эфире"_s);
+  QSpinBox* spin = form.Spin("DeadAirSeconds", u"Пропускать трек после тишины:"_s, seconds, 0,
+                             StationSettings::SoundSection::kMaxDeadAirSeconds);
+  spin->setSuffix(u" с"_s);
+  spin->setSpecialValueText(u"не пропускать"_s);
 }
 
 // "Громкость треков": normalisation off, or on at one of the targets; the one choice shows
@@ -154,6 +208,8 @@ SoundSettingsPage::SoundSettingsPage(StationSettings& settings, Microphone& soun
              players.TrackPreview);
   QualityGroup(form, players.Monitor());
   LoudnessGroup(form, settings.Sound);
+  TransitionGroup(form, settings.Sound.Crossfade);
+  DeadAirGroup(form, settings.Sound.DeadAirSeconds);
   form.Finish();
 }
 
