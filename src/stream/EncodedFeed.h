@@ -45,8 +45,6 @@ class EncodedFeed : public EncodedStreamSink {
 
   void SetAccepting(bool on) { accepting_.store(on, std::memory_order_release); }
   EncodedInbox& Inbox() { return inbox_; }
-  // Encoder calls lost because the inbox was full (a stalled server thread).
-  quint64 Dropped() const { return inbox_.Dropped(); }
 
  private:
   void Push(EncodedInbox::Item item);

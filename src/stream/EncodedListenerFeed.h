@@ -34,7 +34,6 @@ class EncodedListenerFeed : public ListenerFeed {
   static Codec CodecOf(StreamFormat format);
 
   EncodedListenerFeed(EncodedFeed& sink, StreamFormat format);
-  StreamFormat Format() const { return codec_.format; }
   QString FormatName() const override;
   int Listeners() const { return listeners_; }
 

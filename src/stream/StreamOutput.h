@@ -43,7 +43,6 @@ class StreamOutput : public QObject {
     Q_UNUSED(format);
     return nullptr;
   }
-  EncodedStreamSink* Mp3Sink() { return SinkOf(StreamFormat::Mp3); }
   // What the output tells browsers and MP3 players about the station, whenever it changes.
   virtual void PublishStatus(const StationStatus& status) { Q_UNUSED(status); }
   virtual int ClientCount() const = 0;
@@ -52,7 +51,6 @@ class StreamOutput : public QObject {
     Q_UNUSED(format);
     return 0;
   }
-  int Mp3ClientCount() const { return ClientCountOf(StreamFormat::Mp3); }
   // The listeners' dotted IPv4 addresses, in order of connection.
   virtual QStringList ClientAddresses() const = 0;
 

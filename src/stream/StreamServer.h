@@ -109,11 +109,8 @@ class StreamServer : public QObject, public AsfStreamSink {
   // A format's feed: attach it to that encoding of the mix for the broadcast's run.
   EncodedStreamSink& Sink(StreamFormat f) { return *encoded_[IndexOf(f)]; }
   EncodedStreamSink& Mp3Sink() { return Sink(StreamFormat::Mp3); }
-  // Encoder calls lost because their inbox was full.
-  quint64 DroppedMp3Calls() const { return encoded_[IndexOf(StreamFormat::Mp3)]->Dropped(); }
   // A format's listeners now (any thread).
   int ClientCountOf(StreamFormat f) const { return encoded_[IndexOf(f)]->Listeners(); }
-  int Mp3ClientCount() const { return ClientCountOf(StreamFormat::Mp3); }
   void PublishStatus(const StationStatus& status) { status_.Publish(status); }
 
  signals:
