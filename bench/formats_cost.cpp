@@ -63,7 +63,12 @@ bool RunFfmpeg(const QStringList& args, QByteArray* out = nullptr) {
       out->append(p.readAllStandardOutput());
     }
   }
-  return p.waitForFinished(-1) && p.exitCode() == 0;
+  // (waitForFinished says false for a process that has already ended.)
+  p.waitForFinished(-1);
+  if (out) {
+    out->append(p.readAllStandardOutput());
+  }
+  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 double Child(const QStringList& args) {
