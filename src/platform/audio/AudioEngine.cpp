@@ -98,6 +98,7 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
   long long inSession = 0;                        // frames of the encoder session
   long long nextProgress = 0;
   Result result = Result::Ok();
+  silence_.Reset();
   while (!stop_) {
     const int n = source_.Read(music.data(), block);
     if (n < 0) {
@@ -121,6 +122,9 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
       emit MicrophoneLevel(micLevel);
     });
     mixer_.Mix(mic.data(), music.data(), mix.data(), count);
+    if (silence_.Feed(mix.data(), count, n, format.sampleRate, mixer_.Volume1() == 0)) {
+      Post([this] { emit DeadAir(); });
+    }
     if (settings.mixTap) {
       settings.mixTap(mix.data(), n);
     }

@@ -17,6 +17,7 @@
 #include "platform/audio/Mp3Stream.h"
 #include "platform/audio/PlaylistSource.h"
 #include "platform/audio/RealTimeMixer.h"
+#include "platform/audio/SilenceWatch.h"
 #include "platform/audio/StreamAttributes.h"
 #include "platform/audio/WmaFormatTable.h"
 #include "platform/system/MainThreadWake.h"
@@ -74,6 +75,12 @@ class AudioEngine : public QObject {
   void SetNextAfterCurrent(int row) { source_.SetNextAfterCurrent(row); }
   // Whether a failed last row is followed by row 0 (any thread).
   void SetWrap(bool on) { source_.SetWrap(on); }
+  // Seconds of crossfade between tracks, 0 for none (any thread; from the next track).
+  void SetCrossfade(int seconds) { source_.SetCrossfade(seconds); }
+  // Ends the track on air as if it had run out (any thread).
+  void SkipTrack() { source_.Skip(); }
+  // Seconds of silence in the mix, with the microphone out of it, before DeadAir; 0: never.
+  void SetDeadAirSeconds(int seconds) { silence_.SetSeconds(seconds); }
   // Decoder channel choice for the next file opened at the start of a run.
   void SetChannels(OutputChannels choice) { source_.SetChannels(choice); }
   RealTimeMixer& Mixer() { return mixer_; }
@@ -97,6 +104,8 @@ class AudioEngine : public QObject {
   void ThreadError(const QString& message);
   // A file that failed and was skipped; the stream goes on with the next row.
   void TrackFailed(const QString& path, const QString& message);
+  // The mix has been silent for the dead-air seconds, again each time they pass.
+  void DeadAir();
   void Finished();
 
  private:
@@ -112,6 +121,7 @@ class AudioEngine : public QObject {
   LoudnessTable loudness_;
   PlaylistSource source_;
   RealTimeMixer mixer_;
+  SilenceWatch silence_;
   Mp3Stream mp3_;
   MainThreadWake back_;  // the engine thread's events reach this thread through it
   WorkerThread thread_;
