@@ -58,6 +58,7 @@ void PlaylistSource::TakeOver(const TrackDeck& deck) {
     list_.SetCurrentIndex(deck.Row());
   }
   path_ = deck.Path();
+  announcedDeck_ = int(&deck - decks_);
   noFollowing_ = false;
   if (itemChanged_) {
     itemChanged_(deck.Row());

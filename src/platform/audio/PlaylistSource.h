@@ -59,8 +59,8 @@ class PlaylistSource {
   // Where each open track's loudness normalisation learns its target and loudness (none:
   // no normalisation). Set before Start.
   void SetLoudness(const LoudnessTable* table);
-  // The gain of the track on air (AppliedDb from any thread).
-  const TrackGain& Gain() const { return decks_[onAir_].Gain(); }
+  // The gain of the announced track (AppliedDb from any thread).
+  const TrackGain& Gain() const { return decks_[announcedDeck_].Gain(); }
   // Seconds of crossfade, 0 (the start value) for none; clamped to 0..kMaxCrossfadeSeconds.
   void SetCrossfade(int seconds) { crossfade_ = std::clamp(seconds, 0, kMaxCrossfadeSeconds); }
 
@@ -113,7 +113,8 @@ class PlaylistSource {
   ItemChanged itemChanged_;
   TrackFailed trackFailed_;
   TrackDeck decks_[2];
-  std::atomic<int> onAir_{0};  // the deck on air; the other is the incoming one
+  std::atomic<int> onAir_{0};          // the deck on air; the other is the incoming one
+  std::atomic<int> announcedDeck_{0};  // the deck of the last announcement
   AudioFormat format_;
   QString path_;
   QString error_;

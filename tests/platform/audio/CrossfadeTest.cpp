@@ -3,12 +3,18 @@
 #include <QStringList>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "platform/audio/AudioDecoder.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/LoudnessMeter.h"
+#include "platform/audio/LoudnessScanner.h"
+#include "platform/audio/NullCapture.h"
 #include "platform/audio/PlaylistSource.h"
 #include "support/EngineTestSupport.h"
 #include "support/LockedPlayerList.h"
+#include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -198,6 +204,57 @@ TEST(CrossfadeTest, RowsWithoutSoundArePassedOverBeforeTheFade) {
   const Overlap o = Measure(run.out);
   EXPECT_NEAR(o.to - o.from, 2.0, 0.2);
   EXPECT_NEAR(double(run.out.size()) / kRate, 6.0, 0.03);
+}
+
+// Normalised and crossfaded: a quiet and a loud track each come out at the target, and in the
+// overlap each fades at its own gain, so halfway the two are as loud as each other.
+TEST(CrossfadeTest, EachTrackKeepsItsOwnGainThroughTheFade) {
+  const QString dir = test::SharedTones().dir;
+  const QString quiet =
+      test::MakeTone(dir, u"gain_quiet.wav"_s, 500, 8.0, kRate, 2, {u"-af"_s, u"volume=-9dB"_s});
+  const QString loud =
+      test::MakeTone(dir, u"gain_loud.wav"_s, 700, 8.0, kRate, 2, {u"-af"_s, u"volume=13dB"_s});
+  LockedPlayerList list({quiet, loud});
+  AudioEngine engine(list);
+  engine.Loudness().SetTarget(-16);
+  for (const QString& path : {quiet, loud}) {
+    TrackLoudness measured;
+    ASSERT_TRUE(LoudnessScanner::Measure(path, &measured).ok());
+    engine.Loudness().Put(path, measured);
+  }
+  engine.SetCrossfade(3);
+  std::mutex mutex;
+  std::vector<float> mix;
+  EngineSettings settings;
+  settings.encoder.desiredBitrate = 64;
+  settings.paced = false;
+  settings.mixTap = [&](const float* block, int frames) {
+    std::lock_guard lock(mutex);
+    mix.insert(mix.end(), block, block + size_t(frames) * 2);
+  };
+  bool finished = false;
+  QObject::connect(&engine, &AudioEngine::Finished, [&] { finished = true; });
+  test::CapturingSink sink;
+  ASSERT_TRUE(engine.Start(settings, sink, std::make_unique<NullCapture>()).ok());
+  ASSERT_TRUE(test::WaitUntil([&] { return finished; }, 30000));
+
+  std::lock_guard lock(mutex);
+  ASSERT_NEAR(double(mix.size()) / 2 / kRate, 13.0, 0.1);  // 8 + 8 - 3 s
+  auto loudness = [&mix](double from, double to) {
+    LoudnessMeter meter;
+    EXPECT_TRUE(meter.Open({kRate, 2}, LoudnessMeter::Peak::kTrue).ok());
+    meter.Add(mix.data() + size_t(from * kRate) * 2, int((to - from) * kRate));
+    return meter.Integrated().value_or(0);
+  };
+  EXPECT_NEAR(loudness(0.5, 4.5), -16, 1.0);
+  EXPECT_NEAR(loudness(8.5, 12.5), -16, 1.0);
+  std::vector<float> left(mix.size() / 2);
+  for (size_t i = 0; i < left.size(); ++i) {
+    left[i] = mix[i * 2];
+  }
+  const double a = test::ToneAmplitude(left, kRate, 500, 6.45, 6.55);
+  const double b = test::ToneAmplitude(left, kRate, 700, 6.45, 6.55);
+  EXPECT_NEAR(20 * std::log10(a / b), 0, 1.5);
 }
 
 }  // namespace
