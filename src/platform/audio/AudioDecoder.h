@@ -37,9 +37,8 @@ class AudioDecoder {
   void Close();
   bool IsOpen() const;
 
-  // The format Read delivers, and the file's own.
+  // The format Read delivers.
   AudioFormat Format() const { return out_; }
-  AudioFormat FileFormat() const { return file_; }
   // The container's duration in seconds (0 when unknown).
   double DurationSeconds() const { return duration_; }
 
