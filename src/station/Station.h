@@ -27,6 +27,7 @@ class Connectivity;
 class FileSearch;
 class ListenerRequests;
 class ListenerServers;
+class LiveInput;
 class LocalPlayers;
 class Mp3Converter;
 class News;
@@ -110,6 +111,8 @@ class Station : public QObject {
   // The monitor, the preview and the embedded media player.
   LocalPlayers& Players() { return *players_; }
   RemoteControl& Remote() { return *remote_; }
+  // Live presenters through the radio port.
+  LiveInput& Live() { return *live_; }
   // The listener and play history, and the wall clock it reads.
   StatsRecorder& History() { return *history_; }
   const Clock& WallClock() const { return clock_; }
@@ -186,6 +189,7 @@ class Station : public QObject {
   std::unique_ptr<RemoteControl> remote_;            // after the commands it runs
   std::unique_ptr<Mp3Converter> converter_;          // after the playlist it adds to
   std::unique_ptr<WebHistoryPublisher> webHistory_;  // after the history and radio it draws
+  std::unique_ptr<LiveInput> live_;                  // after the radio it puts on air
   bool closed_ = false;
   bool destroyed_ = false;
   // --demo turns repeat on for its own run only: the value options.ini gets back at exit (the

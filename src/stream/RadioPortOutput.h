@@ -32,6 +32,8 @@ class RadioPortOutput : public StreamOutput {
   // The port bound by the last Start (the one chosen by the system for port 0).
   int Port() const { return server_.Port(); }
   quint64 SlowListenersDropped() const { return server_.SlowListenersDropped(); }
+  // See StreamServer::SetLiveGate.
+  void SetLiveGate(LiveGate* gate) { server_.SetLiveGate(gate); }
   // See StreamServer::SetConnectionsPerAddress.
   void SetConnectionsPerAddress(int perAddress, const QStringList& exemptAddresses) {
     server_.SetConnectionsPerAddress(perAddress, exemptAddresses);

@@ -16,6 +16,7 @@
 namespace tw {
 
 class ListenerFeed;
+class LiveSource;
 
 // One connection of the radio port as the stream server serves it: its request, its answer
 // and, for a listener, its feed and its place in that feed's ring.
@@ -23,7 +24,8 @@ class ListenerFeed;
 // Thread contract: the stream server thread only.
 struct StreamClient {
   using Clock = std::chrono::steady_clock;
-  enum class State { Reading, Sending, Lingering };
+  // Source: a live presenter's client, whose stream the server reads.
+  enum class State { Reading, Sending, Lingering, Source };
 
   quint64 id = 0;
   int fd = -1;
@@ -47,6 +49,13 @@ struct StreamClient {
   Clock::time_point deadline;           // for Reading and Lingering; an MP3 listener's first wait
   std::unique_ptr<IcyInterleaver> icy;  // an MP3 listener that asked for titles
   std::optional<quint32> clockBase;     // a WMA listener's: its first packet's send time
+  // A live source's sound, its number at the live gate, whether its socket may hold more
+  // bytes to read (edge-triggered: it is read again on the next pass) and since when its
+  // buffer has stayed full.
+  std::shared_ptr<LiveSource> source;
+  quint64 sourceId = 0;
+  bool sourceMore = false;
+  std::optional<Clock::time_point> sourceFullSince;
 };
 
 }  // namespace tw

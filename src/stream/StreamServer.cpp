@@ -80,6 +80,7 @@ Result StreamServer::Start(quint16 port, int maxClients) {
   port_ = listener_.Port();
   acceptingPackets_.store(true, std::memory_order_release);
   mp3_.SetAccepting(true);
+  worker_->SetLiveGate(liveGate_);
   worker_->PrepareRun();
   thread_ = std::thread([this, limit, admission = std::move(admission)]() mutable {
     ThreadName::SetCurrent("tw-stream");
@@ -99,6 +100,10 @@ void StreamServer::Stop() {
   port_ = 0;
   const std::lock_guard lock(listenersMutex_);
   listeners_.clear();
+}
+
+void StreamServer::SetLiveGate(LiveGate* gate) {
+  liveGate_ = gate;
 }
 
 quint64 StreamServer::SlowListenersDropped() const {

@@ -24,6 +24,7 @@
 
 namespace tw {
 
+class LiveGate;
 class StreamServerWorker;
 
 // The radio port: serves the encoder's live ASF stream to listeners over the Windows Media HTTP
@@ -70,6 +71,9 @@ class StreamServer : public QObject, public AsfStreamSink {
   // never take the descriptors the station keeps back for its own files and sockets (see
   // ConnectionAdmission).
   void SetConnectionsPerAddress(int perAddress, const QStringList& exemptAddresses);
+
+  // Where live presenters' source requests go (null: refused); in force from the next Start.
+  void SetLiveGate(LiveGate* gate);
 
   // Opens the radio port on every interface (IPv6 and IPv4) and starts serving. maxClients 0
   // means no limit. Fails with "Cannot create file" when the port cannot be opened.
@@ -129,6 +133,7 @@ class StreamServer : public QObject, public AsfStreamSink {
   StationStatusBox status_;
   MainThreadWake deliver_;  // the server thread's wake-up of this one for listener changes
   std::unique_ptr<StreamServerWorker> worker_;
+  LiveGate* liveGate_ = nullptr;
   std::thread thread_;
   TcpListener listener_;
   quint16 port_ = 0;

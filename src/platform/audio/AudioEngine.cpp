@@ -82,6 +82,7 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
     Mp3Stream& mp3;
     ~Mp3End() { mp3.End(); }
   } mp3End{mp3_};
+  program_.Begin(format);
   const int block = std::max(format.sampleRate / kBlocksPerSecond, 1);
   const size_t samples = size_t(block) * size_t(format.channels);
   const long long sessionFrames = settings.sessionSeconds * format.sampleRate;
@@ -92,7 +93,7 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
   long long nextProgress = 0;
   Result result = Result::Ok();
   while (!stop_) {
-    const int n = source_.Read(music.data(), block);
+    const int n = program_.Read(source_, music.data(), block);
     if (n < 0) {
       result = Result::Fail(source_.Error());
       failedPath = source_.ErrorPath();
@@ -174,6 +175,7 @@ void AudioEngine::Run(const EngineSettings& settings, AsfStreamSink* sink,
     fail(r.error(), failedPath.isEmpty() ? source_.CurrentPath() : failedPath);
   }
   capture->Close();
+  program_.End();
   source_.Stop();
   source_.SetItemChanged({});
   source_.SetTrackFailed({});

@@ -16,6 +16,7 @@
 #include "platform/audio/CaptureSource.h"
 #include "platform/audio/Mp3Stream.h"
 #include "platform/audio/PlaylistSource.h"
+#include "platform/audio/ProgramSwitch.h"
 #include "platform/audio/RealTimeMixer.h"
 #include "platform/audio/StreamAttributes.h"
 #include "platform/audio/WmaFormatTable.h"
@@ -69,6 +70,10 @@ class AudioEngine : public QObject {
   void SetNextAfterCurrent(int row) { source_.SetNextAfterCurrent(row); }
   // Whether a failed last row is followed by row 0 (any thread).
   void SetWrap(bool on) { source_.SetWrap(on); }
+  // A live presenter in the playlist's place (null: the playlist again), faded over; see
+  // ProgramSwitch (any thread).
+  void SetLive(std::shared_ptr<LiveSource> live) { program_.SetLive(std::move(live)); }
+  std::shared_ptr<LiveSource> LiveOnAir() const { return program_.OnAir(); }
   // Decoder channel choice for the next file opened at the start of a run.
   void SetChannels(OutputChannels choice) { source_.SetChannels(choice); }
   RealTimeMixer& Mixer() { return mixer_; }
@@ -101,6 +106,7 @@ class AudioEngine : public QObject {
   bool WaitUntil(std::chrono::steady_clock::time_point at);
 
   PlaylistSource source_;
+  ProgramSwitch program_;
   RealTimeMixer mixer_;
   Mp3Stream mp3_;
   std::thread thread_;

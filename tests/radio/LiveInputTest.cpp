@@ -1,0 +1,179 @@
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "broadcast/RadioControl.h"
+#include "live/LiveInput.h"
+#include "radio/RadioFixture.h"
+#include "support/HttpGrab.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tw {
+namespace {
+
+using test::HttpGrab;
+using test::WaitUntil;
+
+constexpr int kLiveHz = 1000;    // the presenter's tone; the playlist's are 440 and 660 Hz
+constexpr int kRate = 8000;      // what the listeners' sound is decoded to for the measures
+constexpr int kLiveSeconds = 5;  // the presenter's show
+// What a Windows Media listener gets at once when it joins: the encoder's preroll.
+constexpr double kPrerollSeconds = 3.1;
+
+QByteArray Run(const QString& program, const QStringList& args, int ms = 30000) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(ms);
+  return p.readAllStandardOutput();
+}
+
+QString MakeLiveTone(const QString& dir, const QString& name, const QStringList& codec) {
+  const QString path = dir + u'/' + name;
+  Run(u"ffmpeg"_s,
+      QStringList{
+          u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+          u"sine=frequency=%1:duration=%2:sample_rate=48000"_s.arg(kLiveHz).arg(kLiveSeconds),
+          u"-ac"_s, u"2"_s} +
+          codec + QStringList{u"-y"_s, path});
+  return path;
+}
+
+// Mono floats of encoded audio, decoded by ffmpeg.
+std::vector<float> Decode(const QByteArray& encoded, const QString& dir) {
+  const QString path = dir + u"/heard.bin"_s;
+  test::WriteBytes(path, encoded);
+  const QByteArray pcm =
+      Run(u"ffmpeg"_s, {u"-v"_s, u"quiet"_s, u"-i"_s, path, u"-ac"_s, u"1"_s, u"-ar"_s,
+                        QString::number(kRate), u"-f"_s, u"f32le"_s, u"-"_s});
+  std::vector<float> out(std::size_t(pcm.size()) / sizeof(float));
+  std::memcpy(out.data(), pcm.constData(), out.size() * sizeof(float));
+  return out;
+}
+
+// The power of one frequency in the last `seconds` of the sound (Goertzel).
+double Power(const std::vector<float>& s, int hz, double seconds) {
+  const std::size_t n = std::min(s.size(), std::size_t(seconds * kRate));
+  const double w = 2 * std::numbers::pi * hz / kRate;
+  double a = 0, b = 0;
+  for (std::size_t i = s.size() - n; i < s.size(); ++i) {
+    const double c = s[i] + 2 * std::cos(w) * a - b;
+    b = a;
+    a = c;
+  }
+  return a * a + b * b - 2 * std::cos(w) * a * b;
+}
+
+// Whether the presenter's tone is what the end of the sound carries.
+bool HearsLive(const std::vector<float>& s) {
+  if (s.size() < std::size_t(kRate / 2)) {
+    return false;
+  }
+  const double live = Power(s, kLiveHz, 0.5);
+  return live > 10 * Power(s, 440, 0.5) && live > 10 * Power(s, 660, 0.5);
+}
+bool HearsPlaylist(const std::vector<float>& s) {
+  if (s.size() < std::size_t(kRate / 2)) {
+    return false;
+  }
+  const double playlist = Power(s, 440, 0.5) + Power(s, 660, 0.5);
+  return playlist > 10 * Power(s, kLiveHz, 0.5);
+}
+
+class LiveInputTest : public test::RadioFixture {
+ protected:
+  LiveInputTest() {
+    const auto& t = test::SharedTracks();
+    AddRows({t.a, t.b});
+    station_->Settings().General.RepeateRadio.Set(true);
+    LiveSettings& live = station_->Live().Settings;
+    live.Enabled.Set(true);
+    live.Presenters.Set({{u"anna"_s, u"secret"_s}, {u"boris"_s, u"other"_s}});
+  }
+  void StartRadio() {
+    station_->Radio().StartRadio();
+    ASSERT_TRUE(WaitFor(u"item 0"_s));
+  }
+  quint16 Port() const { return quint16(station_->Radio().StreamPort()); }
+  // ffmpeg as a presenter's source client, sending the file at its own pace. Its Ogg muxer
+  // would hold a second of sound in each page by default: the client's own delay, not the
+  // station's, so pages of 200 ms are asked for.
+  std::unique_ptr<QProcess> StartSource(const QString& file, const QString& type,
+                                        const QString& muxer, const QString& credentials) {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(u"ffmpeg"_s,
+             {u"-v"_s, u"error"_s, u"-re"_s, u"-i"_s, file, u"-c"_s, u"copy"_s, u"-content_type"_s,
+              type, u"-f"_s, muxer, u"-page_duration"_s, u"200000"_s,
+              u"icecast://%1@127.0.0.1:%2/live"_s.arg(credentials).arg(Port())});
+    return p;
+  }
+  // What an MP3 listener that comes now hears within `ms` (its burst and what follows).
+  std::vector<float> ListenMp3(int ms) {
+    HttpGrab listener(Port(), HttpGrab::Get("/stream.mp3"));
+    QElapsedTimer t;
+    t.start();
+    WaitUntil([&] { return t.elapsed() >= ms; }, ms + 1000);
+    return Decode(listener.Body(), dir_.path());
+  }
+  // What an MMSH listener (FFmpeg's client, as VLC and mpv are) hears in its first seconds:
+  // the stream's preroll, then what follows it.
+  std::vector<float> ListenMmsh(double seconds) {
+    QProcess p;
+    p.start(u"ffmpeg"_s, {u"-v"_s, u"quiet"_s, u"-i"_s, u"mmsh://127.0.0.1:%1/"_s.arg(Port()),
+                          u"-t"_s, QString::number(seconds), u"-ac"_s, u"1"_s, u"-ar"_s,
+                          QString::number(kRate), u"-f"_s, u"f32le"_s, u"-"_s});
+    WaitUntil([&] { return p.state() == QProcess::NotRunning; }, 20000);
+    const QByteArray pcm = p.readAllStandardOutput();
+    std::vector<float> out(std::size_t(pcm.size()) / sizeof(float));
+    std::memcpy(out.data(), pcm.constData(), out.size() * sizeof(float));
+    return out;
+  }
+  bool HasLine(const QString& line) const { return ReportLines().contains(line); }
+};
+
+// A presenter's source client puts its sound on air in the playlist's place: the MP3 and the
+// MMSH listeners hear it within 2 s of the connection, the window shows who is live, and when
+// the client ends its stream the playlist plays on.
+TEST_F(LiveInputTest, SourceTakesTheAirAndThePlaylistComesBack) {
+  struct Case {
+    const char16_t* file;
+    QStringList codec;
+    const char16_t* type;
+    const char16_t* muxer;
+  } cases[] = {
+      {u"live.mp3", {u"-c:a"_s, u"libmp3lame"_s, u"-b:a"_s, u"128k"_s}, u"audio/mpeg", u"mp3"},
+      {u"live.ogg", {u"-c:a"_s, u"libvorbis"_s}, u"audio/ogg", u"ogg"},
+      {u"live.opus", {u"-c:a"_s, u"libopus"_s, u"-f"_s, u"ogg"_s}, u"audio/ogg", u"ogg"},
+  };
+  StartRadio();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString::fromUtf16(c.file).toStdString());
+    const QString tone = MakeLiveTone(dir_.path(), QString::fromUtf16(c.file), c.codec);
+    ASSERT_TRUE(QFile::exists(tone));
+    auto source = StartSource(tone, QString::fromUtf16(c.type), QString::fromUtf16(c.muxer),
+                              u"anna:secret"_s);
+    ASSERT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get() == u"anna"_s; }, 10000));
+    QElapsedTimer sinceLive;
+    sinceLive.start();
+    EXPECT_TRUE(HasLine(u"Прямой эфир: anna подключен"_s));
+    // The listeners that come 1.5 s after the presenter have heard them by 2 s.
+    WaitUntil([&] { return sinceLive.elapsed() >= 1500; }, 3000);
+    EXPECT_TRUE(HearsLive(ListenMp3(500)));
+    EXPECT_TRUE(HearsLive(ListenMmsh(kPrerollSeconds + 0.5)));
+
+    ASSERT_TRUE(WaitUntil([&] { return source->state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(source->exitCode(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return HasLine(u"Прямой эфир: anna отключен"_s); }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get().isEmpty(); }, 5000));
+    WaitUntil([&] { return false; }, 1500);  // the fade back and the playlist's next blocks
+    EXPECT_TRUE(HearsPlaylist(ListenMp3(500)));
+    station_->Report().Clear();
+  }
+}
+
+}  // namespace
+}  // namespace tw
