@@ -8,6 +8,10 @@ target_link_libraries(tw_platform
   PUBLIC tw_flags Qt6::Core Qt6::Network
   PRIVATE PkgConfig::SODIUM PkgConfig::FFMPEG PkgConfig::PORTAUDIO)
 
+# EBU R128 loudness of the tracks and of the broadcast (libebur128, kept inside platform/audio).
+pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)
+target_link_libraries(tw_platform PRIVATE PkgConfig::EBUR128)
+
 # Tags and audio properties of the playlist's files (TagLib's C++ API, kept inside platform/tags).
 pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
 target_link_libraries(tw_platform PRIVATE PkgConfig::TAGLIB)

@@ -12,6 +12,7 @@
 #include "chat/ListenerServers.h"
 #include "chat/OperatorActions.h"
 #include "platform/system/LocalAddress.h"
+#include "platform/system/LocalPath.h"
 #include "platform/text/TextToInt.h"
 #include "playlist/Playlist.h"
 #include "publication/BareRecord.h"
@@ -88,7 +89,7 @@ RadioControl::RadioControl(StationSettings& settings, const InstallationSettings
   // gone is reported as not found.
   connect(broadcast_.get(), &Broadcast::TrackFailed, this,
           [this](const QString& path, const QString& message) {
-            if (QFileInfo(path).isFile()) {
+            if (LocalPath::IsFile(path)) {
               emit StreamFailed(message, path);
             } else {
               report_.Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));

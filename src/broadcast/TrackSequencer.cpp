@@ -10,6 +10,7 @@
 #include "broadcast/NowPlayingAnnouncer.h"
 #include "broadcast/TrackInfo.h"
 #include "platform/audio/AudioDecoder.h"
+#include "platform/system/LocalPath.h"
 #include "playlist/Playlist.h"
 #include "report/EventReport.h"
 #include "report/ReportText.h"
@@ -221,7 +222,7 @@ void TrackSequencer::PlayRow(int row) {
     return;
   }
   const QString path = playlist.Table().Row(row).Path;
-  if (!QFileInfo(path).isFile()) {
+  if (!LocalPath::IsFile(path)) {
     report_.Add(ReportCategory::FileNotFound, ReportText::FileNotFound(path));
     return;
   }

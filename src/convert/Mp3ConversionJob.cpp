@@ -1,11 +1,11 @@
 #include "convert/Mp3ConversionJob.h"
 
-#include <QFile>
 #include <algorithm>
 #include <vector>
 
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/Mp3FileWriter.h"
+#include "platform/system/LocalPath.h"
 #include "platform/tags/TagWriter.h"
 
 namespace tw {
@@ -46,7 +46,7 @@ Mp3ConversionJob::Result Mp3ConversionJob::Run(const Request& request,
   }
   const auto discard = [&](const QString& error) {
     writer.Close();
-    QFile::remove(request.output);
+    LocalPath::Remove(request.output);
     return Failed(error);
   };
 
@@ -79,12 +79,12 @@ Mp3ConversionJob::Result Mp3ConversionJob::Run(const Request& request,
     return {Outcome::kStopped, {}};
   }
   if (!r) {
-    QFile::remove(request.output);
+    LocalPath::Remove(request.output);
     return Failed(r.error());
   }
   r = TagWriter::CopyToId3v2(request.source, request.output);
   if (!r) {
-    QFile::remove(request.output);
+    LocalPath::Remove(request.output);
     return Failed(r.error());
   }
   progress(100);

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
+#include "platform/system/LocalPath.h"
 #include "playlist/Playlist.h"
 #include "station/OperatorPrompt.h"
 
@@ -60,10 +61,8 @@ QString Mp3Converter::OutputPathFor(const QString& source, const QString& folder
 }
 
 QString Mp3Converter::FreePath(const QString& path) {
-  // exists() also sees a link, broken or not: nothing found there is ever replaced.
-  const auto taken = [](const QString& p) {
-    return QFileInfo(p).exists() || QFileInfo(p).isSymLink();
-  };
+  // Exists() also sees a link, broken or not: nothing found there is ever replaced.
+  const auto taken = [](const QString& p) { return LocalPath::Exists(p); };
   if (!taken(path)) {
     return path;
   }
@@ -81,7 +80,7 @@ QString Mp3Converter::FreePath(const QString& path) {
 
 QString Mp3Converter::DefaultOutputFolder() {
   const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-  if (!music.isEmpty() && QFileInfo(music).isDir()) {
+  if (!music.isEmpty() && LocalPath::IsFolder(music)) {
     return music;
   }
   return QDir::homePath();
@@ -114,11 +113,11 @@ void Mp3Converter::Start() {
     return;
   }
   // The output folder field is tested even when the source's folder is used.
-  if (!QFileInfo(Options.OutputFolder.Get()).isDir()) {
+  if (!LocalPath::IsFolder(Options.OutputFolder.Get())) {
     return;
   }
   const QString source = Options.SourceFile.Get();
-  if (!QFileInfo(source).isFile()) {
+  if (!LocalPath::IsFile(source)) {
     return;
   }
   const std::optional<AudioContainer> container = ContainerFor(source);

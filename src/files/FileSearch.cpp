@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "files/SearchWorker.h"
+#include "platform/system/LocalPath.h"
 #include "platform/tags/TagReader.h"
 #include "playlist/Playlist.h"
 #include "station/OperatorPrompt.h"
@@ -49,7 +50,7 @@ QString FileSearch::TitleOf(const Id3v2Frames& frames) {
 QString FileSearch::RootFolderFromSetting(const QString& stored) {
   static const QRegularExpression kWindowsPath(u"^[A-Za-z]:([\\\\/].*)?$"_s);
   const bool windows = kWindowsPath.match(stored).hasMatch() || stored.contains(u'\\');
-  if (windows && !QFileInfo(stored).isDir()) {
+  if (windows && !LocalPath::IsFolder(stored)) {
     return QDir::homePath();
   }
   return stored;
@@ -64,7 +65,7 @@ void FileSearch::Start() {
     return;  // "Начать поиск" is disabled meanwhile
   }
   const QString root = settings_.Path.Get();
-  if (root.isEmpty() || !QFileInfo(root).isDir()) {
+  if (root.isEmpty() || !LocalPath::IsFolder(root)) {
     prompt_.Message(u"Каталог указан неверно, либо он пуст!"_s);
     emit FocusRootField();
     return;

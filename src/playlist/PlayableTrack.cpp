@@ -3,12 +3,13 @@
 #include <QFileInfo>
 
 #include "platform/audio/AudioDecoder.h"
+#include "platform/system/LocalPath.h"
 
 namespace tw {
 
 bool PlayableTrack::Is(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.isFile() || info.suffix().compare(QStringLiteral("mp3"), Qt::CaseInsensitive) != 0) {
+  if (!LocalPath::IsFile(path) ||
+      QFileInfo(path).suffix().compare(QStringLiteral("mp3"), Qt::CaseInsensitive) != 0) {
     return false;
   }
   AudioDecoder decoder;

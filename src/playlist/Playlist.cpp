@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/system/FileFinder.h"
+#include "platform/system/FileSystemEdits.h"
+#include "platform/system/LocalPath.h"
 #include "platform/tags/TagReader.h"
 #include "platform/text/LineFile.h"
 #include "playlist/ListLine.h"
@@ -40,7 +43,7 @@ const QString kTextFilter = u"Текстовый документ (*.txt)"_s;
 const QString kDelFileFailed = u"Не удалось удалить файл"_s;
 
 bool IsFile(const QString& path) {
-  return !path.isEmpty() && QFileInfo(path).isFile();
+  return !path.isEmpty() && LocalPath::IsFile(path);
 }
 
 bool HasMp3Extension(const QString& name) {
@@ -173,18 +176,17 @@ void Playlist::SetRate(const QString& rating) {
 }
 
 void Playlist::AddFolder(const QString& folder) {
-  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-  while (it.hasNext()) {
-    it.next();
-    const QFileInfo info = it.fileInfo();
-    // A link to a folder is not followed: a link back up the tree would never end.
-    if (info.isDir() && !info.isSymLink()) {
-      AddFolder(info.filePath());
-    } else if (info.isFile() && HasMp3Extension(info.fileName())) {
-      AddFile(folder + u'/' + info.fileName());
-    }
-    LetEventsRun();
-  }
+  // The platform's walk keeps each name's own bytes; a link to a folder is not followed, so a
+  // link back up the tree cannot loop.
+  FileFinder::Walk(
+      folder, true, [](const QString&) { return true; },
+      [this](const QString& in, const QString& name) {
+        if (HasMp3Extension(name)) {
+          AddFile(in + u'/' + name);
+        }
+        LetEventsRun();
+        return true;
+      });
 }
 
 // --- list files -------------------------------------------------------------------------
@@ -648,10 +650,9 @@ void Playlist::DeleteFromDisk() {
                         u"Подтверждение"_s)) {
     return;
   }
-  QFile file(path);
-  if (!file.remove()) {
+  if (const Result removed = LocalPath::Remove(path); !removed) {
     // The operator learns why the file is still there; the entry goes all the same.
-    prompt_.FailureBox(u"Cannot delete file \"%1\". %2"_s.arg(path, file.errorString()));
+    prompt_.FailureBox(u"Cannot delete file \"%1\". %2"_s.arg(path, removed.error()));
   }
   // The dialog ran the event loop; the row may have moved meanwhile.
   if (i < table_.Count() && table_.Row(i).Path == path) {
@@ -678,9 +679,8 @@ void Playlist::Rename(const QString& newName) {
   }
   PlaylistEntry entry = table_.Row(i);
   const QString target = QFileInfo(entry.Path).path() + u'/' + newName;
-  QFile file(entry.Path);
-  if (!file.rename(target)) {
-    prompt_.FailureBox(u"Cannot rename file \"%1\". %2"_s.arg(entry.Path, file.errorString()));
+  if (const Result renamed = FileSystemEdits::Rename(entry.Path, target); !renamed) {
+    prompt_.FailureBox(u"Cannot rename file \"%1\". %2"_s.arg(entry.Path, renamed.error()));
     return;
   }
   entry.Path = target;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "platform/system/LocalPath.h"
 #include "platform/tags/TagReader.h"
 #include "platform/tags/TagWriter.h"
 #include "platform/text/TextToInt.h"
@@ -64,7 +65,7 @@ void TagPanel::Save() {
     prompt_.Error(u"Файл транслируется. Изменения невозможны."_s, 1);
     return;
   }
-  if (!QFileInfo(file_).isFile()) {
+  if (!LocalPath::IsFile(file_)) {
     // Nothing to write into (the panel was never filled, or the file went away): the write
     // fails, and a failed write leaves the row as it was.
     prompt_.FailureBox(u"Cannot open file \"%1\"."_s.arg(file_));
@@ -96,7 +97,7 @@ void TagPanel::Save() {
 }
 
 void TagPanel::CopyToId3v1() {
-  if (!QFileInfo(file_).isFile() || !TagWriter::Handles(file_) ||
+  if (!LocalPath::IsFile(file_) || !TagWriter::Handles(file_) ||
       QFileInfo(file_).suffix().compare(u"mp3"_s, Qt::CaseInsensitive) != 0) {
     return;
   }
@@ -140,7 +141,7 @@ void TagPanel::RatingUp() {
 void TagPanel::RereadTags() {
   PlaylistTable& table = playlist_.Table();
   const int i = table.SelectedRow();
-  if (i < 0 || !QFileInfo(table.Row(i).Path).isFile()) {
+  if (i < 0 || !LocalPath::IsFile(table.Row(i).Path)) {
     return;
   }
   PlaylistEntry entry = table.Row(i);

@@ -89,6 +89,10 @@ void Publication::PublishAddress() {
   Trigger(Job::Publish);
 }
 
+void Publication::PublishAddressForOperator() {
+  Trigger(Job::Publish, true);
+}
+
 void Publication::PublishFailureNotice() {
   Trigger(Job::FailureNotice);
 }
@@ -116,8 +120,9 @@ void Publication::PublishAtStart() {
   }
   const Result applied = ApplyAccount(QDir::currentPath());
   if (!applied) {
-    // The start goes on without the publication: the stream is already up.
-    prompt_.FailureBox(applied.error());
+    // The start goes on without the publication: the stream is already up, and a start that
+    // runs by itself has nobody to close a box.
+    report_.AddAlways(applied.error());
     return;
   }
   if (!settings_.Radio.LocalMode.Get()) {
@@ -125,10 +130,12 @@ void Publication::PublishAtStart() {
   }
 }
 
-void Publication::Trigger(Job job) {
+void Publication::Trigger(Job job, bool operatorAsked) {
   if (std::find(waiting_.begin(), waiting_.end(), job) == waiting_.end()) {
     waiting_.push_back(job);
   }
+  // Merged with a check's publication, the operator's still shows its failure.
+  operatorWaits_ = operatorWaits_ || operatorAsked;
   RunNext();
 }
 
@@ -139,6 +146,10 @@ void Publication::RunNext() {
   const Job job = waiting_.front();
   waiting_.pop_front();
   running_ = job;
+  operatorAsked_ = job == Job::Publish && operatorWaits_;
+  if (job == Job::Publish) {
+    operatorWaits_ = false;
+  }
   switch (job) {
     case Job::Publish:
       BeginPublish(RecordContent(Options.Content.Get()));
@@ -276,12 +287,12 @@ void Publication::Uploaded(const Result& result) {
 }
 
 void Publication::Fail(const QString& text) {
-  if (running_ == Job::Reconnection) {
-    // A check in the background: nobody is at the window to answer a box, and each return of
-    // the link would open one more. The report tells it.
-    report_.AddAlways(text);
-  } else {
+  if (operatorAsked_) {
     prompt_.FailureBox(text);
+  } else {
+    // A check, the start or the remote control: nobody may be at the window to answer a box,
+    // and each return of the link would open one more. The report tells it.
+    report_.AddAlways(text);
   }
   End(false);
 }

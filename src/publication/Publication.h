@@ -49,9 +49,13 @@ class Publication : public QObject, public AddressPublisher {
   // the last one on winning; the other two are switched off.
   void RestoreAtStart();
 
-  // PublishAddress: sSpeedButton1, FTP1, FTP3, the connection checks, the remote "ftp".
+  // PublishAddress as the connection checks, the start and the remote "ftp" run it: nobody
+  // waits at the window for it, so a failure is a report line, never a box.
   void PublishAddress() override;
-  // The content "Сбой станции:" published, then "URL станции" chosen.
+  // The operator's own "Отправить на FTP" (sSpeedButton1, FTP1, FTP3): a failure is shown.
+  void PublishAddressForOperator();
+  // The content "Сбой станции:" published, then "URL станции" chosen (after a stream failure:
+  // reported, never shown).
   void PublishFailureNotice();
   // The start of the broadcast, once the bare record is written: with SendInfoFTP the account
   // is chosen (ftp.txt from the working folder, as the start has always read it) and, unless
@@ -81,7 +85,7 @@ class Publication : public QObject, public AddressPublisher {
   void Finished(tw::Publication::Job job, bool ok);
 
  private:
-  void Trigger(Job job);
+  void Trigger(Job job, bool operatorAsked = false);
   void RunNext();
   // The steps on the main thread before the exchange; false when they ended the trigger.
   // Each ends the trigger itself when a step fails.
@@ -106,7 +110,9 @@ class Publication : public QObject, public AddressPublisher {
   std::optional<FtpAccount> applied_;  // what the FTP client holds; none until one is applied
   std::optional<Job> running_;
   std::deque<Job> waiting_;
-  QString publishing_;  // the address and radio port the running trigger publishes
+  bool operatorWaits_ = false;  // the waiting Publish includes the operator's own
+  bool operatorAsked_ = false;  // the running trigger is the operator's: a failure is shown
+  QString publishing_;          // the address and radio port the running trigger publishes
   QString port_;
 };
 

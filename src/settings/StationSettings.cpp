@@ -18,6 +18,7 @@ constexpr const char16_t* kSearch = u"Search";
 constexpr const char16_t* kPlaylist = u"Playlist";
 constexpr const char16_t* kIcq = u"ICQ";
 constexpr const char16_t* kIcecast = u"Icecast";
+constexpr const char16_t* kSound = u"Sound";
 
 bool IsPasswordKey(const StationSettings::Key& key) {
   const QStringView section(key.section);
@@ -132,6 +133,10 @@ void StationSettings::BuildKeys(const QString& defaultRadioLink) {
   text(kIcecast, u"Password", Icecast.Password);
   flag(kIcecast, u"Public", Icecast.Public);
   text(kIcecast, u"Bitrate", Icecast.Bitrate);
+  flag(kSound, u"Normalize", Sound.Normalize);
+  number(kSound, u"TargetLufs", Sound.TargetLufs);
+  keys_.back().min = -23;  // the choices of "Громкость треков", -23 to -14 LUFS
+  keys_.back().max = -14;
 }
 
 void StationSettings::Load(const IniFile& ini, const SecretStore& secrets) {

@@ -42,7 +42,7 @@ class StationSettings {
   StationSettings(const StationSettings&) = delete;
   StationSettings& operator=(const StationSettings&) = delete;
 
-  // Every key in reading order (76 of them).
+  // Every key in reading order (78 of them).
   const std::vector<Key>& Keys() const { return keys_; }
 
   // Reads every key in order; a missing key gives its default. The ICQ and Icecast passwords
@@ -163,6 +163,12 @@ class StationSettings {
     Observable<bool> Public{false};
     Observable<QString> Bitrate{QStringLiteral("128")};  // kbit/s, as [Radio] Bitrate
   } Icecast;
+
+  // The broadcast's sound beyond the mixer: loudness normalisation to a target (LUFS).
+  struct SoundSection {
+    Observable<bool> Normalize{false};
+    Observable<int> TargetLufs{-16};
+  } Sound;
 
  private:
   void BuildKeys(const QString& defaultRadioLink);

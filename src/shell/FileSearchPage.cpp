@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "files/FileSearch.h"
+#include "platform/system/LocalPath.h"
 #include "shell/Binding.h"
 #include "shell/SystemOpener.h"
 #include "station/Station.h"
@@ -232,7 +233,7 @@ void FileSearchPage::OpenSelected() {
 
 void FileSearchPage::OpenSelectedFolder() {
   ForSelected([this](const QString& path) {
-    if (QFileInfo::exists(path)) {
+    if (LocalPath::Exists(path)) {
       OpenInSystem(station_.FileTools, QFileInfo(path).absolutePath());
     }
   });

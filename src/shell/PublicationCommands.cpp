@@ -34,7 +34,7 @@ PublicationCommands::PublicationCommands(QWidget* window, Station& station,
     : QObject(window), station_(station), dialog_(new NewStationDialog(station, window)) {
   Publication& publication = station.Publication();
   Connectivity& links = station.Connectivity();
-  Wire(controls.publish, window, [&publication] { publication.PublishAddress(); });
+  Wire(controls.publish, window, [&publication] { publication.PublishAddressForOperator(); });
   Wire(controls.refreshAddress, window, [&links] { links.RefreshAddress(); });
   Wire(controls.newStation, window, [this] { dialog_->ShowCentred(); });
   // "Локальное радио": the start of the broadcast then publishes nothing.

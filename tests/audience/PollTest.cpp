@@ -1,6 +1,6 @@
-#include "audience/AudienceFixture.h"
 #include "audience/Poll.h"
 #include "platform/text/Cp1251.h"
+#include "support/AudienceFixture.h"
 
 namespace tw {
 namespace {

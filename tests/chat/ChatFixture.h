@@ -2,8 +2,8 @@
 
 #include "chat/ChatRelay.h"
 #include "chat/OperatorActions.h"
-#include "listeners/ListenerFixture.h"
 #include "platform/text/Cp1251.h"
+#include "support/ListenerFixture.h"
 
 namespace tw::test {
 

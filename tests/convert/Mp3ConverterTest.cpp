@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "convert/Mp3Converter.h"
-#include "convert/Mp3Frames.h"
-#include "engine/EngineTestSupport.h"
-#include "platform/QtPrinters.h"
 #include "platform/audio/Mp3FileWriter.h"
 #include "playlist/Playlist.h"
 #include "station/Station.h"
+#include "support/EngineTestSupport.h"
+#include "support/Mp3Frames.h"
+#include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
 namespace tw {

@@ -9,10 +9,10 @@
 
 #include "files/FileSearch.h"
 #include "files/WildcardPattern.h"
-#include "platform/QtPrinters.h"
 #include "platform/tags/TagReader.h"
 #include "playlist/Playlist.h"
 #include "station/Station.h"
+#include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;

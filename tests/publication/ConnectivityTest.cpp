@@ -1,14 +1,15 @@
 #include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 
 #include "broadcast/NowPlaying.h"
 #include "broadcast/RadioControl.h"
-#include "platform/QtPrinters.h"
 #include "platform/text/LineFile.h"
 #include "publication/Connectivity.h"
 #include "publication/PublicationFixture.h"
 #include "report/EventReport.h"
+#include "support/QtPrinters.h"
 
 using namespace Qt::StringLiterals;
 
@@ -160,6 +161,59 @@ TEST_F(ConnectivityTest, AFailingUploadWhenTheLinkComesBackOpensNoBox) {
   EXPECT_EQ(prompt_.calls.size(), boxes);
   const QString text = u"Запись не отправлена на FTP: \"\" не годится как имя файла."_s;
   EXPECT_TRUE(ReportLines().contains(text)) << ReportLines().join(u'\n').toStdString();
+}
+
+// Every publication that nobody at the window asked for reports its failure and opens no box;
+// only the operator's own "Отправить на FTP" shows it, also when it waited merged with a
+// check's.
+TEST_F(ConnectivityTest, OnlyTheOperatorsOwnPublicationShowsItsFailureInABox) {
+  struct Case {
+    const char* trigger;
+    std::function<void()> run;
+    int boxes;
+  };
+  const Case cases[] = {
+      {"address check tick",
+       [this] {
+         Links().Method.Set(int(AddressCheckMethod::Normal));
+         Links().CheckIpTick();
+         Links().Method.Set(int(AddressCheckMethod::None));
+       },
+       0},
+      {"remote ftp command", [this] { static_cast<AddressPublisher&>(Pub()).PublishAddress(); }, 0},
+      {"start of the broadcast",
+       [this] {
+         station_->Settings().General.SendInfoFTP.Set(true);
+         Pub().PublishAtStart();
+       },
+       0},
+      {"failure notice", [this] { Pub().PublishFailureNotice(); }, 0},
+      {"operator", [this] { Pub().PublishAddressForOperator(); }, 1},
+      {"operator waiting with a check",
+       [this] {
+         Pub().PublishFailureNotice();  // runs first, so the two below wait together
+         Pub().PublishAddress();
+         Pub().PublishAddressForOperator();
+       },
+       1},
+  };
+  MakeStation();
+  // The player file lacks its second line: every publication fails at that step.
+  ASSERT_TRUE(LineFile::Write(Path(u"sonvale.ini"_s), {u"UserStation"_s}).ok());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trigger);
+    prompt_.calls.clear();
+    station_->Report().Clear();
+    const size_t before = finished_.size();
+    c.run();
+    ASSERT_TRUE(WaitUntil([&] { return finished_.size() > before && !Pub().Running(); }));
+    EXPECT_FALSE(finished_.back().second);
+    EXPECT_EQ(int(FailureTexts().size()), c.boxes);
+    EXPECT_EQ(int(prompt_.calls.size()), c.boxes);
+    const int reported = int(ReportLines().filter(u"sonvale.ini"_s).size());
+    EXPECT_EQ(reported, int(finished_.size() - before) - c.boxes)
+        << ReportLines().join(u'\n').toStdString();
+  }
 }
 
 // "Обычный": each TimerCheckIP tick publishes; Timer3 only while a dial-up link is up, whose

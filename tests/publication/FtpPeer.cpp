@@ -14,10 +14,10 @@ FtpPeer::FtpPeer(const QStringList& users) {
   // The server goes with the test program, even when that one aborts.
   process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
   // Debian's interpreter, the one python3-pyftpdlib belongs to.
-  process_.start(
-      u"/usr/bin/python3"_s,
-      QStringList{QString::fromUtf8(TW_SOURCE_DIR "/tests/peers/ftp_server.py"), root_.path()} +
-          users);
+  process_.start(u"/usr/bin/python3"_s,
+                 QStringList{QString::fromUtf8(TW_SOURCE_DIR "/tests/publication/ftp_server.py"),
+                             root_.path()} +
+                     users);
   if (!process_.waitForStarted(10000)) {
     return;
   }

@@ -9,8 +9,8 @@
 
 namespace tw::test {
 
-// A real FTP server on loopback (pyftpdlib, tests/peers/ftp_server.py), active mode only, with
-// the given users ("user:password:folder"), each at home in a folder of Root().
+// A real FTP server on loopback (pyftpdlib, tests/publication/ftp_server.py), active mode only,
+// with the given users ("user:password:folder"), each at home in a folder of Root().
 class FtpPeer {
  public:
   explicit FtpPeer(const QStringList& users);

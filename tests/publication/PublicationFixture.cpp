@@ -56,7 +56,7 @@ void PublicationFixture::MakeStation(const QStringList& extraInstallation) {
 
 bool PublicationFixture::Publish() {
   const size_t before = finished_.size();
-  Pub().PublishAddress();
+  Pub().PublishAddressForOperator();
   return WaitFinished(before + 1) && finished_.back().second;
 }
 

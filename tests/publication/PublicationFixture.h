@@ -27,7 +27,7 @@ class PublicationFixture : public ::testing::Test {
   // installation.ini's [Publication] lines with the server's port, then the station.
   void MakeStation(const QStringList& extraInstallation = {});
   Publication& Pub() { return station_->Publication(); }
-  // Runs PublishAddress and waits for its end; true when it succeeded.
+  // Runs the operator's PublishAddress and waits for its end; true when it succeeded.
   bool Publish();
   // Waits until n triggers in all have ended.
   bool WaitFinished(size_t n, int ms = 15000);

@@ -2,10 +2,10 @@
 #include <QTcpServer>
 #include <QTimer>
 
-#include "platform/QtPrinters.h"
 #include "platform/text/LineFile.h"
 #include "publication/BareRecord.h"
 #include "publication/PublicationFixture.h"
+#include "support/QtPrinters.h"
 
 using namespace Qt::StringLiterals;
 

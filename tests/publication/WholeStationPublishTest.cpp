@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "platform/QtPrinters.h"
 #include "platform/text/LineFile.h"
 #include "publication/FtpPeer.h"
+#include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -96,20 +96,24 @@ TEST_F(WholeStationPublish, TheStartPublishesTheRecord) {
       << report.join(u'\n').toStdString();
 }
 
-TEST_F(WholeStationPublish, AStoppedServerShowsTheFailureAndTheStreamPlays) {
+// The start's publication runs by itself: its failure is a report line, and no box (a headless
+// station says each box on its error output) waits for an operator.
+TEST_F(WholeStationPublish, AStoppedServerReportsTheFailureAndTheStreamPlays) {
   ftp_.Stop();
   station_.setProcessChannelMode(QProcess::SeparateChannels);
   Start();
-  QByteArray errors;
+  const QString reportFile = home_.path() + u"/report.txt"_s;
   ASSERT_TRUE(WaitUntil(
       [&] {
-        errors += station_.readAllStandardError();
-        return errors.contains("FTP 127.0.0.1");
+        return LineFile::Read(reportFile)
+            .value_or(QStringList())
+            .join(u'\n')
+            .contains(u"FTP 127.0.0.1"_s);
       },
-      60000))
-      << errors.toStdString();
+      60000));
   EXPECT_TRUE(StreamPlays());
   const QStringList report = Stop();
+  EXPECT_FALSE(station_.readAllStandardError().contains("Error: "));
   EXPECT_TRUE(report.filter(u"Отправка на FTP"_s).isEmpty());
   EXPECT_EQ(LineFile::Read(home_.path() + u"/mystation.txt"_s).value_or(QStringList()).size(), 2);
 }

@@ -7,8 +7,6 @@
 
 #include "broadcast/Broadcast.h"
 #include "broadcast/RadioControl.h"
-#include "peers/OscarPeer.h"
-#include "platform/QtPrinters.h"
 #include "platform/audio/NullCapture.h"
 #include "platform/net/OscarClient.h"
 #include "platform/net/OscarFlapReader.h"
@@ -17,6 +15,8 @@
 #include "remote/RemoteControl.h"
 #include "station/Station.h"
 #include "station/TrackCommands.h"
+#include "support/OscarPeer.h"
+#include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;

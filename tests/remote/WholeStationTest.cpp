@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "peers/OscarPeer.h"
-#include "platform/QtPrinters.h"
 #include "platform/text/LineFile.h"
+#include "support/OscarPeer.h"
+#include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;

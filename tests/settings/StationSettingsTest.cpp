@@ -30,7 +30,8 @@ class StationSettingsTest : public ::testing::Test {
         "[General]\r\nRepeateRadio=2\r\n[Chat]\r\nEnable=0\r\n"
         "[Connection]\r\nCheckConnection=1\r\n"
         "[Content]\r\nTitle=0\r\nBitrate=1\r\n"
-        "[icq]\r\ncadd=plus\r\nPassword=secret\r\n");
+        "[icq]\r\ncadd=plus\r\nPassword=secret\r\n"
+        "[SOUND]\r\nnormalize=1\r\nTargetLufs=-30\r\n");
     test::WriteBytes(Path(QStringLiteral("options.ini")), Cp1251::Encode(text));
   }
 };
@@ -120,6 +121,8 @@ TEST_F(StationSettingsTest, EveryKeyInOrderWithItsDefault) {
       {u"Icecast", u"Password", u""},
       {u"Icecast", u"Public", u"0"},
       {u"Icecast", u"Bitrate", u"128"},
+      {u"Sound", u"Normalize", u"0"},
+      {u"Sound", u"TargetLufs", u"-16"},
   };
   StationSettings settings(QStringLiteral("http://link.example/"));
   ASSERT_EQ(settings.Keys().size(), std::size(expected));
@@ -159,6 +162,8 @@ TEST_F(StationSettingsTest, ReadsValuesOfTheOperatorsFile) {
   EXPECT_TRUE(settings.Content.Bitrate.Get());
   // Held at the slider's range, and saved as the slider shows it.
   EXPECT_EQ(settings.Radio.Share.Get(), 100);
+  EXPECT_TRUE(settings.Sound.Normalize.Get());
+  EXPECT_EQ(settings.Sound.TargetLufs.Get(), -23);  // the quietest target offered
   ASSERT_TRUE(settings.Save(ini, secrets));
   EXPECT_EQ(ini.ReadInteger(u"Radio", u"Share", 0), 100);
 }

@@ -14,12 +14,12 @@
 #include "chat/ChatRelay.h"
 #include "chat/ListenerServers.h"
 #include "chat/OperatorActions.h"
-#include "listeners/ListenerFixture.h"
 #include "platform/text/Cp1251.h"
 #include "shell/MiniHtmlDelegate.h"
 #include "shell/MiniHtmlLabel.h"
 #include "shell/ShellFixture.h"
 #include "shell/SmileyDocument.h"
+#include "support/ListenerFixture.h"
 
 namespace tw {
 namespace {

@@ -1,11 +1,11 @@
 #include "platform/audio/AudioDecoder.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cstring>
 
 #include "platform/audio/AvError.h"
 #include "platform/audio/AvHandles.h"
+#include "platform/system/LocalPath.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -119,7 +119,7 @@ void AudioDecoder::Close() {
 Result AudioDecoder::Open(const QString& path, OutputChannels choice, AudioFormat target,
                           AudioContainer container) {
   // The file system's own encoding of the name, the inverse of how Qt read it.
-  return OpenInput(QFile::encodeName(path), path, choice, target, container, nullptr);
+  return OpenInput(LocalPath::Encode(path), path, choice, target, container, nullptr);
 }
 
 Result AudioDecoder::OpenStream(const QString& url, OutputChannels choice,

@@ -6,6 +6,8 @@
 
 #include "platform/audio/LevelMeter.h"
 #include "platform/audio/NullCapture.h"
+#include "platform/audio/TrackGain.h"
+#include "platform/audio/TruePeakLimiter.h"
 #include "platform/audio/WmaEncoder.h"
 
 using namespace Qt::StringLiterals;
@@ -14,7 +16,9 @@ Q_LOGGING_CATEGORY(lcEngine, "tw.audio.engine")
 
 namespace tw {
 
-AudioEngine::AudioEngine(PlayerList& list, QObject* parent) : QObject(parent), source_(list) {}
+AudioEngine::AudioEngine(PlayerList& list, QObject* parent) : QObject(parent), source_(list) {
+  source_.SetLoudness(&loudness_);
+}
 
 AudioEngine::~AudioEngine() {
   Stop();
@@ -87,6 +91,11 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
   const size_t samples = size_t(block) * size_t(format.channels);
   const long long sessionFrames = settings.sessionSeconds * format.sampleRate;
   std::vector<float> music(samples), mic(samples), mix(samples);
+  // Holds the program's true peak where a boost would take it past the ceiling on the output
+  // (before the mixer halves it). It joins the run the first time normalisation is on and
+  // then stays, so turning normalisation off never cuts its look-ahead out of the sound; a
+  // run without normalisation never touches the samples.
+  TruePeakLimiter limiter;
   auto start = std::chrono::steady_clock::now();  // moved on after a stall, see below
   long long produced = 0;                         // frames since the start
   long long inSession = 0;                        // frames of the encoder session
@@ -103,6 +112,10 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
       break;  // the list has ended
     }
     const size_t count = size_t(n) * size_t(format.channels);
+    if (!limiter.Begun() && loudness_.Target()) {
+      limiter.Begin(format, TrackGain::kCeilingDbtp + RealTimeMixer::kInputShareDb);
+    }
+    limiter.Process(music.data(), n);
     capture->Read(mic.data(), n);
     const int musicLevel = LevelMeter::Level(music.data(), count);
     const int micLevel = LevelMeter::Level(mic.data(), count);
@@ -111,6 +124,9 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
       emit MicrophoneLevel(micLevel);
     });
     mixer_.Mix(mic.data(), music.data(), mix.data(), count);
+    if (settings.mixTap) {
+      settings.mixTap(mix.data(), n);
+    }
     mp3_.Push(mix.data(), n);  // lock-free, and nothing at all while no one wants MP3
     if (inSession >= sessionFrames) {
       // A new session before the packets' 32-bit millisecond clock runs out.

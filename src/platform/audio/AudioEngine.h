@@ -14,6 +14,7 @@
 #include "platform/audio/AsfStreamSink.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/CaptureSource.h"
+#include "platform/audio/LoudnessTable.h"
 #include "platform/audio/Mp3Stream.h"
 #include "platform/audio/PlaylistSource.h"
 #include "platform/audio/ProgramSwitch.h"
@@ -32,9 +33,12 @@ struct EngineSettings {
   // Length of one encoder session (one stream header): the packets' send times are 32-bit
   // milliseconds and run out after 49.7 days, so a new session begins well before.
   long long sessionSeconds = 45LL * 24 * 3600;
+  // Sees every block of the mix as the encoders get it (tools and tests; engine thread).
+  std::function<void(const float* interleaved, int frames)> mixTap;
 };
 
-// The broadcast graph on its own thread: playlist source -> level meter -> mixer (with the
+// The broadcast graph on its own thread: playlist source (each track at its loudness gain)
+// -> true-peak limiter (while normalisation is or was on) -> level meter -> mixer (with the
 // microphone capture and its level meter) -> Windows Media Audio encoder -> ASF packets to
 // the sink; the same mix goes to the MP3 encoding (Mp3()) while anything wants it. It works in
 // blocks of 100 ms of audio, one level report per block, and paces its output by a monotonic clock.
@@ -77,6 +81,10 @@ class AudioEngine : public QObject {
   // Decoder channel choice for the next file opened at the start of a run.
   void SetChannels(OutputChannels choice) { source_.SetChannels(choice); }
   RealTimeMixer& Mixer() { return mixer_; }
+  // The normalisation's target and the tracks' loudness (any thread).
+  LoudnessTable& Loudness() { return loudness_; }
+  // The gain applied to the track on air now, in dB (any thread).
+  double TrackGainDb() const { return source_.Gain().AppliedDb(); }
   const RealTimeMixer& Mixer() const { return mixer_; }
   // The second encoding of the mix: consumers attach their MP3 sinks here (see Mp3Stream).
   Mp3Stream& Mp3() { return mp3_; }
@@ -105,6 +113,7 @@ class AudioEngine : public QObject {
   void Post(std::function<void()> fn);
   bool WaitUntil(std::chrono::steady_clock::time_point at);
 
+  LoudnessTable loudness_;
   PlaylistSource source_;
   ProgramSwitch program_;
   RealTimeMixer mixer_;

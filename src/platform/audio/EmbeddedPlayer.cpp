@@ -8,6 +8,7 @@
 
 #include "platform/audio/LevelMeter.h"
 #include "platform/audio/StreamUrl.h"
+#include "platform/system/LocalPath.h"
 
 extern "C" {
 #include <mpv/client.h>
@@ -177,7 +178,9 @@ Result EmbeddedPlayer::Play(const QString& url) {
     return ready;
   }
   url_ = url;
-  const QByteArray target = StreamUrl::ForReader(url).toUtf8();
+  // A file goes to the player with its own bytes (libmpv opens the name as given).
+  const QByteArray target =
+      url.startsWith(u'/') ? LocalPath::Encode(url) : StreamUrl::ForReader(url).toUtf8();
   const char* command[] = {"loadfile", target.constData(), "replace", nullptr};
   const int rc = mpv_command(mpv_.get(), command);
   if (rc < 0) {
@@ -255,7 +258,7 @@ QString EmbeddedPlayer::PlayingPath() const {
   if (path == nullptr) {
     return {};
   }
-  const QString shown = QString::fromUtf8(path);
+  const QString shown = LocalPath::Decode(path);
   mpv_free(path);
   return shown;
 }

@@ -4,12 +4,12 @@
 #include <lame/lame.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
 #include <utility>
 #include <vector>
 
 #include "platform/audio/LameHandle.h"
+#include "platform/system/LocalPath.h"
 #include "platform/text/WriteAll.h"
 
 using namespace Qt::StringLiterals;
@@ -122,7 +122,7 @@ Result Mp3FileWriter::Open(const QString& path, int sampleRate, int channels, in
   }
   state->path = path;
   const int exclusive = options.newFileOnly ? O_EXCL : 0;
-  state->fd = ::open(QFile::encodeName(path).constData(),
+  state->fd = ::open(LocalPath::Encode(path).constData(),
                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | exclusive, 0644);
   if (state->fd < 0) {
     return Result::Fail(path + u": "_s + SystemReason(errno));

@@ -49,6 +49,7 @@ bool PlaylistSource::OpenCurrent() {
   if (!format_.valid()) {
     format_ = decoder_.Format();
   }
+  gain_.Begin(format_, path_);
   if (itemChanged_) {
     itemChanged_(index);
   }
@@ -117,7 +118,9 @@ int PlaylistSource::Read(float* out, int frames) {
         return r < 0 ? -1 : done;
       }
     }
-    const int got = decoder_.Read(out + size_t(done) * format_.channels, frames - done);
+    float* at = out + size_t(done) * format_.channels;
+    const int got = decoder_.Read(at, frames - done);
+    gain_.Process(at, got);
     done += got;
     fileFrames_ += got;
     if (got > 0) {

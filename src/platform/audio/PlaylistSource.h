@@ -8,6 +8,7 @@
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/PlayerList.h"
+#include "platform/audio/TrackGain.h"
 
 namespace tw {
 
@@ -41,6 +42,11 @@ class PlaylistSource {
   void SetChannels(OutputChannels choice) { channels_ = choice; }
   void SetItemChanged(ItemChanged callback) { itemChanged_ = std::move(callback); }
   void SetTrackFailed(TrackFailed callback) { trackFailed_ = std::move(callback); }
+  // Where the open track's loudness normalisation learns its target and loudness (none:
+  // no normalisation). Set before Start.
+  void SetLoudness(const LoudnessTable* table) { gain_.SetTable(table); }
+  // The open track's gain (AppliedDb from any thread).
+  const TrackGain& Gain() const { return gain_; }
 
   Result Start();
   void Stop();
@@ -76,6 +82,7 @@ class PlaylistSource {
   ItemChanged itemChanged_;
   TrackFailed trackFailed_;
   AudioDecoder decoder_;
+  TrackGain gain_;  // the open file's
   AudioFormat format_;
   QString path_;
   QString error_;

@@ -14,6 +14,9 @@ namespace tw {
 class RealTimeMixer {
  public:
   static constexpr int kFullVolume = 65535;
+  // The final halving in decibels: a music input at full volume leaves the mix this much
+  // lower, the headroom that keeps the microphone on top of full-scale music from clipping.
+  static constexpr double kInputShareDb = 6.0206;
 
   void SetVolume1(int v) { volume1_ = Clamp(v); }
   void SetVolume2(int v) { volume2_ = Clamp(v); }

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <QFile>
 #include <QStringDecoder>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/system/LocalPath.h"
+#include "platform/text/Cp1251.h"
 
 namespace tw {
 namespace {
@@ -65,9 +67,9 @@ bool FileFinder::Walk(const QString& root, bool recursive, const FolderVisitor& 
     return false;
   }
   // Depth first without recursion: a deep tree cannot exhaust the stack.
-  std::vector<std::string> pending{QFile::encodeName(start).toStdString()};
+  std::vector<std::string> pending{LocalPath::Encode(start).toStdString()};
   std::vector<std::string> subFolders;
-  QStringDecoder decode(QStringDecoder::System);
+  QStringDecoder decode(QStringDecoder::Utf8);
   QString name;  // one buffer for every entry's name
   bool first = true;
   while (!pending.empty()) {
@@ -81,7 +83,7 @@ bool FileFinder::Walk(const QString& root, bool recursive, const FolderVisitor& 
       continue;  // unreadable: skipped
     }
     first = false;
-    const QString folderText = QFile::decodeName(QByteArray::fromStdString(folder));
+    const QString folderText = LocalPath::Decode(folder);
     if (!enterFolder(folderText)) {
       return true;
     }
@@ -99,6 +101,9 @@ bool FileFinder::Walk(const QString& root, bool recursive, const FolderVisitor& 
         name.resize(bytes.size());  // a UTF-16 name is never longer than its bytes
         QChar* end = decode.appendToBuffer(name.data(), bytes);
         name.truncate(end - name.constData());
+        if (decode.hasError()) {
+          name = Cp1251::Decode(bytes);  // as LocalPath reads it, so the name opens again
+        }
         if (!file(folderText, name)) {
           return true;
         }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <QFile>
+#include "platform/system/LocalPath.h"
 
 namespace tw {
 namespace {
@@ -17,8 +17,8 @@ Result Failed(int error) {
 }  // namespace
 
 Result FileSystemEdits::Rename(const QString& from, const QString& to) {
-  const QByteArray source = QFile::encodeName(from);
-  const QByteArray target = QFile::encodeName(to);
+  const QByteArray source = LocalPath::Encode(from);
+  const QByteArray target = LocalPath::Encode(to);
   struct stat info {};
   // rename() would replace an existing file silently; the operator asked for a new name.
   if (::lstat(target.constData(), &info) == 0 && source != target) {
@@ -31,7 +31,7 @@ Result FileSystemEdits::Rename(const QString& from, const QString& to) {
 }
 
 Result FileSystemEdits::MakeFolder(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
+  const QByteArray name = LocalPath::Encode(path);
   if (::mkdir(name.constData(), 0777) != 0) {
     return Failed(errno);
   }

@@ -15,10 +15,10 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
+#include "platform/system/LocalPath.h"
 #include "platform/tags/Id3v1Cp1251.h"
 #include "platform/text/Cp1251.h"
 
@@ -132,7 +132,7 @@ Id3v2Frames TagReader::ReadId3v2(const QString& path, Id3v2Scope scope) {
   // One open answers both questions, is it a regular file and what does it hold; it does not
   // wait for a writer when the path names a FIFO.
   // A file the user may not read is still a file; only its tags stay unknown.
-  const int fd = OpenRegular(QFile::encodeName(path), out.isFile);
+  const int fd = OpenRegular(LocalPath::Encode(path), out.isFile);
   if (fd < 0) {
     return out;
   }
@@ -169,11 +169,11 @@ bool TagReader::Handles(const QString& path) {
 
 AudioTags TagReader::Read(const QString& path) {
   AudioTags out;
-  if (!Handles(path) || !QFileInfo(path).isFile()) {
+  if (!Handles(path) || !LocalPath::IsFile(path)) {
     return out;
   }
   Id3v1Cp1251::Install();
-  const QByteArray name = QFile::encodeName(path);
+  const QByteArray name = LocalPath::Encode(path);
   TagLib::FileRef ref(name.constData(), true, TagLib::AudioProperties::Average);
   if (ref.isNull()) {
     return out;
@@ -187,7 +187,7 @@ TagReader::Both TagReader::ReadBoth(const QString& path) {
     return {Read(path), ReadId3v2(path)};
   }
   Both out;
-  const int fd = OpenRegular(QFile::encodeName(path), out.frames.isFile);
+  const int fd = OpenRegular(LocalPath::Encode(path), out.frames.isFile);
   if (fd < 0) {
     return out;
   }

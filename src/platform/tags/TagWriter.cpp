@@ -10,10 +10,12 @@
 #include <taglib/tag.h>
 #include <taglib/tpropertymap.h>
 
-#include <QFile>
+#include <unistd.h>
+
 #include <QFileInfo>
 #include <algorithm>
 
+#include "platform/system/LocalPath.h"
 #include "platform/tags/Id3v1Cp1251.h"
 
 namespace tw {
@@ -44,11 +46,10 @@ void Apply(TagLib::Tag& tag, const TagWriter::Fields& fields) {
 
 Result CannotWrite(const QString& path) {
   // TagLib gives no reason of its own; the file system's view is the useful one.
-  const QFileInfo info(path);
-  if (!info.exists()) {
+  if (!LocalPath::IsFile(path)) {
     return Result::Fail(QStringLiteral("Cannot open file \"%1\". No such file.").arg(path));
   }
-  if (!info.isWritable()) {
+  if (::access(LocalPath::Encode(path).constData(), W_OK) != 0) {
     return Result::Fail(QStringLiteral("Cannot open file \"%1\". Access denied.").arg(path));
   }
   return Result::Fail(QStringLiteral("Cannot write the tags of \"%1\".").arg(path));
@@ -68,11 +69,11 @@ bool TagWriter::Handles(const QString& path) {
 }
 
 Result TagWriter::Write(const QString& path, const Fields& fields) {
-  if (!Handles(path) || !QFileInfo(path).isFile()) {
+  if (!Handles(path) || !LocalPath::IsFile(path)) {
     return CannotWrite(path);
   }
   Id3v1Cp1251::Install();
-  const QByteArray name = QFile::encodeName(path);
+  const QByteArray name = LocalPath::Encode(path);
   if (IsMp3(path)) {
     TagLib::MPEG::File file(name.constData(), false);
     if (!file.isOpen() || !file.isValid() || file.readOnly()) {
@@ -102,11 +103,11 @@ Result TagWriter::Write(const QString& path, const Fields& fields) {
 }
 
 Result TagWriter::CopyToId3v1(const QString& path) {
-  if (!IsMp3(path) || !QFileInfo(path).isFile()) {
+  if (!IsMp3(path) || !LocalPath::IsFile(path)) {
     return CannotWrite(path);
   }
   Id3v1Cp1251::Install();
-  const QByteArray name = QFile::encodeName(path);
+  const QByteArray name = LocalPath::Encode(path);
   TagLib::MPEG::File file(name.constData(), false);
   if (!file.isOpen() || !file.isValid() || file.readOnly()) {
     return CannotWrite(path);
@@ -143,12 +144,12 @@ Result TagWriter::CopyToId3v1(const QString& path) {
 }
 
 Result TagWriter::CopyToId3v2(const QString& source, const QString& mp3) {
-  if (!IsMp3(mp3) || !QFileInfo(mp3).isFile()) {
+  if (!IsMp3(mp3) || !LocalPath::IsFile(mp3)) {
     return CannotWrite(mp3);
   }
   TagLib::PropertyMap properties;
   {
-    const QByteArray name = QFile::encodeName(source);
+    const QByteArray name = LocalPath::Encode(source);
     const TagLib::FileRef ref(name.constData(), false);
     if (ref.isNull() || ref.file() == nullptr) {
       return Result::Ok();
@@ -159,7 +160,7 @@ Result TagWriter::CopyToId3v2(const QString& source, const QString& mp3) {
   if (properties.isEmpty()) {
     return Result::Ok();
   }
-  const QByteArray name = QFile::encodeName(mp3);
+  const QByteArray name = LocalPath::Encode(mp3);
   TagLib::MPEG::File file(name.constData(), false);
   if (!file.isOpen() || !file.isValid() || file.readOnly()) {
     return CannotWrite(mp3);

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <cerrno>
 
+#include "platform/system/LocalPath.h"
 #include "platform/text/WriteAll.h"
 
 namespace tw {
@@ -27,7 +28,7 @@ Result Failed(const QString& path, const QString& reason) {
 }  // namespace
 
 Result AtomicFile::Write(const QString& path, const QByteArray& bytes) {
-  const QByteArray target = QFile::encodeName(path);
+  const QByteArray target = LocalPath::Encode(path);
   QByteArray temp = target + kTempSuffix;
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
@@ -59,7 +60,7 @@ Result AtomicFile::Write(const QString& path, const QByteArray& bytes) {
     return Failed(path, SystemReason(err));
   }
   // Make the rename itself durable.
-  const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+  const QByteArray dir = LocalPath::Encode(QFileInfo(path).absolutePath());
   const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
   if (dfd >= 0) {
     ::fsync(dfd);

@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
+
+#include "platform/system/LocalPath.h"
 
 namespace tw {
 namespace {
@@ -29,7 +30,7 @@ std::optional<QByteArray> RegularFile::Read(const QString& path) {
   // O_NONBLOCK: the open of a FIFO returns at once instead of waiting for a writer; fstat
   // then tells what was opened, so no check-then-open race lets a FIFO in.
   const Descriptor file{
-      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+      ::open(LocalPath::Encode(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
   if (file.fd < 0) {
     return std::nullopt;
   }
