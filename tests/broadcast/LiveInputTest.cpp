@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "broadcast/RadioControl.h"
+#include "broadcast/RadioFixture.h"
 #include "live/LiveInput.h"
-#include "radio/RadioFixture.h"
 #include "support/HttpGrab.h"
 
 using namespace Qt::StringLiterals;
