@@ -64,6 +64,10 @@ class Broadcast : public QObject {
   int MicrophoneVolume() const { return engine_.Mixer().Volume1(); }
   int MusicVolume() const { return engine_.Mixer().Volume2(); }
   void SetChannels(OutputChannels choice) { engine_.SetChannels(choice); }
+  // The loudness normalisation's target and the tracks' loudness, and the gain of the track
+  // on air now (dB).
+  LoudnessTable& Loudness() { return engine_.Loudness(); }
+  double TrackGainDb() const { return engine_.TrackGainDb(); }
   // A live presenter's sound in the playlist's place (null: the playlist again).
   void SetLive(std::shared_ptr<LiveSource> live) { engine_.SetLive(std::move(live)); }
   // The MP3 encoding of the same mix, where MP3 consumers attach (see Mp3Stream).

@@ -17,6 +17,9 @@ bool StreamClients::Apply(const ListenerChange::Entry& entry) {
       return false;
     }
     ++perAddress_[entry.address];
+    if (entry.details) {
+      details_.emplace(entry.id, entry.details);
+    }
     return true;
   }
   const auto it = byId_.find(entry.id);
@@ -28,11 +31,18 @@ bool StreamClients::Apply(const ListenerChange::Entry& entry) {
     perAddress_.erase(count);
   }
   byId_.erase(it);
+  details_.erase(entry.id);
   return true;
+}
+
+std::shared_ptr<const ListenerDetails> StreamClients::Details(quint64 id) const {
+  const auto it = details_.find(id);
+  return it == details_.end() ? nullptr : it->second;
 }
 
 void StreamClients::Replace(const QStringList& addresses) {
   byId_.clear();
+  details_.clear();
   perAddress_.clear();
   for (const QString& address : addresses) {
     byId_.emplace(ownId_++, address);

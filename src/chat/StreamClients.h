@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
 
 #include "stream/ListenerChange.h"
 
@@ -24,6 +25,9 @@ class StreamClients : public QObject {
   // By id, in order of connection.
   const std::map<quint64, QString>& Entries() const { return byId_; }
   int Count() const { return static_cast<int>(byId_.size()); }
+  // What the stream server told of a listener when it came (bytesSent keeps changing), null for
+  // one it told nothing of (a list replaced as a whole).
+  std::shared_ptr<const ListenerDetails> Details(quint64 id) const;
   // Whether any listener has this address.
   bool Contains(const QString& address) const { return perAddress_.contains(address); }
 
@@ -41,6 +45,7 @@ class StreamClients : public QObject {
 
  private:
   std::map<quint64, QString> byId_;
+  std::map<quint64, std::shared_ptr<const ListenerDetails>> details_;
   QHash<QString, int> perAddress_;
   // Ids for lists replaced as a whole, apart from the stream server's (which count from 1).
   quint64 ownId_ = quint64(1) << 62;

@@ -6,9 +6,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "broadcast/Broadcast.h"
+#include "broadcast/RadioControl.h"
+#include "loudness/Normalisation.h"
 #include "report/TimeText.h"
 #include "shell/Binding.h"
 #include "shell/CopyOnClick.h"
@@ -87,6 +91,18 @@ QWidget* InfoPage::BuildStatistics() {
     form->addRow(QString::fromUtf16(kLines[i].caption), value);
     values_[i] = value;
   }
+  loudness_ = new QLabel(group);
+  loudness_->setObjectName(u"StatTrackLoudness"_s);
+  form->addRow(u"Громкость трека:"_s, loudness_);
+  // The gain moves while a track is corrected: the line follows it each second.
+  auto* tick = new QTimer(this);
+  tick->setInterval(1000);
+  connect(tick, &QTimer::timeout, this, [this] {
+    if (isVisible()) {
+      ShowLoudness();
+    }
+  });
+  tick->start();
   auto* refresh = new QPushButton(u"Обновить"_s, group);
   refresh->setObjectName(u"ButtonRefreshStatistics"_s);
   connect(refresh, &QPushButton::clicked, this, &InfoPage::Refresh);
@@ -159,6 +175,14 @@ void InfoPage::Refresh() {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     values_[i]->setText(texts[i]);
   }
+  ShowLoudness();
+}
+
+void InfoPage::ShowLoudness() {
+  const Broadcast& radio = station_.Radio().Stream();
+  const bool onAir = radio.CurrentStatus() != Broadcast::Status::Idle;
+  loudness_->setText(
+      station_.Loudness().Describe(onAir ? radio.CurrentPath() : QString(), radio.TrackGainDb()));
 }
 
 void InfoPage::showEvent(QShowEvent* event) {

@@ -32,9 +32,11 @@ class InfoPage : public QWidget {
   QWidget* BuildStatistics();
   QWidget* BuildProblems();
   QWidget* BuildVersions();
+  void ShowLoudness();
 
   Station& station_;
   std::array<QLabel*, kStatisticCount> values_{};
+  QLabel* loudness_ = nullptr;  // the track on air: its loudness and gain
 };
 
 }  // namespace tw

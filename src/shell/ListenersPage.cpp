@@ -6,6 +6,7 @@
 
 #include "chat/ListenerServers.h"
 #include "shell/CaptionWidth.h"
+#include "shell/StreamListenerLine.h"
 #include "shell/ui_ListenersPage.h"
 #include "station/Station.h"
 
@@ -122,7 +123,7 @@ void ListenersPage::ShowStreamChange(const ListenerChange& change) {
   QListWidget* memo = ui_->Memo1;
   for (const ListenerChange::Entry& e : change.entries) {
     if (e.connected) {
-      auto* line = new QListWidgetItem(e.address);
+      auto* line = new StreamListenerLine(e.address, e.details);
       memo->addItem(line);
       streamLines_.insert(e.id, line);
     } else if (QListWidgetItem* line = streamLines_.take(e.id)) {
@@ -135,8 +136,9 @@ void ListenersPage::RefillStreamClients() {
   QListWidget* memo = ui_->Memo1;
   memo->clear();
   streamLines_.clear();
-  for (const auto& [id, address] : station_.Listeners().StreamClientList.Entries()) {
-    auto* line = new QListWidgetItem(address);
+  const StreamClients& clients = station_.Listeners().StreamClientList;
+  for (const auto& [id, address] : clients.Entries()) {
+    auto* line = new StreamListenerLine(address, clients.Details(id));
     memo->addItem(line);
     streamLines_.insert(id, line);
   }

@@ -20,6 +20,7 @@
 #include "convert/Mp3Converter.h"
 #include "files/FileSearch.h"
 #include "live/LiveInput.h"
+#include "loudness/Normalisation.h"
 #include "platform/ini/IniFile.h"
 #include "platform/net/IoThreadPool.h"
 #include "platform/system/DescriptorLimit.h"
@@ -145,12 +146,23 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
   converter_ = std::make_unique<Mp3Converter>(playlist_, prompt_);
   live_ = std::make_unique<LiveInput>(report_, *radio_, *announcer_);
   WireHistory();
+  WireLoudness();
   // "Конвертировать..." of the file pages: the file into the converter, its page shown.
   FileTools.convert = [this](const QString& path) { converter_->Fill(path); };
   // "Прослушать в станции" after a conversion: the output file in the preview player.
   converter_->AfterActions.playPreview = [this](const QString& path) {
     players_->Preview().PlayPreview(path);
   };
+}
+
+void Station::WireLoudness() {
+  loudness_ = std::make_unique<Normalisation>(settings_.Sound, radio_->Stream().Loudness(),
+                                              FilePath(QStringLiteral("loudness.dat")));
+  Normalisation* loudness = loudness_.get();
+  loudness->Follow(&playlist_.Player());
+  loudnessWatch_ = playlist_.Total.Observe([loudness](int) { loudness->ListChanged(); });
+  connect(&radio_->Tracks(), &TrackSequencer::TrackOnAir, loudness,
+          [loudness](const QString&, const QString& path) { loudness->OnAir(path); });
 }
 
 void Station::WireHistory() {
@@ -178,6 +190,7 @@ void Station::WireHistory() {
 
 Station::~Station() {
   listeners_->SetHandlers(nullptr);
+  playlist_.Total.Unobserve(loudnessWatch_);
 }
 
 TrackCommands& Station::Tracks() {
@@ -204,10 +217,12 @@ void Station::Start() {
       options_.folder,
       {QStringLiteral("options.ini"), QStringLiteral("playlist.txt"), QStringLiteral("Banlist.dat"),
        QStringLiteral("LastNews.txt"), QStringLiteral("genre.txt"), QStringLiteral("report.txt"),
-       QStringLiteral("LastError.txt"), QStringLiteral("mystation.txt")});
+       QStringLiteral("LastError.txt"), QStringLiteral("mystation.txt"),
+       QStringLiteral("loudness.dat")});
   // The now-playing tag of the default dialect, then the stored settings and what follows
   // from them: the publication account and check method, the remote control's account.
   listeners_->NowPlayingTag.Set(QStringLiteral("#ID3"));
+  loudness_->Load();  // before the settings, which may turn normalisation on
   ReadSettings();
   if (options_.radioPort) {
     // For this run only: the field shows it and the stream serves on it, the file keeps its own.
@@ -316,6 +331,7 @@ void Station::Destroy() {
     playlist_.SaveAtExit();
   }
   WriteReport();
+  loudness_->Save();
   fileSearch_->Release();
 }
 

@@ -30,6 +30,7 @@ class ListenerServers;
 class LiveInput;
 class LocalPlayers;
 class Mp3Converter;
+class Normalisation;
 class News;
 class NowPlayingAnnouncer;
 class OperatorActions;
@@ -95,6 +96,8 @@ class Station : public QObject {
   // Where the file pages send a file to the preview player and the converter.
   FileHandOffs FileTools;
   Mp3Converter& Converter() { return *converter_; }
+  // The tracks' loudness for the broadcast's normalisation.
+  Normalisation& Loudness() { return *loudness_; }
 
   // The operator's track commands, as the listeners' requests and the remote control call
   // them: the broadcast control's, unless others are put in their place (null restores the
@@ -154,6 +157,8 @@ class Station : public QObject {
   void WriteReport();
   // The listener and play history: told of tracks and failures, drawn for the web.
   void WireHistory();
+  // The loudness normalisation: told of the playlist's tracks and of each track on air.
+  void WireLoudness();
 
   StationOptions options_;
   OperatorPrompt& prompt_;
@@ -189,6 +194,8 @@ class Station : public QObject {
   std::unique_ptr<RemoteControl> remote_;            // after the commands it runs
   std::unique_ptr<Mp3Converter> converter_;          // after the playlist it adds to
   std::unique_ptr<WebHistoryPublisher> webHistory_;  // after the history and radio it draws
+  std::unique_ptr<Normalisation> loudness_;          // after the radio and playlist it follows
+  int loudnessWatch_ = 0;                            // its observer of the playlist's length
   std::unique_ptr<LiveInput> live_;                  // after the radio it puts on air
   bool closed_ = false;
   bool destroyed_ = false;

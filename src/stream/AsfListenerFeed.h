@@ -23,6 +23,7 @@ class AsfListenerFeed : public ListenerFeed {
 
   bool Open() const { return sessionOpen_; }
 
+  QString FormatName() const override { return QStringLiteral("WMA"); }
   PacketRing& Ring() override { return ring_; }
   bool Drain(const Events& events) override;
   bool IsListenerRequest(const RadioPortRoute::Route& request) const override;

@@ -2,7 +2,10 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 #include <vector>
+
+#include "stream/ListenerDetails.h"
 
 namespace tw {
 
@@ -15,6 +18,8 @@ struct ListenerChange {
     quint64 id = 0;
     QString address;
     bool connected = true;  // false: the listener went
+    // A connect's details (a leave carries none); bytesSent goes on changing.
+    std::shared_ptr<const ListenerDetails> details{};
   };
   std::vector<Entry> entries;
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <QtGlobal>
 #include <chrono>
 #include <functional>
@@ -39,6 +40,9 @@ class ListenerFeed {
   };
 
   virtual ~ListenerFeed() = default;
+
+  // The format its listeners take, as the window names it ("WMA", "MP3").
+  virtual QString FormatName() const { return {}; }
 
   virtual PacketRing& Ring() = 0;
   // Drains the encoder's calls; true when the ring got bytes to offer.

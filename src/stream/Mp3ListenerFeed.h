@@ -23,6 +23,7 @@ class Mp3ListenerFeed : public ListenerFeed {
  public:
   explicit Mp3ListenerFeed(Mp3Feed& sink);
 
+  QString FormatName() const override { return QStringLiteral("MP3"); }
   PacketRing& Ring() override { return ring_; }
   bool Drain(const Events& events) override;
   void Seal() override;

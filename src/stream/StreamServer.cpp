@@ -45,8 +45,9 @@ StreamServer::StreamServer(QObject* parent)
       mp3_(kMp3InboxCapacity, loop_),
       deliver_([this] { DeliverListenerChanges(); }) {
   StreamServerWorker::Callbacks callbacks;
-  callbacks.listenerConnected = [this](quint64 id, const QString& address) {
-    OnListener(id, address, true);
+  callbacks.listenerConnected = [this](quint64 id, const QString& address,
+                                       std::shared_ptr<const ListenerDetails> details) {
+    OnListener(id, address, true, std::move(details));
   };
   callbacks.listenerDisconnected = [this](quint64 id, const QString& address) {
     OnListener(id, address, false);
@@ -151,7 +152,8 @@ void StreamServer::EndSession() {
   inbox_.Push(std::move(item));
 }
 
-void StreamServer::OnListener(quint64 id, const QString& address, bool connected) {
+void StreamServer::OnListener(quint64 id, const QString& address, bool connected,
+                              std::shared_ptr<const ListenerDetails> details) {
   bool post;
   {
     const std::lock_guard lock(listenersMutex_);
@@ -161,7 +163,7 @@ void StreamServer::OnListener(quint64 id, const QString& address, bool connected
       listeners_.erase(id);
     }
     post = undelivered_.empty() && failures_.empty() && refusals_.empty();
-    undelivered_.push_back({id, address, connected});
+    undelivered_.push_back({id, address, connected, std::move(details)});
   }
   if (post) {
     deliver_.Wake();

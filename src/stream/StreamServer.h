@@ -122,7 +122,8 @@ class StreamServer : public QObject, public AsfStreamSink {
   void Refused(const QString& line);
 
  private:
-  void OnListener(quint64 id, const QString& address, bool connected);
+  void OnListener(quint64 id, const QString& address, bool connected,
+                  std::shared_ptr<const ListenerDetails> details = {});
   void DeliverListenerChanges();
   // Server thread: queues a failure or refusal line for this thread.
   void QueueLine(std::vector<QString>& queue, const QString& text);

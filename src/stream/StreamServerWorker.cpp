@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/audio/LiveSource.h"
 #include "platform/net/AddressKey.h"
@@ -12,6 +13,7 @@
 #include "stream/LiveGate.h"
 #include "stream/MmshFraming.h"
 #include "stream/RadioPortAnswer.h"
+#include "stream/RequestHeader.h"
 #include "stream/StationStatusBox.h"
 
 namespace tw {
@@ -604,7 +606,7 @@ void StreamServerWorker::Admit(Client& c, const RadioPortRoute::Route& request) 
   // A session the encoder has just started (or ended) counts already: its wake-up may be later
   // in this same batch of events.
   ProcessInbox();
-  c.head = QByteArray();
+  const QByteArray head = std::exchange(c.head, QByteArray());
   c.route = request.kind;
   c.kind = request.windows;
   c.state = State::Sending;
@@ -620,12 +622,17 @@ void StreamServerWorker::Admit(Client& c, const RadioPortRoute::Route& request) 
                                 : SocketIo::LocalAuthority(c.fd).value_or(QString()).toLatin1();
     c.preamble = RadioPortAnswer::Build(request, LiveStatus(), host);
   } else if (feed->Answer(c, request, *status_.Current())) {
-    AdmitListener(c, *feed);
+    AdmitListener(c, *feed, head);
   }
   Flush(c);
 }
 
-void StreamServerWorker::AdmitListener(Client& c, ListenerFeed& feed) {
+void StreamServerWorker::AdmitListener(Client& c, ListenerFeed& feed, const QByteArray& head) {
+  // Made once per listener, never on the way of the packets.
+  c.details = std::make_shared<ListenerDetails>();
+  c.details->since = QDateTime::currentDateTime();
+  c.details->userAgent = RequestHeader::Text(head, "user-agent");
+  c.details->format = feed.FormatName();
   c.feed = &feed;
   c.ring = &feed.Ring();
   c.listener = true;
@@ -633,7 +640,7 @@ void StreamServerWorker::AdmitListener(Client& c, ListenerFeed& feed) {
   listening_.push_back(&c);
   ++listeners_;
   if (callbacks_.listenerConnected) {
-    callbacks_.listenerConnected(c.id, c.address);
+    callbacks_.listenerConnected(c.id, c.address, c.details);
   }
 }
 
@@ -703,6 +710,9 @@ qint64 StreamServerWorker::Send(Client& c, std::span<const QByteArrayView> piece
   if (!out.Moved()) {
     Close(c, "write error");
     return -1;
+  }
+  if (c.details) {
+    c.details->AddSent(quint64(out.bytes));
   }
   return qint64(out.bytes);
 }

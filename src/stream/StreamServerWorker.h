@@ -55,7 +55,9 @@ class TcpListener;
 class StreamServerWorker {
  public:
   struct Callbacks {
-    std::function<void(quint64 id, const QString& address)> listenerConnected;
+    std::function<void(quint64 id, const QString& address,
+                       std::shared_ptr<const ListenerDetails> details)>
+        listenerConnected;
     std::function<void(quint64 id, const QString& address)> listenerDisconnected;
     std::function<void(const QString& text)> failed;
     // A line for the station's report: connections refused for a limit, at most one a
@@ -122,7 +124,7 @@ class StreamServerWorker {
   // The feed that serves the request; null for an answer without a stream.
   ListenerFeed* FeedOf(const RadioPortRoute::Route& request);
   void Admit(Client& c, const RadioPortRoute::Route& request);
-  void AdmitListener(Client& c, ListenerFeed& feed);
+  void AdmitListener(Client& c, ListenerFeed& feed, const QByteArray& head);
   // The station's status with the live listener count.
   StationStatus LiveStatus() const;
   // The bytes of a chunk this client gets (its feed knows).

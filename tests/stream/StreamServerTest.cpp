@@ -10,9 +10,13 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "stream/AsfFileFraming.h"
+#include "stream/RequestHeader.h"
 #include "stream/StreamFeeder.h"
 #include "stream/StreamServer.h"
 #include "support/HttpGrab.h"
@@ -315,6 +319,63 @@ TEST_F(StreamServerTest, PlainHttpClientGetsBareAsf) {
   EXPECT_EQ(body.mid(header.size() + packet, packet), packets[first + 1].bytes);
   ASSERT_TRUE(WaitUntil([&] { return connected_.size() == 1; }));
   EXPECT_EQ(connected_.front(), u"127.0.0.1"_s);
+}
+
+// What the window tells of each listener leaves the server thread with its connect: the player
+// it named (bounded, without control characters), the format, since when; the bytes sent follow
+// it without a lock and come to exactly what the listener received.
+TEST_F(StreamServerTest, EachListenersDetailsComeWithItsConnectAndItsSentBytesFollowIt) {
+  struct Case {
+    const char* name;
+    QByteArray request;
+    QString userAgent;
+  };
+  const Case cases[] = {
+      {"mmsh player", kPlayRequest, u"NSPlayer/4.1.0.3856"_s},
+      {"bare asf", kBrowserRequest, u"Mozilla/5.0"_s},
+      {"no user agent", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", QString()},
+      {"lower-case name, controls, too long",
+       "GET / HTTP/1.1\r\nuser-agent:  Odd\x01Player " + QByteArray(300, 'x') + "\r\n\r\n",
+       u"OddPlayer "_s + QString(RequestHeader::kMaxShown - 10, u'x')},
+  };
+  std::map<quint64, std::shared_ptr<const ListenerDetails>> details;
+  QObject::connect(&server_, &StreamServer::ListenersChanged, [&](const ListenerChange& change) {
+    for (const ListenerChange::Entry& e : change.entries) {
+      if (e.connected) {
+        EXPECT_NE(e.details, nullptr);
+        details.emplace(e.id, e.details);
+      } else {
+        EXPECT_EQ(e.details, nullptr);
+      }
+    }
+  });
+  StartServing(10);
+  const QDateTime before = QDateTime::currentDateTime();
+  std::vector<std::unique_ptr<HttpGrab>> clients;
+  for (const Case& c : cases) {
+    clients.push_back(std::make_unique<HttpGrab>(port(), c.request));
+    // One at a time, so the ids (in order of connection) follow the table.
+    ASSERT_TRUE(WaitUntil([&] { return details.size() == clients.size(); })) << c.name;
+  }
+  const QDateTime after = QDateTime::currentDateTime();
+  ASSERT_TRUE(WaitUntil([&] {
+    return std::all_of(clients.begin(), clients.end(),
+                       [](const auto& c) { return c->Received().size() > 20000; });
+  }));
+  feeder_.Stop(true);  // the end of the session closes every listener
+  ASSERT_TRUE(WaitUntil([&] {
+    return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->Closed(); });
+  }));
+  auto it = details.begin();
+  for (std::size_t i = 0; i < std::size(cases); ++i, ++it) {
+    SCOPED_TRACE(cases[i].name);
+    const ListenerDetails& d = *it->second;
+    EXPECT_EQ(d.userAgent, cases[i].userAgent);
+    EXPECT_EQ(d.format, u"WMA"_s);
+    EXPECT_GE(d.since, before.addMSecs(-1000));
+    EXPECT_LE(d.since, after);
+    EXPECT_EQ(qint64(d.bytesSent.load()), clients[i]->Received().size());
+  }
 }
 
 TEST_F(StreamServerTest, NonHttpOpeningsAreClosedAtOnce) {

@@ -3,9 +3,9 @@
 #include <taglib/fileref.h>
 #include <taglib/tpropertymap.h>
 
-#include <QFile>
-#include <QFileInfo>
 #include <cmath>
+
+#include "platform/system/LocalPath.h"
 
 namespace tw {
 namespace {
@@ -42,10 +42,10 @@ std::optional<TrackLoudness> Take(const TagLib::PropertyMap& map, const char* ga
 
 std::optional<TrackLoudness> ReplayGainReader::Read(const QString& path) {
   // A FIFO or device would block TagLib's open.
-  if (!QFileInfo(path).isFile()) {
+  if (!LocalPath::IsFile(path)) {
     return std::nullopt;
   }
-  const QByteArray name = QFile::encodeName(path);
+  const QByteArray name = LocalPath::Encode(path);
   TagLib::FileRef ref(name.constData(), false);
   if (ref.isNull() || !ref.file()) {
     return std::nullopt;

@@ -1,12 +1,15 @@
 #include "shell/settings/SoundSettingsPage.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <cstdlib>
 
 #include "broadcast/LocalPlayers.h"
 #include "broadcast/Microphone.h"
@@ -76,6 +79,43 @@ void QualityGroup(FormBuilder& form, Monitor& monitor) {
   }
 }
 
+// "Громкость треков": normalisation off, or on at one of the targets; the one choice shows
+// and sets the two stored keys. A stored target between two choices shows as the nearer.
+void LoudnessGroup(FormBuilder& form, StationSettings::SoundSection& sound) {
+  static constexpr int kTargets[] = {-23, -18, -16, -14};
+  form.Group(u"Громкость треков"_s);
+  QStringList items = {u"Не выравнивать"_s};
+  for (int t : kTargets) {
+    items << u"%1 LUFS"_s.arg(t);
+  }
+  QComboBox* combo = form.Combo("ComboBoxLoudness", u"Выравнивать до:"_s, items, 0);
+  combo->setToolTip(
+      u"Каждый трек звучит в эфире с одной громкостью: измеренной по EBU R128 или взятой из "
+      u"тегов ReplayGain"_s);
+  auto show = [combo, &sound] {
+    int index = 0;
+    if (sound.Normalize.Get()) {
+      const int target = sound.TargetLufs.Get();
+      index = 1;
+      for (int i = 1; i < int(std::size(kTargets)); ++i) {
+        if (std::abs(kTargets[i] - target) < std::abs(kTargets[index - 1] - target)) {
+          index = i + 1;
+        }
+      }
+    }
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(index);
+  };
+  Follow<bool>(combo, sound.Normalize, [show](bool) { show(); });
+  Follow<int>(combo, sound.TargetLufs, [show](int) { show(); });
+  QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [&sound](int index) {
+    if (index > 0) {
+      sound.TargetLufs.Set(kTargets[index - 1]);
+    }
+    sound.Normalize.Set(index > 0);
+  });
+}
+
 }  // namespace
 
 SoundSettingsPage::SoundSettingsPage(StationSettings& settings, Microphone& sound,
@@ -113,6 +153,7 @@ SoundSettingsPage::SoundSettingsPage(StationSettings& settings, Microphone& soun
   form.Check("sCheckBox6", u"Использовать встроенный плеер для прослушивания треков трансляции"_s,
              players.TrackPreview);
   QualityGroup(form, players.Monitor());
+  LoudnessGroup(form, settings.Sound);
   form.Finish();
 }
 
