@@ -1,5 +1,6 @@
 #include "live/LiveInput.h"
 
+#include <QDir>
 #include <QMetaObject>
 #include <mutex>
 
@@ -8,6 +9,7 @@
 #include "broadcast/RadioControl.h"
 #include "broadcast/StationStatusPublisher.h"
 #include "broadcast/TrackSequencer.h"
+#include "live/ShowRecorder.h"
 #include "platform/audio/LiveSource.h"
 #include "report/EventReport.h"
 #include "report/TimeText.h"
@@ -41,11 +43,13 @@ struct LiveInput::Relay {
 };
 
 LiveInput::LiveInput(EventReport& report, RadioControl& radio, NowPlayingAnnouncer& announcer,
-                     QObject* parent)
+                     const QString& stationFolder, QObject* parent)
     : QObject(parent),
       report_(report),
       radio_(radio),
       announcer_(announcer),
+      stationFolder_(stationFolder),
+      recorder_(std::make_unique<ShowRecorder>()),
       relay_(std::make_shared<Relay>()) {
   relay_->target = this;
   LiveGate::Events events;
@@ -69,6 +73,10 @@ LiveInput::LiveInput(EventReport& report, RadioControl& radio, NowPlayingAnnounc
   Settings.Enabled.Observe([this](bool) { Configure(); });
   Settings.Mount.Observe([this](const QString&) { Configure(); });
   Settings.Presenters.Observe([this](const std::vector<LivePresenter>&) { Configure(); });
+  radio_.Stream().Mp3().Attach(*recorder_);
+  Settings.Record.Observe([this](bool) { ApplyRecording(); });
+  Settings.RecordWhat.Observe([this](const QString&) { ApplyRecording(); });
+  Settings.RecordFolder.Observe([this](const QString&) { ApplyRecording(); });
   ticker_.setInterval(kTickMs);
   connect(&ticker_, &QTimer::timeout, this, &LiveInput::OnTick);
   Configure();
@@ -81,6 +89,27 @@ LiveInput::~LiveInput() {
   }
   if (source_) {
     source_->Abort();
+  }
+  radio_.Stream().Mp3().Detach(*recorder_);
+}
+
+QString LiveInput::RecordingFile() const {
+  return recorder_->CurrentFile();
+}
+
+QString LiveInput::RecordFolder() const {
+  const QString folder = Settings.RecordFolder.Get().trimmed();
+  return folder.isEmpty() ? QDir(stationFolder_).filePath(u"records"_s) : folder;
+}
+
+void LiveInput::ApplyRecording() {
+  const bool all = Settings.RecordWhat.Get() == QStringView(LiveSettings::kRecordAll);
+  const bool wanted = Settings.Record.Get() && (all || onAir_);
+  if (recorder_->Recording()) {
+    recorder_->End();  // a change of what or where starts a new file
+  }
+  if (wanted) {
+    recorder_->Begin(RecordFolder(), all ? ShowRecorder::Split::Hourly : ShowRecorder::Split::None);
   }
 }
 
@@ -126,6 +155,9 @@ void LiveInput::TakeAir() {
   LiveTime.Set(TimeText::GetTime(0));
   radio_.Stream().SetLive(source_);
   ShowTitles();
+  if (Settings.RecordWhat.Get() != QStringView(LiveSettings::kRecordAll)) {
+    ApplyRecording();  // a file for this show
+  }
   ticker_.start();
 }
 
@@ -165,6 +197,9 @@ void LiveInput::HandBack() {
   onAir_ = false;
   ticker_.stop();
   radio_.Stream().SetLive(nullptr);
+  if (Settings.RecordWhat.Get() != QStringView(LiveSettings::kRecordAll)) {
+    ApplyRecording();  // the show's file ends
+  }
   LiveName.Set(QString());
   LiveLevel.Set(0);
   LiveTime.Set(TimeText::GetTime(0));
@@ -190,6 +225,9 @@ void LiveInput::OnTick() {
     return;
   }
   LiveLevel.Set(source_->Level());
+  if (const QString error = recorder_->TakeError(); !error.isEmpty()) {
+    report_.AddAlways(error);
+  }
   LiveTime.Set(TimeText::GetTime(int(since_.secsTo(QDateTime::currentDateTimeUtc()))));
   QString title;
   if (source_->TakeTitle(&title)) {

@@ -16,6 +16,7 @@ class EventReport;
 class LiveSource;
 class NowPlayingAnnouncer;
 class RadioControl;
+class ShowRecorder;
 
 // Live presenters from anywhere: a source client (a presenter's DJ program, ffmpeg) sends its
 // stream to the radio port, and its sound takes the playlist's place on air until it leaves,
@@ -35,8 +36,9 @@ class LiveInput : public QObject {
   // The dead-air time when the station sets none.
   static constexpr int kDefaultDeadAirSeconds = 20;
 
+  // stationFolder: where the recordings go when no folder is set (its "records").
   LiveInput(EventReport& report, RadioControl& radio, NowPlayingAnnouncer& announcer,
-            QObject* parent = nullptr);
+            const QString& stationFolder, QObject* parent = nullptr);
   ~LiveInput() override;
 
   LiveSettings Settings;
@@ -56,6 +58,8 @@ class LiveInput : public QObject {
   void TakeAir();
   // "Завершить прямой эфир": the source is let go and the playlist plays on.
   void EndLive();
+  // The recording's file now or last ("" before the first).
+  QString RecordingFile() const;
 
  private:
   struct Relay;
@@ -66,11 +70,16 @@ class LiveInput : public QObject {
   void OnTick();
   void ShowTitles();
   void HandBack();
+  // Starts or ends the recording as the settings and the show say.
+  void ApplyRecording();
+  QString RecordFolder() const;
 
   EventReport& report_;
   RadioControl& radio_;
   NowPlayingAnnouncer& announcer_;
+  QString stationFolder_;
   LiveGate gate_;
+  std::unique_ptr<ShowRecorder> recorder_;
   std::shared_ptr<Relay> relay_;
   QTimer ticker_;
   quint64 id_ = 0;  // the source connected now (0: none)

@@ -1,6 +1,9 @@
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -8,7 +11,9 @@
 #include "broadcast/RadioControl.h"
 #include "broadcast/RadioFixture.h"
 #include "live/LiveInput.h"
+#include "stream/Mp3ResponseHead.h"
 #include "support/HttpGrab.h"
+#include "support/IcyStream.h"
 
 using namespace Qt::StringLiterals;
 
@@ -133,7 +138,15 @@ class LiveInputTest : public test::RadioFixture {
     return out;
   }
   bool HasLine(const QString& line) const { return ReportLines().contains(line); }
+  QString Tone(const QString& name) {
+    return MakeLiveTone(dir_.path(), name, {u"-c:a"_s, u"libmp3lame"_s, u"-b:a"_s, u"128k"_s});
+  }
+  bool Playing() const { return station_->Radio().Playing(); }
 };
+
+QByteArray Basic(const QByteArray& credentials) {
+  return "Authorization: Basic " + credentials.toBase64() + "\r\n";
+}
 
 // A presenter's source client puts its sound on air in the playlist's place: the MP3 and the
 // MMSH listeners hear it within 2 s of the connection, the window shows who is live, and when
@@ -173,6 +186,121 @@ TEST_F(LiveInputTest, SourceTakesTheAirAndThePlaylistComesBack) {
     EXPECT_TRUE(HearsPlaylist(ListenMp3(500)));
     station_->Report().Clear();
   }
+}
+
+// The source's title update reaches the ICY title; a wrong password is 401, a second source
+// 403, each with a report line, and neither disturbs the show.
+TEST_F(LiveInputTest, TitleUpdatesAndRefusals) {
+  StartRadio();
+  auto source = StartSource(Tone(u"live.mp3"_s), u"audio/mpeg"_s, u"mp3"_s, u"anna:secret"_s);
+  ASSERT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get() == u"anna"_s; }, 10000));
+
+  HttpGrab player(Port(), HttpGrab::Get("/stream.mp3", "Icy-MetaData: 1\r\n"));
+  HttpGrab update(Port(),
+                  "GET /admin/metadata?mode=updinfo&mount=%2Flive&song=Hello+%D0%9C%D0%B8%D1%80 "
+                  "HTTP/1.0\r\n" +
+                      Basic("anna:secret") + "\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return update.Closed(); }));
+  EXPECT_TRUE(update.Head().startsWith("HTTP/1.0 200 OK"));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        for (const QByteArray& t :
+             test::IcyStream::Parse(player.Body(), Mp3ResponseHead::kMetaInt).Titles()) {
+          if (t == QString(u"anna - Hello Мир"_s).toUtf8()) {
+            return true;
+          }
+        }
+        return false;
+      },
+      8000));
+
+  struct Refusal {
+    QByteArray credentials;
+    QByteArray status;
+    QString line;
+  } refusals[] = {
+      {"anna:wrong", "HTTP/1.0 401", u"Прямой эфир: неверный логин или пароль от 127.0.0.1"_s},
+      {"boris:other", "HTTP/1.0 403",
+       u"Прямой эфир: источник от 127.0.0.1 отклонен, в эфире anna"_s},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.credentials.toStdString());
+    HttpGrab second(Port(), "PUT /live HTTP/1.1\r\n" + Basic(r.credentials) +
+                                "Content-Type: audio/mpeg\r\n\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return second.Closed(); }));
+    EXPECT_TRUE(second.Received().startsWith(r.status));
+    EXPECT_FALSE(second.Received().contains("wrong") || second.Received().contains("other"));
+    EXPECT_TRUE(WaitUntil([&] { return HasLine(r.line); }));
+  }
+  for (const QString& line : ReportLines()) {
+    EXPECT_FALSE(line.contains(u"wrong"_s) || line.contains(u"secret"_s)) << line.toStdString();
+  }
+  EXPECT_EQ(station_->Live().LiveName.Get(), u"anna"_s);
+  ASSERT_TRUE(WaitUntil([&] { return source->state() == QProcess::NotRunning; }, 15000));
+}
+
+// A show recorded on its own: one MP3 file that ffprobe reads whole, as long as the show was
+// on air.
+TEST_F(LiveInputTest, RecordsTheShowToAFileOfItsLength) {
+  LiveSettings& live = station_->Live().Settings;
+  live.Record.Set(true);
+  live.RecordWhat.Set(u"live"_s);
+  live.RecordFolder.Set(dir_.path() + u"/shows"_s);
+  StartRadio();
+  auto source = StartSource(Tone(u"live.mp3"_s), u"audio/mpeg"_s, u"mp3"_s, u"anna:secret"_s);
+  ASSERT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get() == u"anna"_s; }, 10000));
+  QElapsedTimer show;
+  show.start();
+  ASSERT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get().isEmpty(); }, 15000));
+  const double seconds = double(show.elapsed()) / 1000;
+  WaitUntil([&] { return false; }, 1000);  // the encoder's last frames of the show
+  const QString file = station_->Live().RecordingFile();
+  ASSERT_TRUE(file.startsWith(dir_.path() + u"/shows/"_s)) << file.toStdString();
+  EXPECT_TRUE(QFileInfo(file).fileName().contains(
+      QRegularExpression(u"^\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}\\.mp3$"_s)));
+  QProcess probe;
+  probe.start(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-show_entries"_s, u"format=duration"_s,
+                             u"-of"_s, u"default=nw=1:nk=1"_s, file});
+  probe.waitForFinished(20000);
+  EXPECT_EQ(probe.exitCode(), 0);
+  EXPECT_TRUE(probe.readAllStandardError().isEmpty());
+  EXPECT_NEAR(probe.readAllStandardOutput().trimmed().toDouble(), seconds, 1.0);
+  EXPECT_EQ(QDir(dir_.path() + u"/shows"_s).entryList(QDir::Files).size(), 1);
+}
+
+// A source that dies inside a frame, or sends what is no audio at all, ends its show; the
+// station stays on air and the playlist plays on.
+TEST_F(LiveInputTest, ABrokenSourceLeavesTheStationOnAir) {
+  const QByteArray tone = test::ReadBytes(Tone(u"live.mp3"_s));
+  QByteArray noise(64 * 1024, 0);
+  for (qsizetype i = 0; i < noise.size(); ++i) {
+    noise[i] = char((i * 7919 + 13) % 251);
+  }
+  struct Case {
+    const char* name;
+    QByteArray body;
+  } cases[] = {
+      {"cut inside a frame", tone.left(tone.size() / 3 + 211)},
+      {"noise", noise},
+  };
+  StartRadio();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    station_->Report().Clear();
+    {
+      HttpGrab source(Port(), "PUT /live HTTP/1.1\r\n" + Basic("anna:secret") +
+                                  "Content-Type: audio/mpeg\r\n\r\n" + c.body);
+      ASSERT_TRUE(WaitUntil([&] { return HasLine(u"Прямой эфир: anna подключен"_s); }));
+      WaitUntil([&] { return false; }, 1000);
+      source.Close();  // gone without a word, in the middle of whatever it sent
+    }
+    ASSERT_TRUE(WaitUntil([&] { return HasLine(u"Прямой эфир: anna отключен"_s); }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get().isEmpty(); }));
+    WaitUntil([&] { return false; }, 1000);
+    EXPECT_TRUE(Playing());
+    EXPECT_TRUE(HearsPlaylist(ListenMp3(500)));
+  }
+  EXPECT_EQ(Count(u"done"_s), 0);
 }
 
 }  // namespace
