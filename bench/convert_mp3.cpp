@@ -32,8 +32,7 @@ int main(int argc, char** argv) {
   }
   request.container = *container;
   QFile::remove(request.output);
-  const std::atomic<bool> stop{false};
-  const auto result = tw::Mp3ConversionJob::Run(request, stop, [](int) {});
+  const auto result = tw::Mp3ConversionJob::Run(request, {}, [](int) {});
   if (result.outcome != tw::Mp3ConversionJob::Outcome::kDone) {
     err << "failed: " << result.error << "\n";
     return 1;

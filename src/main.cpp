@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     // No display name: Qt would append it to every window caption.
     app = std::make_unique<QApplication>(argc, argv);
     // The desktop (a Wayland compositor above all) matches the window to its desktop entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral("ru.ostrelsoft.TonwellStation"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TW_APP_ID));
   }
   // The embedded player (libmpv) starts only with numbers formatted the C way. Set once, after
   // the application object took the user's locale and before any thread of ours starts:

@@ -1,9 +1,13 @@
 // Writes a PNG of every page of the window, every settings page and each skin, on a demo
 // station, so the whole window can be reviewed without clicking through it.
 // Usage (scripts/screenshots does this): QT_QPA_PLATFORM=offscreen tw_screenshots DIR
+//   [--size WIDTHxHEIGHT] [--icon-theme NAME]
+// --size takes every picture at that window size (a maximised window on a wide screen, say);
+// --icon-theme sets the desktop's icon theme ("hicolor" stands for a desktop without one).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <clocale>
@@ -93,11 +97,22 @@ int main(int argc, char** argv) {
   qputenv("QT_NO_GLIB", "1");
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");  // for the embedded player, as main() sets it
-  if (argc < 2) {
-    QTextStream(stderr) << "usage: tw_screenshots DIR" << Qt::endl;
+  const QStringList args = QCoreApplication::arguments();
+  if (args.size() < 2 || args.size() % 2 != 0) {
+    QTextStream(stderr) << "usage: tw_screenshots DIR [--size WxH] [--icon-theme NAME]"
+                        << Qt::endl;
     return 2;
   }
-  const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  const QString out = QDir(args[1]).absolutePath();
+  QSize size;
+  for (int i = 2; i + 1 < args.size(); i += 2) {
+    if (args[i] == u"--size"_s) {
+      const QStringList parts = args[i + 1].split(u'x');
+      size = parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
+    } else if (args[i] == u"--icon-theme"_s) {
+      QIcon::setThemeName(args[i + 1]);
+    }
+  }
   QDir().mkpath(out);
   tw::InstallQtTranslation(app);
 
@@ -122,6 +137,10 @@ int main(int argc, char** argv) {
   prompt.SetParent(&window);
   station.Start();
   window.show();
+  if (size.isValid()) {
+    window.resize(size);
+  }
+  QTextStream(stdout) << "icon theme: " << QIcon::themeName() << Qt::endl;
   Settle(2500);  // the first track is on air
 
   bool ok = true;

@@ -1,6 +1,5 @@
 #include "broadcast/IcecastRelay.h"
 
-#include <QMetaObject>
 #include <cstdlib>
 
 #include "broadcast/IcecastSource.h"
@@ -19,30 +18,27 @@ IcecastRelay::IcecastRelay(const StationSettings& settings, EventReport& report,
     : QObject(parent), settings_(settings), report_(report), status_(status), mp3_(mp3) {
   source_ = std::make_unique<IcecastSource>(
       [this](int run, IcecastSource::Event event, const QString& reason) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, run, event, reason] {
-              if (run != run_ || !source_->Running()) {
-                return;  // an event of a run already stopped
-              }
-              switch (event) {
-                case IcecastSource::Event::Connected:
-                  connected_ = true;
-                  Tell(ReportText::IcecastConnected(where_));
-                  break;
-                case IcecastSource::Event::Refused:
-                  Tell(ReportText::IcecastRefused(reason));
-                  break;
-                case IcecastSource::Event::Unreachable:
-                  Tell(ReportText::IcecastUnreachable(where_, reason));
-                  break;
-                case IcecastSource::Event::Lost:
-                  connected_ = false;
-                  Tell(ReportText::IcecastLost(reason));
-                  break;
-              }
-            },
-            Qt::QueuedConnection);
+        back_.Post([this, run, event, reason] {
+          if (run != run_ || !source_->Running()) {
+            return;  // an event of a run already stopped
+          }
+          switch (event) {
+            case IcecastSource::Event::Connected:
+              connected_ = true;
+              Tell(ReportText::IcecastConnected(where_));
+              break;
+            case IcecastSource::Event::Refused:
+              Tell(ReportText::IcecastRefused(reason));
+              break;
+            case IcecastSource::Event::Unreachable:
+              Tell(ReportText::IcecastUnreachable(where_, reason));
+              break;
+            case IcecastSource::Event::Lost:
+              connected_ = false;
+              Tell(ReportText::IcecastLost(reason));
+              break;
+          }
+        });
       });
 }
 

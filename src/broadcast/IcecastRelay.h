@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/net/ShoutConnection.h"
+#include "platform/system/MainThreadWake.h"
 #include "station/Observable.h"
 
 namespace tw {
@@ -56,6 +57,7 @@ class IcecastRelay : public QObject {
   EventReport& report_;
   Observable<QString>& status_;
   Mp3Stream& mp3_;
+  MainThreadWake back_;  // the workers' events reach this thread through it; outlives them
   std::unique_ptr<IcecastSource> source_;
   QString where_;
   int run_ = 0;  // the source's run whose events count

@@ -65,7 +65,7 @@ IcecastSource::~IcecastSource() {
       std::this_thread::sleep_for(kEndPoll);
     }
     if (w.run->ended) {
-      w.thread.join();
+      w.thread.Join();
       continue;
     }
     {
@@ -73,14 +73,14 @@ IcecastSource::~IcecastSource() {
       w.run->silenced = true;
     }
     qCWarning(lcIcecast) << "a call to the server is still under way; it ends by itself";
-    w.thread.detach();
+    w.thread.Detach();
   }
 }
 
 void IcecastSource::JoinEnded() {
   for (auto w = workers_.begin(); w != workers_.end();) {
     if (w->run->ended) {
-      w->thread.join();
+      w->thread.Join();
       w = workers_.erase(w);
     } else {
       ++w;
@@ -99,7 +99,8 @@ int IcecastSource::Start(const ShoutTarget& target) {
     run_ = run;
   }
   running_ = true;
-  workers_.push_back({std::thread(&IcecastSource::Work, run, target), run});
+  workers_.push_back({{}, run});
+  workers_.back().thread.Start("tw-icecast", [run, target] { Work(run, target); });
   return runs_;
 }
 

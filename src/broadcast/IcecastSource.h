@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/audio/Mp3StreamSink.h"
 #include "platform/net/ShoutConnection.h"
+#include "platform/system/WorkerThread.h"
 
 namespace tw {
 
@@ -79,7 +79,7 @@ class IcecastSource : public Mp3StreamSink {
   std::shared_ptr<Run> run_;  // under mutex_: the run the sink feeds, null when stopped
   QString title_;             // under mutex_: the title on air, for the next run too
   struct Worker {
-    std::thread thread;
+    WorkerThread thread;
     std::shared_ptr<Run> run;
   };
   std::vector<Worker> workers_;  // main thread only

@@ -20,8 +20,7 @@ Mp3ConversionJob::Result Failed(const QString& error) {
 
 }  // namespace
 
-Mp3ConversionJob::Result Mp3ConversionJob::Run(const Request& request,
-                                               const std::atomic<bool>& stop,
+Mp3ConversionJob::Result Mp3ConversionJob::Run(const Request& request, const std::stop_token& stop,
                                                const std::function<void(int)>& progress) {
   AudioDecoder decoder;
   tw::Result r = decoder.Open(request.source, OutputChannels::MonoStereo, {}, request.container);
@@ -54,7 +53,7 @@ Mp3ConversionJob::Result Mp3ConversionJob::Run(const Request& request,
   std::vector<float> block(size_t(kBlockFrames) * size_t(format.channels));
   qint64 done = 0;
   int shown = -1;
-  while (!stop.load(std::memory_order_relaxed)) {
+  while (!stop.stop_requested()) {
     const int frames = decoder.Read(block.data(), kBlockFrames);
     if (!decoder.Damage().isEmpty()) {
       return discard(decoder.Damage());
@@ -75,7 +74,7 @@ Mp3ConversionJob::Result Mp3ConversionJob::Run(const Request& request,
     }
   }
   r = writer.Close();
-  if (stop.load()) {
+  if (stop.stop_requested()) {
     return {Outcome::kStopped, {}};
   }
   if (!r) {

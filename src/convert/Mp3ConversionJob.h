@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <atomic>
 #include <functional>
+#include <stop_token>
 
 #include "platform/audio/AudioFormat.h"
 
@@ -13,8 +13,8 @@ namespace tw {
 // encode with the bit reservoir off, copy the source's tags into an ID3v2 tag.
 //
 // Thread contract: Run is the body of the conversion worker and blocks until the file is
-// done, has failed or `stop` is seen; it touches nothing but the two files, and calls
-// `progress` on the worker's thread.
+// done, has failed or a stop is requested of `stop`; it touches nothing but the two files, and
+// calls `progress` on the worker's thread.
 class Mp3ConversionJob {
  public:
   struct Request {
@@ -32,7 +32,7 @@ class Mp3ConversionJob {
 
   // A failure removes what it wrote; a stop leaves the part written, closed and playable.
   // progress is given each new percentage, 100 once the file is complete.
-  static Result Run(const Request& request, const std::atomic<bool>& stop,
+  static Result Run(const Request& request, const std::stop_token& stop,
                     const std::function<void(int)>& progress);
 };
 

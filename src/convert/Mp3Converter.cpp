@@ -32,8 +32,7 @@ Mp3Converter::Mp3Converter(Playlist& playlist, OperatorPrompt& prompt, QObject* 
 }
 
 Mp3Converter::~Mp3Converter() {
-  stop_ = true;
-  Join();
+  worker_.Stop();
 }
 
 std::optional<AudioContainer> Mp3Converter::ContainerFor(const QString& path) {
@@ -138,17 +137,14 @@ void Mp3Converter::Start() {
 
   Join();
   output_ = output;
-  stop_ = false;
   const int job = ++job_;
   Running.Set(true);
-  worker_ = std::thread([this, request, job] {
+  worker_.Start("tw-convert", [this, request, job](std::stop_token stop) {
     const auto progress = [this, job](int percent) {
-      QMetaObject::invokeMethod(
-          this, [this, job, percent] { Progress(job, percent); }, Qt::QueuedConnection);
+      back_.Post([this, job, percent] { Progress(job, percent); });
     };
-    const Mp3ConversionJob::Result result = Mp3ConversionJob::Run(request, stop_, progress);
-    QMetaObject::invokeMethod(
-        this, [this, job, result] { Completed(job, result); }, Qt::QueuedConnection);
+    const Mp3ConversionJob::Result result = Mp3ConversionJob::Run(request, stop, progress);
+    back_.Post([this, job, result] { Completed(job, result); });
   });
 }
 
@@ -156,8 +152,7 @@ void Mp3Converter::Cancel() {
   if (!Running.Get()) {
     return;
   }
-  stop_ = true;
-  Join();
+  worker_.Stop();
   ++job_;  // what the worker posted meanwhile is dropped
   Status.Set(u"Остановлено"_s);
   Gauge.Set(0);
@@ -165,9 +160,7 @@ void Mp3Converter::Cancel() {
 }
 
 void Mp3Converter::Join() {
-  if (worker_.joinable()) {
-    worker_.join();
-  }
+  worker_.Join();
 }
 
 void Mp3Converter::Progress(int job, int percent) {

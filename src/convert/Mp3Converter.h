@@ -3,13 +3,13 @@
 #include <QObject>
 #include <QString>
 #include <array>
-#include <atomic>
 #include <optional>
-#include <thread>
 
 #include "convert/ConvertAfterActions.h"
 #include "convert/ConvertOptions.h"
 #include "convert/Mp3ConversionJob.h"
+#include "platform/system/MainThreadWake.h"
+#include "platform/system/WorkerThread.h"
 #include "station/Observable.h"
 
 namespace tw {
@@ -22,7 +22,7 @@ class Playlist;
 //
 // Thread contract: every member is called on the main thread. One conversion runs at a time
 // on a worker thread of its own (Mp3ConversionJob); its progress and its end reach the main
-// thread as queued calls. Cancel blocks until the worker has ended and drops whatever the
+// thread as posted calls. Cancel blocks until the worker has ended and drops whatever the
 // worker posted meanwhile; the destructor cancels a conversion still running.
 class Mp3Converter : public QObject {
   Q_OBJECT
@@ -84,10 +84,10 @@ class Mp3Converter : public QObject {
 
   Playlist& playlist_;
   OperatorPrompt& prompt_;
-  std::thread worker_;
-  std::atomic<bool> stop_{false};
-  int job_ = 0;  // the running job's number; a queued call of an older one is dropped
+  int job_ = 0;  // the running job's number; a posted call of an older one is dropped
   QString output_;
+  MainThreadWake back_;
+  WorkerThread worker_;
 };
 
 }  // namespace tw

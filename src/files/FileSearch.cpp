@@ -88,17 +88,11 @@ void FileSearch::Start() {
   auto worker = std::make_unique<SearchWorker>(
       root, pattern, settings_.Recursive.Get(), run_,
       [this, generation](QList<FoundFile> files, QString status) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, files = std::move(files), status = std::move(status)] {
-              OnBatch(generation, files, status);
-            },
-            Qt::QueuedConnection);
+        back_.Post([this, generation, files = std::move(files), status = std::move(status)] {
+          OnBatch(generation, files, status);
+        });
       },
-      [this, generation] {
-        QMetaObject::invokeMethod(
-            this, [this, generation] { OnWalkEnded(generation); }, Qt::QueuedConnection);
-      });
+      [this, generation] { back_.Post([this, generation] { OnWalkEnded(generation); }); });
   worker->Start();
   workers_.emplace(generation, std::move(worker));
 }

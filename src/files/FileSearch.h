@@ -11,6 +11,7 @@
 #include "files/FoundFile.h"
 #include "files/FoundFilesTable.h"
 #include "files/SearchWorker.h"
+#include "platform/system/MainThreadWake.h"
 #include "settings/StationSettings.h"
 #include "station/Observable.h"
 
@@ -92,6 +93,7 @@ class FileSearch : public QObject {
   std::shared_ptr<SearchWorker::Flags> run_;  // the latest search's shared flags
   quint64 lastStarted_ = 0;                   // generation of the latest search
   quint64 accepting_ = 0;                     // generation whose files are taken; 0 after Stop
+  MainThreadWake back_;  // the workers' batches and ends reach this thread through it
   std::map<quint64, std::unique_ptr<SearchWorker>> workers_;  // by generation, until they end
   int tagSwitchObserver_ = 0;
 };

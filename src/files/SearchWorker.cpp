@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <thread>
 
 #include "files/FileSearch.h"
 #include "files/WildcardPattern.h"
@@ -40,20 +41,17 @@ SearchWorker::~SearchWorker() {
 void SearchWorker::Start() {
   const unsigned taggers = std::clamp(std::thread::hardware_concurrency(), 1U, kMaxTaggers);
   taggersRunning_ = static_cast<int>(taggers);
-  walker_ = std::thread([this] { Walk(); });
-  for (unsigned i = 0; i < taggers; ++i) {
-    taggers_.emplace_back([this] { ReadTags(); });
+  walker_.Start("tw-search", [this] { Walk(); });
+  taggers_.resize(taggers);
+  for (WorkerThread& tagger : taggers_) {
+    tagger.Start("tw-search-tags", [this] { ReadTags(); });
   }
 }
 
 void SearchWorker::Join() {
-  if (walker_.joinable()) {
-    walker_.join();
-  }
-  for (std::thread& tagger : taggers_) {
-    if (tagger.joinable()) {
-      tagger.join();
-    }
+  walker_.Join();
+  for (WorkerThread& tagger : taggers_) {
+    tagger.Join();
   }
 }
 

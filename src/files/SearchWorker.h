@@ -8,10 +8,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "files/FoundFile.h"
+#include "platform/system/WorkerThread.h"
 
 namespace tw {
 
@@ -70,8 +70,8 @@ class SearchWorker {
   quint64 delivered_ = 0;  // chunks handed on, in order
   int taggersRunning_ = 0;
 
-  std::thread walker_;
-  std::vector<std::thread> taggers_;
+  WorkerThread walker_;
+  std::vector<WorkerThread> taggers_;
 };
 
 }  // namespace tw

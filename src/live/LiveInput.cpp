@@ -1,7 +1,6 @@
 #include "live/LiveInput.h"
 
 #include <QDir>
-#include <QMetaObject>
 #include <mutex>
 
 #include "broadcast/Broadcast.h"
@@ -36,8 +35,7 @@ struct LiveInput::Relay {
   void Post(Fn fn) {
     std::lock_guard lock(mutex);
     if (target != nullptr) {
-      QMetaObject::invokeMethod(
-          target, [fn = std::move(fn), t = target] { fn(t); }, Qt::QueuedConnection);
+      target->wake_.Post([fn = std::move(fn), t = target] { fn(t); });
     }
   }
 };
@@ -74,6 +72,13 @@ LiveInput::LiveInput(EventReport& report, RadioControl& radio, NowPlayingAnnounc
   Settings.Mount.Observe([this](const QString&) { Configure(); });
   Settings.Presenters.Observe([this](const std::vector<LivePresenter>&) { Configure(); });
   radio_.Stream().Mp3().Attach(*recorder_);
+  // A track the playlist starts while the show waits for its first sound (or fades in) is no
+  // title of the show: the show's titles go back over the track's.
+  connect(&radio_.Stream(), &Broadcast::PlayItemChanged, this, [this] {
+    if (onAir_) {
+      ShowTitles();
+    }
+  });
   Settings.Record.Observe([this](bool) { ApplyRecording(); });
   Settings.RecordWhat.Observe([this](const QString&) { ApplyRecording(); });
   Settings.RecordFolder.Observe([this](const QString&) { ApplyRecording(); });

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "live/LiveSettings.h"
+#include "platform/system/MainThreadWake.h"
 #include "station/Observable.h"
 #include "stream/LiveGate.h"
 
@@ -80,6 +81,7 @@ class LiveInput : public QObject {
   QString stationFolder_;
   LiveGate gate_;
   std::unique_ptr<ShowRecorder> recorder_;
+  MainThreadWake wake_;  // before the relay that posts through it
   std::shared_ptr<Relay> relay_;
   QTimer ticker_;
   quint64 id_ = 0;  // the source connected now (0: none)

@@ -9,7 +9,9 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 
-ShowRecorder::ShowRecorder() : thread_(&ShowRecorder::Write, this) {}
+ShowRecorder::ShowRecorder() {
+  thread_.Start("tw-recorder", [this] { Write(); });
+}
 
 ShowRecorder::~ShowRecorder() {
   {
@@ -17,7 +19,7 @@ ShowRecorder::~ShowRecorder() {
     stop_ = true;
   }
   wake_.notify_all();
-  thread_.join();
+  thread_.Join();
 }
 
 void ShowRecorder::Push(Item item) {

@@ -5,9 +5,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 #include "platform/audio/Mp3StreamSink.h"
+#include "platform/system/WorkerThread.h"
 
 namespace tw {
 
@@ -65,7 +65,7 @@ class ShowRecorder : public Mp3StreamSink {
   bool stop_ = false;
   QString currentFile_;
   QString error_;
-  std::thread thread_;
+  WorkerThread thread_;
 };
 
 }  // namespace tw

@@ -19,11 +19,9 @@ FormBuilder::FormBuilder(QWidget* page) : page_(page), column_(new QVBoxLayout(p
 
 QFormLayout* FormBuilder::Form() {
   if (form_ == nullptr) {
-    auto* holder = new QWidget(page_);
-    form_ = new QFormLayout(holder);
-    form_->setContentsMargins(0, 0, 0, 0);
-    column_->addWidget(holder);
-    formOwner_ = holder;
+    // Rows before the first group sit in a group without a title, so they look like the rest
+    // of the page and their fields start where the groups' fields do.
+    Group(QString());
   }
   return form_;
 }

@@ -20,7 +20,7 @@ class QWidget;
 namespace tw {
 
 // Lays out the controls of one page top to bottom: rows go into the group opened last (or
-// straight onto the page before the first group). Bound controls are tied to their state with
+// into a group without a title before the first group). Bound controls are tied to their state with
 // Binding; every control gets the object name given.
 class FormBuilder {
  public:

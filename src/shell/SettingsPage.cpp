@@ -12,6 +12,7 @@
 #include "broadcast/RadioControl.h"
 #include "chat/ListenerServers.h"
 #include "shell/BanListPage.h"
+#include "shell/FormTidy.h"
 #include "shell/ListenerSettingsPage.h"
 #include "shell/NoticeTextsPage.h"
 #include "shell/settings/ChatSettingsPage.h"
@@ -106,6 +107,7 @@ QTreeWidgetItem* SettingsPage::AddNode(QTreeWidgetItem* parent, const QString& c
                                        QWidget* page, const char* objectName) {
   page->setObjectName(QString::fromLatin1(objectName));
   page->setWindowTitle(caption);
+  FormTidy::Apply(page);
   // A long page scrolls, so no page's length sets the window's least height.
   QWidget* shown = page;
   if (qobject_cast<QScrollArea*>(page) == nullptr) {

@@ -12,6 +12,7 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -142,16 +143,17 @@ StatsPage::StatsPage(StatsRecorder& recorder, const Clock& clock, OperatorPrompt
   recent_->setObjectName(u"StatsRecent"_s);
   (new QVBoxLayout(recentBox))->addWidget(recent_);
   lists->addWidget(recentBox, 3);
-  auto* bestBox = new QGroupBox(u"Удерживают слушателей"_s, this);
-  best_ = Table({u"Трек"_s, u"Эфиров"_s, u"Изменение"_s}, 0, bestBox);
+  // The tracks that kept and lost most share one place beside the last tracks, so the last
+  // tracks' five columns fit the window's first width without scrolling sideways.
+  auto* ranks = new QTabWidget(this);
+  ranks->setObjectName(u"StatsRanks"_s);
+  best_ = Table({u"Трек"_s, u"Эфиров"_s, u"Изменение"_s}, 0, ranks);
   best_->setObjectName(u"StatsBest"_s);
-  (new QVBoxLayout(bestBox))->addWidget(best_);
-  lists->addWidget(bestBox, 2);
-  auto* worstBox = new QGroupBox(u"Теряют слушателей"_s, this);
-  worst_ = Table({u"Трек"_s, u"Эфиров"_s, u"Изменение"_s}, 0, worstBox);
+  ranks->addTab(best_, u"Удерживают слушателей"_s);
+  worst_ = Table({u"Трек"_s, u"Эфиров"_s, u"Изменение"_s}, 0, ranks);
   worst_->setObjectName(u"StatsWorst"_s);
-  (new QVBoxLayout(worstBox))->addWidget(worst_);
-  lists->addWidget(worstBox, 2);
+  ranks->addTab(worst_, u"Теряют слушателей"_s);
+  lists->addWidget(ranks, 2);
   column->addLayout(lists, 2);
 
   connect(loader_, &HistoryLoader::Loaded, this, &StatsPage::Show);

@@ -1,7 +1,5 @@
 #include "stats/HistoryLoader.h"
 
-#include <QMetaObject>
-
 #include "stats/Clock.h"
 #include "stats/HistoryAggregator.h"
 #include "stats/HistoryFiles.h"
@@ -14,10 +12,7 @@ HistoryLoader::HistoryLoader(QString statsFolder, const Clock& clock, QObject* p
     : QObject(parent), folder_(std::move(statsFolder)), clock_(clock) {}
 
 HistoryLoader::~HistoryLoader() {
-  stop_ = true;
-  if (worker_.joinable()) {
-    worker_.join();
-  }
+  worker_.Stop();
 }
 
 namespace {
@@ -25,9 +20,9 @@ namespace {
 // Each record of base's files over [from, to) that parse reads, to aggregator.
 template <typename Parse>
 void Fold(HistoryAggregator& aggregator, const QString& folder, const QString& base, qint64 from,
-          qint64 to, const std::atomic<bool>* stop, Parse parse) {
+          qint64 to, const std::stop_token& stop, Parse parse) {
   for (const QString& path : HistoryFiles::Covering(folder, base, from, to)) {
-    if (stop && *stop) {
+    if (stop.stop_requested()) {
       return;
     }
     HistoryFiles::ReadLines(path, [&](QByteArrayView line) {
@@ -41,7 +36,7 @@ void Fold(HistoryAggregator& aggregator, const QString& folder, const QString& b
 }  // namespace
 
 HistoryChart HistoryLoader::Compute(const QString& statsFolder, qint64 from, qint64 to,
-                                    qint64 bucket, const std::atomic<bool>* stop) {
+                                    qint64 bucket, std::stop_token stop) {
   HistoryAggregator aggregator(from, to, bucket);
   Fold(aggregator, statsFolder, QStringLiteral("listeners"), from, to, stop, &ListenerCsv::Parse);
   Fold(aggregator, statsFolder, QStringLiteral("plays"), from, to, stop, &PlayCsv::Parse);
@@ -49,7 +44,7 @@ HistoryChart HistoryLoader::Compute(const QString& statsFolder, qint64 from, qin
 }
 
 void HistoryLoader::Load(HistoryPeriod period) {
-  if (worker_.joinable()) {
+  if (worker_.Started()) {
     pending_ = period;
     return;
   }
@@ -60,20 +55,19 @@ void HistoryLoader::Run(HistoryPeriod period) {
   const HistorySpan span = SpanOf(period);
   const qint64 to = clock_.Now().toSecsSinceEpoch() + 1;  // this minute's sample included
   const qint64 from = to - span.seconds;
-  worker_ = std::thread([this, folder = folder_, from, to, span, period] {
-    auto chart =
-        std::make_shared<const HistoryChart>(Compute(folder, from, to, span.bucket, &stop_));
-    // Queued to this object: dropped if it is gone, though the destructor waits for the
-    // worker before it goes.
-    QMetaObject::invokeMethod(
-        this,
-        [this, chart = std::move(chart), period]() mutable { Done(std::move(chart), period); },
-        Qt::QueuedConnection);
-  });
+  worker_.Start(
+      "tw-history", [this, folder = folder_, from, to, span, period](std::stop_token stop) {
+        auto chart = std::make_shared<const HistoryChart>(
+            Compute(folder, from, to, span.bucket, std::move(stop)));
+        // Dropped if this object is gone, though the destructor waits for the worker before it
+        // goes.
+        back_.Post(
+            [this, chart = std::move(chart), period]() mutable { Done(std::move(chart), period); });
+      });
 }
 
 void HistoryLoader::Done(std::shared_ptr<const HistoryChart> chart, HistoryPeriod period) {
-  worker_.join();
+  worker_.Join();
   if (pending_) {
     const HistoryPeriod next = *pending_;
     pending_.reset();

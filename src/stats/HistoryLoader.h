@@ -2,11 +2,12 @@
 
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <memory>
 #include <optional>
-#include <thread>
+#include <stop_token>
 
+#include "platform/system/MainThreadWake.h"
+#include "platform/system/WorkerThread.h"
 #include "stats/HistoryChart.h"
 #include "stats/HistoryPeriod.h"
 
@@ -28,12 +29,12 @@ class HistoryLoader : public QObject {
 
   // The period that ends now.
   void Load(HistoryPeriod period);
-  bool Busy() const { return worker_.joinable(); }
+  bool Busy() const { return worker_.Started(); }
 
   // The chart of [from, to) with points bucket seconds wide, read from the listener and play
   // files of statsFolder. Any thread; what the worker runs, and the benchmark.
   static HistoryChart Compute(const QString& statsFolder, qint64 from, qint64 to, qint64 bucket,
-                              const std::atomic<bool>* stop = nullptr);
+                              std::stop_token stop = {});
 
  signals:
   void Loaded(std::shared_ptr<const HistoryChart> chart, tw::HistoryPeriod period);
@@ -44,9 +45,9 @@ class HistoryLoader : public QObject {
 
   QString folder_;
   const Clock& clock_;
-  std::thread worker_;
-  std::atomic<bool> stop_{false};
   std::optional<HistoryPeriod> pending_;
+  MainThreadWake back_;
+  WorkerThread worker_;
 };
 
 }  // namespace tw

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/system/DescriptorLimit.h"
-#include "platform/system/ThreadName.h"
 #include "stream/StreamServerWorker.h"
 
 namespace tw {
@@ -83,8 +82,7 @@ Result StreamServer::Start(quint16 port, int maxClients) {
   mp3_.SetAccepting(true);
   worker_->SetLiveGate(liveGate_);
   worker_->PrepareRun();
-  thread_ = std::thread([this, limit, admission = std::move(admission)]() mutable {
-    ThreadName::SetCurrent("tw-stream");
+  thread_.Start("tw-stream", [this, limit, admission = std::move(admission)]() mutable {
     worker_->Run(listener_, limit, std::move(admission));
   });
   return Result::Ok();
@@ -93,9 +91,9 @@ Result StreamServer::Start(quint16 port, int maxClients) {
 void StreamServer::Stop() {
   acceptingPackets_.store(false, std::memory_order_release);
   mp3_.SetAccepting(false);
-  if (thread_.joinable()) {
+  if (thread_.Started()) {
     worker_->RequestStop();
-    thread_.join();
+    thread_.Join();
   }
   listener_.Close();
   port_ = 0;

@@ -8,14 +8,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/Result.h"
 #include "platform/audio/AsfStreamSink.h"
 #include "platform/net/EpollLoop.h"
-#include "platform/net/MainThreadWake.h"
 #include "platform/net/TcpListener.h"
+#include "platform/system/MainThreadWake.h"
+#include "platform/system/WorkerThread.h"
 #include "stream/ListenerChange.h"
 #include "stream/Mp3Feed.h"
 #include "stream/StationStatus.h"
@@ -80,7 +80,7 @@ class StreamServer : public QObject, public AsfStreamSink {
   // A running server is stopped first.
   Result Start(quint16 port, int maxClients);
   void Stop();
-  bool IsRunning() const { return thread_.joinable(); }
+  bool IsRunning() const { return thread_.Started(); }
   // The port actually bound (useful after Start(0, ...)); 0 while stopped.
   quint16 Port() const { return port_; }
 
@@ -135,7 +135,7 @@ class StreamServer : public QObject, public AsfStreamSink {
   MainThreadWake deliver_;  // the server thread's wake-up of this one for listener changes
   std::unique_ptr<StreamServerWorker> worker_;
   LiveGate* liveGate_ = nullptr;
-  std::thread thread_;
+  WorkerThread thread_;
   TcpListener listener_;
   quint16 port_ = 0;
   int perAddress_ = 0;

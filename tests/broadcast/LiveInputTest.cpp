@@ -138,6 +138,15 @@ class LiveInputTest : public test::RadioFixture {
     return out;
   }
   bool HasLine(const QString& line) const { return ReportLines().contains(line); }
+  // Whether MP3 listeners coming one after another hear the playlist within a few seconds.
+  bool PlaylistComesBack() {
+    for (int i = 0; i < 6; ++i) {
+      if (HearsPlaylist(ListenMp3(500))) {
+        return true;
+      }
+    }
+    return false;
+  }
   QString Tone(const QString& name) {
     return MakeLiveTone(dir_.path(), name, {u"-c:a"_s, u"libmp3lame"_s, u"-b:a"_s, u"128k"_s});
   }
@@ -182,8 +191,7 @@ TEST_F(LiveInputTest, SourceTakesTheAirAndThePlaylistComesBack) {
     EXPECT_EQ(source->exitCode(), 0);
     ASSERT_TRUE(WaitUntil([&] { return HasLine(u"Прямой эфир: anna отключен"_s); }, 10000));
     EXPECT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get().isEmpty(); }, 5000));
-    WaitUntil([&] { return false; }, 1500);  // the fade back and the playlist's next blocks
-    EXPECT_TRUE(HearsPlaylist(ListenMp3(500)));
+    EXPECT_TRUE(PlaylistComesBack());
     station_->Report().Clear();
   }
 }
@@ -194,25 +202,6 @@ TEST_F(LiveInputTest, TitleUpdatesAndRefusals) {
   StartRadio();
   auto source = StartSource(Tone(u"live.mp3"_s), u"audio/mpeg"_s, u"mp3"_s, u"anna:secret"_s);
   ASSERT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get() == u"anna"_s; }, 10000));
-
-  HttpGrab player(Port(), HttpGrab::Get("/stream.mp3", "Icy-MetaData: 1\r\n"));
-  HttpGrab update(Port(),
-                  "GET /admin/metadata?mode=updinfo&mount=%2Flive&song=Hello+%D0%9C%D0%B8%D1%80 "
-                  "HTTP/1.0\r\n" +
-                      Basic("anna:secret") + "\r\n");
-  ASSERT_TRUE(WaitUntil([&] { return update.Closed(); }));
-  EXPECT_TRUE(update.Head().startsWith("HTTP/1.0 200 OK"));
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        for (const QByteArray& t :
-             test::IcyStream::Parse(player.Body(), Mp3ResponseHead::kMetaInt).Titles()) {
-          if (t == QString(u"anna - Hello Мир"_s).toUtf8()) {
-            return true;
-          }
-        }
-        return false;
-      },
-      8000));
 
   struct Refusal {
     QByteArray credentials;
@@ -232,10 +221,28 @@ TEST_F(LiveInputTest, TitleUpdatesAndRefusals) {
     EXPECT_FALSE(second.Received().contains("wrong") || second.Received().contains("other"));
     EXPECT_TRUE(WaitUntil([&] { return HasLine(r.line); }));
   }
+  EXPECT_EQ(station_->Live().LiveName.Get(), u"anna"_s);
+  HttpGrab player(Port(), HttpGrab::Get("/stream.mp3", "Icy-MetaData: 1\r\n"));
+  HttpGrab update(Port(),
+                  "GET /admin/metadata?mode=updinfo&mount=%2Flive&song=Hello+%D0%9C%D0%B8%D1%80 "
+                  "HTTP/1.0\r\n" +
+                      Basic("anna:secret") + "\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return update.Closed(); }));
+  EXPECT_TRUE(update.Head().startsWith("HTTP/1.0 200 OK"));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        for (const QByteArray& t :
+             test::IcyStream::Parse(player.Body(), Mp3ResponseHead::kMetaInt).Titles()) {
+          if (t == QString(u"anna - Hello Мир"_s).toUtf8()) {
+            return true;
+          }
+        }
+        return false;
+      },
+      10000));
   for (const QString& line : ReportLines()) {
     EXPECT_FALSE(line.contains(u"wrong"_s) || line.contains(u"secret"_s)) << line.toStdString();
   }
-  EXPECT_EQ(station_->Live().LiveName.Get(), u"anna"_s);
   ASSERT_TRUE(WaitUntil([&] { return source->state() == QProcess::NotRunning; }, 15000));
 }
 
@@ -296,9 +303,8 @@ TEST_F(LiveInputTest, ABrokenSourceLeavesTheStationOnAir) {
     }
     ASSERT_TRUE(WaitUntil([&] { return HasLine(u"Прямой эфир: anna отключен"_s); }, 10000));
     EXPECT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get().isEmpty(); }));
-    WaitUntil([&] { return false; }, 1000);
     EXPECT_TRUE(Playing());
-    EXPECT_TRUE(HearsPlaylist(ListenMp3(500)));
+    EXPECT_TRUE(PlaylistComesBack());
   }
   EXPECT_EQ(Count(u"done"_s), 0);
 }

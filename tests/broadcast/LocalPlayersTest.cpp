@@ -148,6 +148,26 @@ TEST_F(LocalPlayersTest, MonitorHearsTheOwnStreamWithItsChannelsSwappedUntilTheR
   EXPECT_EQ(monitor.Level.Get(), 0);
 }
 
+// With the default (embedded) radio player the monitor's meter lights while the own stream is
+// heard, and the radio's stop darkens it.
+TEST_F(LocalPlayersTest, TheMonitorsMeterFollowsTheOwnStreamOnTheEmbeddedPlayer) {
+  AddRows({MakeAudio(Path(u"long.wav"_s), {u"sine=frequency=440:duration=10"_s})});
+  station_->Settings().Radio.PlayOnStart.Set(true);
+  EXPECT_EQ(Players().UseNetPlayer.Get(), LocalPlayers::kEmbedded);
+  Monitor& monitor = Players().Monitor();
+  int loudest = 0;
+  monitor.Level.Observe([&](int level) { loudest = std::max(loudest, level); });
+
+  station_->Radio().StartRadio();  // PlayOnStart: the monitor listens to the own stream
+  EXPECT_EQ(Players().Media().Url(), u"mms://localhost:"_s + station_->Settings().Radio.Port.Get());
+  ASSERT_TRUE(test::WaitUntil([&] { return loudest > 50; }, 20000))
+      << "the monitor's meter stayed dark, loudest " << loudest;
+  EXPECT_FALSE(monitor.Player().Running());  // the built-in player is not the one heard
+
+  station_->Radio().StopRadio();
+  EXPECT_TRUE(test::WaitUntil([&] { return monitor.Level.Get() == 0; }, 1000));
+}
+
 TEST_F(LocalPlayersTest, ThePlayerPagePlaysTheOwnStreamInTheEmbeddedPlayer) {
   AddRows({MakeAudio(Path(u"long.wav"_s), {u"sine=frequency=440:duration=10"_s})});
   station_->Radio().StartRadio();

@@ -12,9 +12,9 @@
 #include "convert/Mp3Converter.h"
 #include "platform/audio/Mp3FileWriter.h"
 #include "playlist/Playlist.h"
-#include "station/Station.h"
 #include "support/EngineTestSupport.h"
 #include "support/Mp3Frames.h"
+#include "support/PlaylistParts.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
@@ -46,23 +46,27 @@ Sources& Shared() {
 class Mp3ConverterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    station = test::MakeStation(dir.path(), prompt);
+    parts = std::make_unique<test::PlaylistParts>(dir.path(), prompt);
+    converter = std::make_unique<Mp3Converter>(parts->playlist, prompt);
     out = dir.path() + u"/out"_s;
     QDir().mkpath(out);
     Converter().Options.OutputFolder.Set(out);
     Converter().AfterActions.playPreview = [this](const QString& path) {
-      previews.push_back({path, station->Playlist().Total.Get()});
+      previews.push_back({path, parts->playlist.Total.Get()});
     };
     Converter().AfterActions.openFile = [this](const QString& path) { opened.append(path); };
     Converter().AfterActions.openFolder = [this](const QString& path) { folders.append(path); };
   }
-  void TearDown() override { station.reset(); }
+  void TearDown() override {
+    converter.reset();
+    parts.reset();
+  }
 
-  Mp3Converter& Converter() { return station->Converter(); }
+  Mp3Converter& Converter() { return *converter; }
   QStringList PlaylistPaths() {
     QStringList paths;
-    for (int i = 0; i < station->Playlist().Table().Count(); ++i) {
-      paths.append(station->Playlist().Table().Row(i).Path);
+    for (int i = 0; i < parts->playlist.Table().Count(); ++i) {
+      paths.append(parts->playlist.Table().Row(i).Path);
     }
     return paths;
   }
@@ -94,7 +98,8 @@ class Mp3ConverterTest : public ::testing::Test {
   QTemporaryDir dir;
   QString out;
   test::RecordingPrompt prompt;
-  std::unique_ptr<Station> station;
+  std::unique_ptr<test::PlaylistParts> parts;
+  std::unique_ptr<Mp3Converter> converter;
   std::vector<Preview> previews;
   QStringList opened;
   QStringList folders;

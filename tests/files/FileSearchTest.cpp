@@ -11,7 +11,7 @@
 #include "files/WildcardPattern.h"
 #include "platform/tags/TagReader.h"
 #include "playlist/Playlist.h"
-#include "station/Station.h"
+#include "support/PlaylistParts.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
@@ -47,16 +47,20 @@ QByteArray Id3v2Tag(const QList<std::pair<QByteArray, QByteArray>>& frames) {
 class FileSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    station = MakeStation(dir.path(), prompt);
+    parts = std::make_unique<PlaylistParts>(dir.path(), prompt);
+    finder = std::make_unique<FileSearch>(parts->settings.Search, parts->playlist, prompt);
     QDir(dir.path()).mkpath(u"tree"_s);
     Search().DontReadID3.Set(true);
     Search().Path.Set(Tree());
   }
 
-  void TearDown() override { station.reset(); }
+  void TearDown() override {
+    finder.reset();
+    parts.reset();
+  }
 
-  StationSettings::SearchSection& Search() { return station->Settings().Search; }
-  FileSearch& Finder() { return station->Search(); }
+  StationSettings::SearchSection& Search() { return parts->settings.Search; }
+  FileSearch& Finder() { return *finder; }
   QString Tree() const { return dir.path() + u"/tree"_s; }
 
   // An empty file under the tree, its folders made as needed.
@@ -90,7 +94,8 @@ class FileSearchTest : public ::testing::Test {
 
   QTemporaryDir dir;
   RecordingPrompt prompt;
-  std::unique_ptr<Station> station;
+  std::unique_ptr<PlaylistParts> parts;
+  std::unique_ptr<FileSearch> finder;
 };
 
 TEST(WildcardPatternTest, MatchesNamesWithoutCase) {
@@ -298,7 +303,7 @@ TEST_F(FileSearchTest, RowCommandsAddInListOrderAndRemoveTheFirst) {
     listed.append(Finder().Table().Row(i).path);
   }
   Finder().AddToPlaylist({2, 0, 1});
-  const PlaylistTable& playlist = station->Playlist().Table();
+  const PlaylistTable& playlist = parts->playlist.Table();
   ASSERT_EQ(playlist.Count(), 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(playlist.Row(i).Path, listed[i]);

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <QFile>
-#include <atomic>
 #include <filesystem>
 
 #include "PlaylistFixture.h"
@@ -121,9 +120,8 @@ TEST_F(ForeignFileNamesTest, NamesThatAreNotUtf8ShowReadablyAndReachTheirFilesBy
 
     // A conversion beside the source, into the folder that has no UTF-8 name.
     const QString output = path.left(path.lastIndexOf(u'/')) + u"/out.mp3"_s;
-    std::atomic<bool> stop{false};
     const auto result =
-        Mp3ConversionJob::Run({path, output, 128, AudioContainer::Mp3}, stop, [](int) {});
+        Mp3ConversionJob::Run({path, output, 128, AudioContainer::Mp3}, {}, [](int) {});
     EXPECT_EQ(result.outcome, Mp3ConversionJob::Outcome::kDone) << result.error.toStdString();
     struct stat info {};
     EXPECT_EQ(::stat(QByteArray(Tree() + '/' + n.folder + "/out.mp3").constData(), &info), 0);

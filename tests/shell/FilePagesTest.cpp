@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QUrl>
 
 #include <QIcon>
 #include <QRegularExpression>
@@ -123,6 +125,57 @@ TEST_F(FilePagesTest, SearchRowsGoToThePlaylistInListOrderByButtonAndKeys) {
             (QStringList{u"Добавить в плейлист"_s, u"-"_s, u"Прослушать"_s,
                          u"Воспроизвести в системе"_s, u"Конвертировать..."_s,
                          u"Расположение файла"_s, u"Удалить"_s, u"-"_s, u"Очистить"_s}));
+}
+
+// Where the desktop cannot open a file or its folder (here: the offscreen platform has no
+// opener at all), each command says so and names what it could not open.
+TEST_F(FilePagesTest, TheDesktopsFailureToOpenAFileOrItsFolderIsShownWithThePath) {
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(dir.path()))) {
+    GTEST_SKIP() << "this platform opens files";
+  }
+  const QString song = Make(u"song.mp3"_s);
+  station->Playlist().AddFile(song);
+  station->Playlist().Table().SelectOnly(0);
+  station->Settings().Search.Path.Set(Files());
+  station->Settings().Search.DontReadID3.Set(true);
+  Find<QPushButton>("btnStart")->click();
+  ASSERT_TRUE(WaitUntil([&] { return !station->Search().Searching.Get(); }));
+  Find<QTableView>("ListBox2")->selectAll();
+  FileBrowserPage* browser = Browser();
+  browser->ShowFolder(Files());
+  ASSERT_TRUE(WaitUntil([&] { return Listed(browser).size() == 1; }));
+  SelectInBrowser(browser, u"song.mp3"_s);
+
+  const struct {
+    const char* menu;
+    QString entry;
+    QString path;
+  } cases[] = {
+      {"PopupMenuSearch", u"Воспроизвести в системе"_s, song},
+      {"PopupMenuSearch", u"Расположение файла"_s, Files()},
+      {"PopupMenuFM", u"Воспроизвести в системе"_s, song},
+      {"PopupMenu1", u"Воспроизвести в системе"_s, song},
+      {"PopupMenu1", u"Открыть папку с этим файлом"_s, Files()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.menu) + " " + c.entry.toStdString());
+    auto* menu = window->findChild<QMenu*>(QString::fromLatin1(c.menu));
+    ASSERT_NE(menu, nullptr);
+    QAction* entry = nullptr;
+    for (QAction* a : menu->actions()) {
+      entry = a->text() == c.entry ? a : entry;
+    }
+    ASSERT_NE(entry, nullptr);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown = box->icon() == QMessageBox::Warning ? box->text() : u"not a warning"_s;
+        box->accept();
+      }
+    });
+    entry->trigger();
+    EXPECT_TRUE(shown.contains(u"«"_s + c.path + u"»"_s)) << shown.toStdString();
+  }
 }
 
 TEST_F(FilePagesTest, BrowserMakesTheFirstFreeNewFolderName) {

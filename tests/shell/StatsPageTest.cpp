@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QChartView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -91,6 +93,18 @@ TEST_F(StatsPageTest, ShowsTheChartThePeakAndTheTracks) {
   Find<QRadioButton>("StatsPeriod1")->click();
   ASSERT_TRUE(test::WaitUntil([&] { return shown > 0; }));
   EXPECT_EQ(stream->count(), 2 * 144);
+}
+
+// In the window's first width (the page about 960 px wide) the last tracks fit: no sideways
+// scrolling, and the title keeps room for a usual "Artist - Title".
+TEST_F(StatsPageTest, TheLastTracksFitThePageOfTheFirstWindow) {
+  page_->resize(960, 480);
+  ShowAndWait();
+  auto* recent = Find<QTableWidget>("StatsRecent");
+  recent->item(0, 1)->setText(QStringLiteral("Исполнитель - Название трека"));
+  QApplication::processEvents();
+  EXPECT_EQ(recent->horizontalScrollBar()->maximum(), 0);
+  EXPECT_GE(recent->columnWidth(1), recent->fontMetrics().averageCharWidth() * 20);
 }
 
 TEST_F(StatsPageTest, ExportWritesThePeriodShown) {

@@ -76,8 +76,11 @@ TEST(DesktopIntegrationTest, InstallPutsEachFileInItsPlaceAndTheCheckersAcceptTh
   ASSERT_EQ(install.code, 0) << install.output.toStdString();
 
   const QString share = prefix.path() + u"/share"_s;
-  const QString desktop = share + u"/applications/ru.ostrelsoft.TonwellStation.desktop"_s;
-  const QString metainfo = share + u"/metainfo/ru.ostrelsoft.TonwellStation.metainfo.xml"_s;
+  // The entry is found by the app id the window gives the desktop (a Wayland compositor
+  // matches the two), and the AppStream data names the same entry.
+  const QString appId = QStringLiteral(TW_APP_ID);
+  const QString desktop = share + u"/applications/"_s + appId + u".desktop"_s;
+  const QString metainfo = share + u"/metainfo/"_s + appId + u".metainfo.xml"_s;
   EXPECT_TRUE(QFile::exists(prefix.path() + u"/bin/tonwell-station"_s));
   EXPECT_TRUE(QFile::exists(share + u"/icons/hicolor/scalable/apps/tonwell-station.svg"_s));
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
@@ -91,9 +94,16 @@ TEST(DesktopIntegrationTest, InstallPutsEachFileInItsPlaceAndTheCheckersAcceptTh
   const QString text = QString::fromUtf8(entry.readAll());
   for (const QString& line :
        {u"\nName=Ostrel Tonwell Station\n"_s, u"\nGenericName[ru]=Интернет-радиостанция\n"_s,
-        u"\nCategories=AudioVideo;Audio;\n"_s, u"\nIcon=tonwell-station\n"_s}) {
+        u"\nCategories=AudioVideo;Audio;\n"_s, u"\nIcon=tonwell-station\n"_s,
+        u"\nStartupWMClass=tonwell-station\n"_s}) {  // the X11 class, for XWayland too
     EXPECT_TRUE(text.contains(line)) << line.toStdString();
   }
+  QFile description(metainfo);
+  ASSERT_TRUE(description.open(QIODevice::ReadOnly));
+  const QString xml = QString::fromUtf8(description.readAll());
+  EXPECT_TRUE(xml.contains(u"<id>"_s + appId + u"</id>"_s));
+  EXPECT_TRUE(
+      xml.contains(u"<launchable type=\"desktop-id\">"_s + appId + u".desktop</launchable>"_s));
   const ToolRun entryCheck = RunTool(u"desktop-file-validate"_s, {desktop});
   EXPECT_EQ(entryCheck.code, 0) << entryCheck.output.toStdString();
   EXPECT_FALSE(entryCheck.output.contains(u"error"_s)) << entryCheck.output.toStdString();

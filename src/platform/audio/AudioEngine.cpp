@@ -1,7 +1,6 @@
 #include "platform/audio/AudioEngine.h"
 
 #include <QLoggingCategory>
-#include <QMetaObject>
 #include <vector>
 
 #include "platform/audio/LevelMeter.h"
@@ -22,9 +21,7 @@ AudioEngine::AudioEngine(PlayerList& list, QObject* parent) : QObject(parent), s
 
 AudioEngine::~AudioEngine() {
   Stop();
-  if (thread_.joinable()) {
-    thread_.join();
-  }
+  thread_.Join();
 }
 
 Result AudioEngine::Start(const EngineSettings& settings, AsfStreamSink& sink,
@@ -32,15 +29,16 @@ Result AudioEngine::Start(const EngineSettings& settings, AsfStreamSink& sink,
   if (running_) {
     return Result::Fail(u"Component is Busy"_s);
   }
-  if (thread_.joinable()) {
-    thread_.join();  // a run that ended; its Finished is on its way
-  }
+  thread_.Join();  // a run that ended; its Finished is on its way
   if (!capture) {
     capture = std::make_unique<NullCapture>();
   }
   running_ = true;
   stop_ = false;
-  thread_ = std::thread(&AudioEngine::Run, this, settings, &sink, std::move(capture));
+  thread_.Start("tw-engine",
+                [this, settings, sink = &sink, capture = std::move(capture)]() mutable {
+                  Run(settings, sink, std::move(capture));
+                });
   return Result::Ok();
 }
 
@@ -53,7 +51,7 @@ void AudioEngine::Stop() {
 }
 
 void AudioEngine::Post(std::function<void()> fn) {
-  QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+  back_.Post(std::move(fn));
 }
 
 bool AudioEngine::WaitUntil(std::chrono::steady_clock::time_point at) {
@@ -196,9 +194,7 @@ void AudioEngine::Run(const EngineSettings& settings, AsfStreamSink* sink,
   source_.SetItemChanged({});
   source_.SetTrackFailed({});
   Post([this] {
-    if (thread_.joinable()) {
-      thread_.join();
-    }
+    thread_.Join();
     running_ = false;
     emit Finished();
   });

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/Result.h"
 #include "platform/audio/AsfStreamSink.h"
@@ -21,6 +20,8 @@
 #include "platform/audio/RealTimeMixer.h"
 #include "platform/audio/StreamAttributes.h"
 #include "platform/audio/WmaFormatTable.h"
+#include "platform/system/MainThreadWake.h"
+#include "platform/system/WorkerThread.h"
 
 namespace tw {
 
@@ -118,7 +119,8 @@ class AudioEngine : public QObject {
   ProgramSwitch program_;
   RealTimeMixer mixer_;
   Mp3Stream mp3_;
-  std::thread thread_;
+  MainThreadWake back_;  // the engine thread's events reach this thread through it
+  WorkerThread thread_;
   std::atomic<bool> running_{false};
   std::atomic<bool> stop_{false};
   std::mutex waitMutex_;

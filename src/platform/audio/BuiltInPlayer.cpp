@@ -103,7 +103,8 @@ void BuiltInPlayer::Run(const PlayerSource& source) {
   heard_ = std::make_shared<Heard>();
   heard_->control->gain = Gain(volume_);
   heardTimer_->start();
-  thread_ = std::thread([this, run, generation, heard = heard_] { Play(run, generation, heard); });
+  thread_.Start("tw-player",
+                [this, run, generation, heard = heard_] { Play(run, generation, heard); });
 }
 
 void BuiltInPlayer::Stop() {
@@ -117,9 +118,7 @@ void BuiltInPlayer::Join() {
     stop_ = true;
   }
   pauseWake_.notify_all();
-  if (thread_.joinable()) {
-    thread_.join();
-  }
+  thread_.Join();
   running_ = false;
   paused_ = false;
   heard_.reset();
@@ -150,14 +149,11 @@ void BuiltInPlayer::Resume() {
 }
 
 void BuiltInPlayer::Post(int generation, std::function<void()> report) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, generation, report = std::move(report)] {
-        if (generation == generation_) {
-          report();
-        }
-      },
-      Qt::QueuedConnection);
+  back_.Post([this, generation, report = std::move(report)] {
+    if (generation == generation_) {
+      report();
+    }
+  });
 }
 
 void BuiltInPlayer::Play(const RunSettings& run, int generation, std::shared_ptr<Heard> heard) {

@@ -7,11 +7,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/PlaybackOutput.h"
 #include "platform/audio/PortAudioPlayback.h"
+#include "platform/system/MainThreadWake.h"
+#include "platform/system/WorkerThread.h"
 
 class QTimer;
 
@@ -112,7 +113,8 @@ class BuiltInPlayer : public QObject {
   void EmitHeard();
 
   OutputFactory factory_;
-  std::thread thread_;
+  MainThreadWake back_;  // the run's reports reach this thread through it
+  WorkerThread thread_;
   std::atomic<bool> running_{false};
   std::atomic<bool> paused_{false};
   std::atomic<bool> stop_{false};

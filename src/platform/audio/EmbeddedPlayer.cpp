@@ -144,12 +144,7 @@ Result EmbeddedPlayer::Init() {
   mpv_observe_property(handle, 0, "pause", MPV_FORMAT_FLAG);
   mpv_observe_property(handle, 0, "idle-active", MPV_FORMAT_FLAG);
   mpv_set_wakeup_callback(
-      handle,
-      [](void* self) {
-        QMetaObject::invokeMethod(static_cast<EmbeddedPlayer*>(self), &EmbeddedPlayer::ReadEvents,
-                                  Qt::QueuedConnection);
-      },
-      this);
+      handle, [](void* self) { static_cast<EmbeddedPlayer*>(self)->events_.Wake(); }, this);
   return Result::Ok();
 }
 

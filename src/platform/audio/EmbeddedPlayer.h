@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/Result.h"
+#include "platform/system/MainThreadWake.h"
 
 class QTimer;
 struct mpv_handle;
@@ -73,6 +74,8 @@ class EmbeddedPlayer : public QObject {
   struct Destroyer {
     void operator()(mpv_handle* handle) const;
   };
+  // The player's threads tell of new events through it; it outlives the handle.
+  MainThreadWake events_{[this] { ReadEvents(); }};
   std::unique_ptr<mpv_handle, Destroyer> mpv_;
   QString audioOutput_;
   QString videoOutput_;

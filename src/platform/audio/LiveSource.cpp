@@ -8,7 +8,6 @@
 
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/LevelMeter.h"
-#include "platform/system/ThreadName.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -31,9 +30,7 @@ LiveSource::LiveSource(AudioContainer container)
 
 LiveSource::~LiveSource() {
   Abort();
-  if (thread_.joinable()) {
-    thread_.join();
-  }
+  thread_.Join();
 }
 
 qsizetype LiveSource::Room() const {
@@ -131,7 +128,7 @@ void LiveSource::Begin(AudioFormat format) {
   format_ = format;
   ring_ = std::make_unique<SpscRing<float>>(std::size_t(format.sampleRate) * kRingMs / 1000 *
                                             std::size_t(format.channels));
-  thread_ = std::thread(&LiveSource::Decode, this);
+  thread_.Start("tw-live", [this] { Decode(); });
 }
 
 bool LiveSource::Begun() const {
@@ -189,7 +186,6 @@ int LiveSource::ReadBytes(unsigned char* to, int size) {
 }
 
 void LiveSource::Decode() {
-  ThreadName::SetCurrent("tw-live");
   AudioDecoder decoder;
   const Result opened = decoder.OpenReader(
       [this](unsigned char* to, int size) { return ReadBytes(to, size); }, container_, format_);

@@ -6,11 +6,11 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/SpscRing.h"
+#include "platform/system/WorkerThread.h"
 
 namespace tw {
 
@@ -101,7 +101,7 @@ class LiveSource {
 
   AudioFormat format_;
   std::unique_ptr<SpscRing<float>> ring_;
-  std::thread thread_;
+  WorkerThread thread_;  // last: joined before the state it uses goes
   std::atomic<bool> decodingDone_{false};
   std::atomic<bool> ended_{false};
   std::atomic<int> level_{0};

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <thread>
 
 #include "platform/audio/Mp3Encoder.h"
 #include "platform/audio/Mp3FrameSplitter.h"
@@ -81,7 +82,7 @@ void Mp3Stream::Begin(AudioFormat format, bool waitForRoom) {
   const size_t frames = size_t(std::max(format.sampleRate, 1)) * kRingSeconds;
   ring_ = std::make_unique<SpscRing<float>>(frames * size_t(std::max(format.channels, 1)));
   ending_ = false;
-  thread_ = std::thread(&Mp3Stream::Work, this);
+  thread_.Start("tw-mp3", [this] { Work(); });
 }
 
 void Mp3Stream::Push(const float* interleaved, int frames) {
@@ -104,7 +105,7 @@ void Mp3Stream::Push(const float* interleaved, int frames) {
 }
 
 void Mp3Stream::End() {
-  if (!thread_.joinable()) {
+  if (!thread_.Started()) {
     return;
   }
   {
@@ -112,7 +113,7 @@ void Mp3Stream::End() {
     ending_ = true;
   }
   wake_.notify_one();
-  thread_.join();
+  thread_.Join();
   ring_.reset();
   wanted_ = false;
 }

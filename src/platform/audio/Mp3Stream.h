@@ -5,12 +5,12 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/Mp3StreamSink.h"
 #include "platform/audio/SpscRing.h"
+#include "platform/system/WorkerThread.h"
 
 namespace tw {
 
@@ -95,7 +95,7 @@ class Mp3Stream {
   AudioFormat format_;  // of the run: set by Begin before the thread starts
   bool waitForRoom_ = false;
   std::unique_ptr<SpscRing<float>> ring_;
-  std::thread thread_;
+  WorkerThread thread_;
   std::mutex wakeMutex_;
   std::condition_variable wake_;
   std::atomic<bool> ending_{false};

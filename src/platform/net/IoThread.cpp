@@ -35,15 +35,15 @@ IoThread::IoThread(std::atomic<qint64>& unsentTotal, qint64 unsentTotalLimit,
       unsentTotalLimit_(unsentTotalLimit),
       wake_(std::move(wake)),
       loop_(kReadyPerWait) {
-  thread_ = std::thread([this] { Run(); });
+  thread_.Start("tw-io", [this] { Run(); });
 }
 
 IoThread::~IoThread() {
-  if (thread_.joinable()) {
+  if (thread_.Started()) {
     IoCommand finish;
     finish.kind = IoCommand::Kind::Finish;
     Post(std::move(finish));
-    thread_.join();
+    thread_.Join();
   }
 }
 
@@ -73,9 +73,7 @@ std::vector<IoEvent> IoThread::TakeEvents() {
 }
 
 void IoThread::Join() {
-  if (thread_.joinable()) {
-    thread_.join();
-  }
+  thread_.Join();
 }
 
 void IoThread::Emit(IoEvent event) {

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "platform/net/IoConnection.h"
 #include "platform/net/IoSocket.h"
 #include "platform/net/SocketIo.h"
+#include "platform/system/WorkerThread.h"
 
 namespace tw {
 
@@ -127,7 +127,7 @@ class IoThread {
   std::unordered_set<quint64> closing_;  // the sockets with a deadline
   bool finishing_ = false;
   Clock::time_point finishBy_;
-  std::thread thread_;
+  WorkerThread thread_;
 };
 
 }  // namespace tw

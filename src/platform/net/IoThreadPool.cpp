@@ -8,8 +8,8 @@
 
 #include "platform/net/IoSocket.h"
 #include "platform/net/IoThread.h"
-#include "platform/net/MainThreadWake.h"
 #include "platform/net/SocketIo.h"
+#include "platform/system/MainThreadWake.h"
 
 namespace tw {
 namespace {

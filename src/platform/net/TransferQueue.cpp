@@ -23,8 +23,7 @@ void TransferQueue::Post(Job job, Done done) {
       [this, job = std::move(job), done = std::move(done)] {
         const Result result = job(cancel_);
         // Delivered on the owner's thread; dropped with the queue if it is gone by then.
-        QMetaObject::invokeMethod(
-            this, [done, result] { done(result); }, Qt::QueuedConnection);
+        back_.Post([done, result] { done(result); });
       },
       Qt::QueuedConnection);
 }

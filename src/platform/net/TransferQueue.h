@@ -6,13 +6,14 @@
 #include <functional>
 
 #include "platform/Result.h"
+#include "platform/system/MainThreadWake.h"
 
 namespace tw {
 
 // Runs blocking network exchanges one after another on a thread of its own and hands each
-// result back, as a queued call, on the thread that owns the queue. Post and the done calls
-// belong to the owner's thread; jobs run on the worker and must touch nothing of the owner.
-// Destroying the queue raises the cancel flag (libcurl aborts within its progress tick),
+// result back, posted through its MainThreadWake, on the thread that owns the queue. Post and the
+// done calls belong to the owner's thread; jobs run on the worker and must touch nothing of the
+// owner. Destroying the queue raises the cancel flag (libcurl aborts within its progress tick),
 // waits for the running job and drops the results not yet delivered.
 class TransferQueue : public QObject {
   Q_OBJECT
@@ -26,6 +27,7 @@ class TransferQueue : public QObject {
   void Post(Job job, Done done);
 
  private:
+  MainThreadWake back_;  // the jobs' results reach the owner's thread through it
   QThread thread_;
   QObject* worker_;  // lives on thread_, deleted when it ends
   std::atomic<bool> cancel_{false};

@@ -1,7 +1,6 @@
 #include "shell/settings/RemoteSettingsPage.h"
 
 #include <QGroupBox>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -18,17 +17,17 @@ RemoteSettingsPage::RemoteSettingsPage(StationSettings& settings, RemoteControl&
     : QWidget(parent) {
   auto& icq = settings.ICQ;
   FormBuilder form(this);
-  QWidget* account = form.Group(u"Настройки ICQ"_s);
+  form.Group(u"Настройки ICQ"_s);
   form.Line("sEdit11", u"UIN:"_s, icq.UIN);
   QLineEdit* password = form.Line("sEdit13", u"Пароль:"_s, icq.Password);
   password->setEchoMode(QLineEdit::Password);
   password->setStyleSheet(u"QLineEdit { lineedit-password-character: 42; }"_s);  // "*"
   form.Line("AdmUINEdit", u"Admin ICQ:"_s, icq.AdminUIN);
   // The account edited above reaches the client only through this button (or a restart).
-  auto* apply = new QPushButton(u"Применить"_s, account);
+  auto* apply = new QPushButton(u"Применить"_s);
   apply->setObjectName(u"sBitBtn21"_s);
   connect(apply, &QPushButton::clicked, this, [&remote] { remote.Apply(); });
-  account->layout()->addWidget(apply);
+  form.Row(QString(), apply);
   form.Group(u"Команды"_s);
   form.Line("sEdit21", u"Вызов справки:"_s, icq.Chelp);
   form.Line("sEdit15", u"Старт радио:"_s, icq.Cstart);

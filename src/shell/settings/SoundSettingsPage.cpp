@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <algorithm>
 #include <cstdlib>
 
 #include "broadcast/LocalPlayers.h"
@@ -24,7 +25,8 @@ using namespace Qt::StringLiterals;
 namespace tw {
 namespace {
 
-// A device number and, below it, the name of that device; the number's range follows the list.
+// A device number and, below it in the field column, the name of that device; the number's
+// range follows the list.
 void DeviceRow(FormBuilder& form, const char* spinName, const QString& caption,
                const char* labelName, Observable<int>& device, Observable<QStringList>& devices,
                Observable<QString>& deviceName, const QString& withoutCard) {
@@ -32,13 +34,16 @@ void DeviceRow(FormBuilder& form, const char* spinName, const QString& caption,
   Follow<QStringList>(spin, devices, [spin](const QStringList& list) {
     spin->setMaximum(std::max(0, int(list.size()) - 1));
   });
-  QLabel* name = form.Note(QString());
+  auto* name = new QLabel;
   name->setObjectName(QString::fromLatin1(labelName));
+  form.Row(QString(), name);
   BindText(name, deviceName);
   // The stand-in device alone means the machine has no sound card: say so beside it.
-  QLabel* noCard = form.Note(withoutCard);
+  auto* noCard = new QLabel(withoutCard);
   noCard->setObjectName(QString::fromLatin1(labelName) + u"NoCard"_s);
   noCard->setWordWrap(true);
+  noCard->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);  // wraps at the cap
+  form.Row(QString(), noCard);
   Follow<QStringList>(noCard, devices, [noCard](const QStringList& list) {
     noCard->setVisible(list == QStringList{QString::fromUtf16(PortAudioCapture::kNullDeviceName)});
   });
@@ -61,8 +66,10 @@ void QualityGroup(FormBuilder& form, Monitor& monitor) {
       {"Button13b", u"Buffering Time:", "sEdit1", Monitor::kBufferingTime},
   };
   QGroupBox* group = form.Group(u"Качество звука встроенных проигрывателей"_s);
+  QList<QPushButton*> buttons;
   for (const Row& row : kRows) {
     auto* button = new QPushButton(QString::fromUtf16(row.caption), group);
+    buttons << button;
     button->setObjectName(QString::fromLatin1(row.button));
     auto* field = new QLineEdit(group);
     field->setObjectName(QString::fromLatin1(row.field));
@@ -76,6 +83,14 @@ void QualityGroup(FormBuilder& form, Monitor& monitor) {
     layout->addWidget(button);
     layout->addWidget(field, 1);
     form.Row(line);
+  }
+  // One width for the column of buttons, so their fields start in one line.
+  int width = 0;
+  for (QPushButton* button : buttons) {
+    width = std::max(width, button->sizeHint().width());
+  }
+  for (QPushButton* button : buttons) {
+    button->setMinimumWidth(width);
   }
 }
 

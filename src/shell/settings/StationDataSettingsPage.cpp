@@ -1,6 +1,5 @@
 #include "shell/settings/StationDataSettingsPage.h"
 
-#include <QLayout>
 #include <QPushButton>
 
 #include "broadcast/RadioControl.h"
@@ -24,9 +23,9 @@ StationDataSettingsPage::StationDataSettingsPage(Station& station, QWidget* pare
   form.Line("Edit9", u"Ссылка:"_s, radio.RadioLink);
   form.Line("Edit7", u"Версия станции:"_s, radio.RadioVersion);
   form.Check("CheckBox62", u"Доступно голосование"_s, station.Actions().Options.VotingAvailable);
-  auto* update = new QPushButton(u"Обновить данные"_s, this);
+  auto* update = new QPushButton(u"Обновить данные"_s);
   update->setObjectName(u"ButtonUpdateStationData"_s);
-  layout()->addWidget(update);
+  form.Row(QString(), update);
   connect(update, &QPushButton::clicked, this, [&station] { station.Radio().UpdateStationData(); });
   form.Check("CheckBox13", u"Отправлять данные радиостанции слушателям"_s,
              settings.General.SendInfoRadio);

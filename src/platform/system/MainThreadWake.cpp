@@ -1,8 +1,9 @@
-#include "platform/net/MainThreadWake.h"
+#include "platform/system/MainThreadWake.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <QPointer>
 #include <QSocketNotifier>
 #include <cstdint>
 
@@ -28,10 +29,36 @@ void MainThreadWake::Wake() {
   [[maybe_unused]] const ssize_t written = ::write(fd_, &one, sizeof one);
 }
 
+void MainThreadWake::Post(std::function<void()> call) {
+  bool first = false;
+  {
+    std::lock_guard lock(callsMutex_);
+    first = calls_.empty();
+    calls_.push_back(std::move(call));
+  }
+  if (first) {
+    Wake();  // a turn that is due takes the later calls too
+  }
+}
+
 void MainThreadWake::Activated() {
   std::uint64_t count = 0;
   [[maybe_unused]] const ssize_t got = ::read(fd_, &count, sizeof count);
-  handler_();
+  std::deque<std::function<void()>> calls;
+  {
+    std::lock_guard lock(callsMutex_);
+    calls.swap(calls_);
+  }
+  const QPointer<MainThreadWake> self(this);
+  for (std::function<void()>& call : calls) {
+    call();
+    if (!self) {
+      return;  // a call destroyed its owner, and the rest went with it
+    }
+  }
+  if (handler_) {
+    handler_();
+  }
 }
 
 }  // namespace tw
