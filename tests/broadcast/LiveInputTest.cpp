@@ -110,10 +110,13 @@ class LiveInputTest : public test::RadioFixture {
                                         const QString& muxer, const QString& credentials) {
     auto p = std::make_unique<QProcess>();
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->start(u"ffmpeg"_s,
-             {u"-v"_s, u"error"_s, u"-re"_s, u"-i"_s, file, u"-c"_s, u"copy"_s, u"-content_type"_s,
-              type, u"-f"_s, muxer, u"-page_duration"_s, u"200000"_s,
-              u"icecast://%1@127.0.0.1:%2/live"_s.arg(credentials).arg(Port())});
+    QStringList args = {u"-v"_s,   u"error"_s,         u"-re"_s, u"-i"_s, file, u"-c"_s,
+                        u"copy"_s, u"-content_type"_s, type,     u"-f"_s, muxer};
+    if (muxer == u"ogg"_s) {
+      args << u"-page_duration"_s << u"200000"_s;
+    }
+    args << u"icecast://%1@127.0.0.1:%2/live"_s.arg(credentials).arg(Port());
+    p->start(u"ffmpeg"_s, args);
     return p;
   }
   // What an MP3 listener that comes now hears within `ms` (its burst and what follows).
@@ -168,8 +171,13 @@ TEST_F(LiveInputTest, SourceTakesTheAirAndThePlaylistComesBack) {
     const char16_t* muxer;
   } cases[] = {
       {u"live.mp3", {u"-c:a"_s, u"libmp3lame"_s, u"-b:a"_s, u"128k"_s}, u"audio/mpeg", u"mp3"},
-      {u"live.ogg", {u"-c:a"_s, u"libvorbis"_s}, u"audio/ogg", u"ogg"},
+      {u"live.ogg",
+       {u"-c:a"_s, u"libvorbis"_s, u"-metadata"_s, u"artist=Anna"_s, u"-metadata"_s,
+        u"title=Утро"_s},
+       u"audio/ogg",
+       u"ogg"},
       {u"live.opus", {u"-c:a"_s, u"libopus"_s, u"-f"_s, u"ogg"_s}, u"audio/ogg", u"ogg"},
+      {u"live.aac", {u"-c:a"_s, u"aac"_s, u"-f"_s, u"adts"_s}, u"audio/aac", u"adts"},
   };
   StartRadio();
   for (const Case& c : cases) {
@@ -186,6 +194,10 @@ TEST_F(LiveInputTest, SourceTakesTheAirAndThePlaylistComesBack) {
     WaitUntil([&] { return sinceLive.elapsed() >= 1500; }, 3000);
     EXPECT_TRUE(HearsLive(ListenMp3(500)));
     EXPECT_TRUE(HearsLive(ListenMmsh(kPrerollSeconds + 0.5)));
+    if (QString::fromUtf16(c.file) == u"live.ogg"_s) {
+      // The stream's own tags are the show's title.
+      EXPECT_EQ(station_->Live().LiveTitle.Get(), u"Anna - Утро"_s);
+    }
 
     ASSERT_TRUE(WaitUntil([&] { return source->state() == QProcess::NotRunning; }, 15000));
     EXPECT_EQ(source->exitCode(), 0);
@@ -273,6 +285,24 @@ TEST_F(LiveInputTest, RecordsTheShowToAFileOfItsLength) {
   EXPECT_TRUE(probe.readAllStandardError().isEmpty());
   EXPECT_NEAR(probe.readAllStandardOutput().trimmed().toDouble(), seconds, 1.0);
   EXPECT_EQ(QDir(dir_.path() + u"/shows"_s).entryList(QDir::Files).size(), 1);
+}
+
+// A presenter who falls silent for the dead-air time hands the air back to the playlist.
+TEST_F(LiveInputTest, SilenceForTheDeadAirTimeHandsTheAirBack) {
+  station_->Live().DeadAirSeconds.Set(2);
+  const QString silence = dir_.path() + u"/silence.mp3"_s;
+  Run(u"ffmpeg"_s,
+      {u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s, u"anullsrc=r=44100:cl=stereo"_s, u"-t"_s,
+       u"8"_s, u"-c:a"_s, u"libmp3lame"_s, u"-y"_s, silence});
+  StartRadio();
+  auto source = StartSource(silence, u"audio/mpeg"_s, u"mp3"_s, u"anna:secret"_s);
+  ASSERT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get() == u"anna"_s; }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get().isEmpty(); }, 5000));
+  EXPECT_TRUE(HasLine(u"Прямой эфир: anna молчит 2 с, эфир возвращен плейлисту"_s));
+  EXPECT_TRUE(WaitUntil([&] { return HasLine(u"Прямой эфир: anna отключен"_s); }));
+  EXPECT_TRUE(PlaylistComesBack());
+  source->kill();
+  source->waitForFinished(5000);
 }
 
 // A source that dies inside a frame, or sends what is no audio at all, ends its show; the

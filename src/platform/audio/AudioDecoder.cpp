@@ -80,6 +80,7 @@ struct AudioDecoder::Impl {
   int stream = -1;
   bool decoderDrained = false;  // the decoder was sent its end
   bool swrDrained = false;
+  bool titleTaken = false;  // TakeStreamTitle has looked once
 };
 
 AudioDecoder::AudioDecoder() = default;
@@ -143,8 +144,10 @@ bool AudioDecoder::TakeStreamTitle(QString* title) {
   }
   AVFormatContext* f = impl_->input.get();
   AVStream* st = f->streams[impl_->stream];
-  const bool changed = (f->event_flags & AVFMT_EVENT_FLAG_METADATA_UPDATED) ||
+  // The tags read with the stream's head count as a change too, the first time.
+  const bool changed = !impl_->titleTaken || (f->event_flags & AVFMT_EVENT_FLAG_METADATA_UPDATED) ||
                        (st->event_flags & AVSTREAM_EVENT_FLAG_METADATA_UPDATED);
+  impl_->titleTaken = true;
   f->event_flags &= ~AVFMT_EVENT_FLAG_METADATA_UPDATED;
   st->event_flags &= ~AVSTREAM_EVENT_FLAG_METADATA_UPDATED;
   if (!changed) {
