@@ -23,7 +23,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "CpuSeconds.h"
+#include "ChildCpu.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/NullCapture.h"
 #include "support/LockedPlayerList.h"
@@ -31,28 +31,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class CountingSink : public tw::AsfStreamSink {
- public:
-  void StartSession(const QByteArray& header, int, int) override { bytes += header.size(); }
-  void Packet(const QByteArray& packet, qint64) override { bytes += packet.size(); }
-  void EndSession() override {}
-  std::atomic<long long> bytes{0};
-};
-
-// One child process to its end; its CPU seconds (user + system), or a negative number when it
-// failed.
-double ChildCpu(const QString& program, const QStringList& args) {
-  const double before = CpuSeconds(RUSAGE_CHILDREN);
-  QProcess p;
-  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  p.setStandardOutputFile(QProcess::nullDevice());
-  p.start(program, args);
-  if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    return -1;
-  }
-  return CpuSeconds(RUSAGE_CHILDREN) - before;
-}
 
 bool Run(const QStringList& args) {
   return ChildCpu(u"ffmpeg"_s, args) >= 0;

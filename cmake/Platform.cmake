@@ -44,3 +44,6 @@ target_link_libraries(tw_platform PRIVATE PkgConfig::MPV)
 # The Icecast source connection (libshout, kept inside platform/net).
 pkg_check_modules(SHOUT REQUIRED IMPORTED_TARGET shout)
 target_link_libraries(tw_platform PRIVATE PkgConfig::SHOUT)
+# HTTPS on the radio port (OpenSSL, kept inside platform/net).
+pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET libssl libcrypto)
+target_link_libraries(tw_platform PRIVATE PkgConfig::OPENSSL)

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <memory>
 
+#include "broadcast/RadioControl.h"
 #include "platform/system/SignalWatcher.h"
 #include "platform/system/StationFolder.h"
 #include "platform/text/TextToInt.h"
@@ -46,6 +47,8 @@ int RunHeadless(QCoreApplication& app, const tw::StationOptions& options) {
     app.quit();
   };
   QObject::connect(&watcher, &tw::SignalWatcher::TerminationRequested, &app, stop);
+  QObject::connect(&watcher, &tw::SignalWatcher::ReloadRequested, &app,
+                   [&] { station.Radio().ReloadCertificate(); });
   QObject::connect(&station, &tw::Station::ExitRequested, &app, stop);
   station.Start();
   // One line on standard output tells a supervisor (or a test) that the station is up.
@@ -72,6 +75,8 @@ int RunWindow(QApplication& app, const tw::StationOptions& options) {
   tw::SignalWatcher watcher;
   QObject::connect(&watcher, &tw::SignalWatcher::TerminationRequested, &window,
                    [&] { window.close(); });
+  QObject::connect(&watcher, &tw::SignalWatcher::ReloadRequested, &window,
+                   [&] { station.Radio().ReloadCertificate(); });
   station.Start();
   window.show();
   const int rc = app.exec();

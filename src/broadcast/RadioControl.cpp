@@ -6,6 +6,7 @@
 #include "broadcast/Broadcast.h"
 #include "broadcast/IcecastRelay.h"
 #include "broadcast/Microphone.h"
+#include "broadcast/SecurePortCertificate.h"
 #include "broadcast/StationStatusPublisher.h"
 #include "broadcast/TrackSequencer.h"
 #include "broadcast/Watchdog.h"
@@ -100,6 +101,7 @@ RadioControl::RadioControl(StationSettings& settings, const InstallationSettings
                                     installation.AdminAddresses);
   connect(output_.get(), &RadioPortOutput::Refused, this,
           [this](const QString& line) { report_.AddAlways(line); });
+  certificate_ = std::make_unique<SecurePortCertificate>(installation, report_, *output_);
   listeners_.SetTrackSource(
       [this] { return Playing() ? sequencer_->CurrentTrack() : NowPlayingTrack{}; });
   // The listener limit reaches the stream server when the radio next starts.
@@ -127,6 +129,10 @@ void RadioControl::ShowTrackTitles() {
 
 void RadioControl::SetLiveGate(LiveGate* gate) {
   output_->SetLiveGate(gate);
+}
+
+void RadioControl::ReloadCertificate() {
+  certificate_->Reload();
 }
 
 const StreamOutput& RadioControl::Output() const {

@@ -25,6 +25,7 @@ class OperatorPrompt;
 class Playlist;
 class Publication;
 class RadioPortOutput;
+class SecurePortCertificate;
 class StreamOutput;
 class StationFiles;
 class StationSettings;
@@ -56,6 +57,8 @@ class RadioControl : public QObject, public TrackCommands {
   void StartRadio();
   // Button2, "Остановить", tray "Остановить"; the close step, remote control.
   void StopRadio();
+  // The station's reload request (SIGHUP): reads the HTTPS certificate again.
+  void ReloadCertificate();
   // The track commands as the listeners' requests and the remote control call them.
   void NextTrack() override;
   void PreviousTrack() override;
@@ -131,6 +134,7 @@ class RadioControl : public QObject, public TrackCommands {
   News& news_;
   Publication& publication_;
   std::unique_ptr<RadioPortOutput> output_;
+  std::unique_ptr<SecurePortCertificate> certificate_;
   std::unique_ptr<Broadcast> broadcast_;  // after the output it uses
   std::unique_ptr<tw::Microphone> microphone_;
   std::unique_ptr<TrackSequencer> sequencer_;

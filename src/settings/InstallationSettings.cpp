@@ -1,5 +1,6 @@
 #include "settings/InstallationSettings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -30,6 +31,18 @@ void ReadPublication(const IniFile& ini, InstallationSettings& s) {
   }
   s.NotifyHost = ini.ReadString(section, u"NotifyHost", s.NotifyHost);
   s.CheckNumberFactor = ini.ReadInteger(section, u"CheckNumberFactor", s.CheckNumberFactor);
+}
+
+void ReadTls(const IniFile& ini, const QDir& folder, InstallationSettings& s) {
+  const QString section = QStringLiteral("Tls");
+  const int port = ini.ReadInteger(section, u"Port", s.TlsPort);
+  s.TlsPort = port >= 1 && port <= 65535 ? port : 0;
+  const auto file = [&](const char16_t* key, const QString& fallback) {
+    const QString name = ini.ReadString(section, key, fallback).trimmed();
+    return name.isEmpty() ? name : QDir::cleanPath(folder.absoluteFilePath(name));
+  };
+  s.TlsCertificate = file(u"Certificate", s.TlsCertificate);
+  s.TlsKey = file(u"Key", s.TlsKey);
 }
 
 }  // namespace
@@ -70,6 +83,7 @@ InstallationSettings InstallationSettings::LoadFrom(const QStringList& candidate
     s.RemoteTls = ini.ReadInteger(remote, u"Tls", s.RemoteTls ? 1 : 0) != 0;
     s.RemoteLoginMethod = ini.ReadString(remote, u"LoginMethod", s.RemoteLoginMethod);
     ReadPublication(ini, s);
+    ReadTls(ini, QFileInfo(path).absoluteDir(), s);
     break;
   }
   return s;

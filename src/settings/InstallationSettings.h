@@ -55,6 +55,14 @@ class InstallationSettings {
   bool RemoteTls = false;
   QString RemoteLoginMethod = QStringLiteral("md5");
 
+  // Section [Tls]: the port that also serves the radio port's web answers and streams over
+  // HTTPS (Port; none by default, and none outside 1..65535), and the PEM files of its
+  // certificate chain and private key (Certificate, Key; a relative path is taken from the
+  // folder of the installation.ini that names it).
+  int TlsPort = 0;
+  QString TlsCertificate;
+  QString TlsKey;
+
   // Section [Publication]: the two built-in FTP accounts (no host: publishing with that
   // account fails and says so), the default account's own folder at the server's root, the
   // number in the main-station marker's name, the four connection-check pages ("Default",

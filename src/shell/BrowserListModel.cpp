@@ -1,14 +1,11 @@
 #include "shell/BrowserListModel.h"
 
-#include <QFileInfo>
-#include <QFileSystemModel>
-#include <QLocale>
-
 #include "platform/system/FileSystemEdits.h"
+#include "shell/FolderEntriesModel.h"
 
 namespace tw {
 
-BrowserListModel::BrowserListModel(QFileSystemModel* files, QObject* parent)
+BrowserListModel::BrowserListModel(FolderEntriesModel* files, QObject* parent)
     : QSortFilterProxyModel(parent), files_(files) {
   setSourceModel(files);
   setSortCaseSensitivity(Qt::CaseInsensitive);
@@ -19,11 +16,11 @@ BrowserListModel::BrowserListModel(QFileSystemModel* files, QObject* parent)
 }
 
 QString BrowserListModel::FilePath(const QModelIndex& index) const {
-  return index.isValid() ? files_->filePath(mapToSource(index)) : QString();
+  return files_->FilePath(mapToSource(index));
 }
 
 QModelIndex BrowserListModel::IndexOf(const QString& path) const {
-  return mapFromSource(files_->index(path));
+  return mapFromSource(files_->IndexOf(path));
 }
 
 void BrowserListModel::Hide(const QStringList& paths) {
@@ -44,8 +41,8 @@ bool BrowserListModel::setData(const QModelIndex& index, const QVariant& value, 
   }
   const QString name = value.toString();
   const QModelIndex source = mapToSource(index);
-  const QString from = files_->filePath(source);
-  if (name.isEmpty() || name == files_->fileName(source)) {
+  const QString from = files_->FilePath(source);
+  if (name.isEmpty() || name == files_->FileName(source)) {
     return false;
   }
   if (name.contains(u'/')) {
@@ -58,26 +55,8 @@ bool BrowserListModel::setData(const QModelIndex& index, const QVariant& value, 
     emit RenameRefused(name, renamed.error());
     return false;
   }
-  return true;  // the model's watcher shows the new name
-}
-
-QVariant BrowserListModel::data(const QModelIndex& index, int role) const {
-  constexpr int kSize = 1;
-  constexpr int kDate = 3;
-  if (role != Qt::DisplayRole || (index.column() != kSize && index.column() != kDate)) {
-    return QSortFilterProxyModel::data(index, role);
-  }
-  const QFileInfo info = files_->fileInfo(mapToSource(index));
-  const QLocale russian(QLocale::Russian, QLocale::Russia);
-  if (index.column() == kDate) {
-    return russian.toString(info.lastModified(), QStringLiteral("dd.MM.yyyy hh:mm"));
-  }
-  if (info.isDir()) {
-    return QString();
-  }
-  // As a file manager counts: whole kilobytes, rounded up, a non-empty file at least one.
-  const qint64 kilobytes = (info.size() + 1023) / 1024;
-  return QString(russian.toString(kilobytes) + QStringLiteral(" КБ"));
+  files_->Reload();  // at once, not when the watcher sees it
+  return true;
 }
 
 QVariant BrowserListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -92,20 +71,20 @@ QVariant BrowserListModel::headerData(int section, Qt::Orientation orientation, 
 
 bool BrowserListModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
   if (!hidden_.isEmpty() &&
-      hidden_.contains(files_->filePath(files_->index(sourceRow, 0, sourceParent)))) {
+      hidden_.contains(files_->FilePath(files_->index(sourceRow, 0, sourceParent)))) {
     return false;
   }
   return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
 }
 
 bool BrowserListModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-  const bool leftFolder = files_->isDir(left);
-  const bool rightFolder = files_->isDir(right);
+  const bool leftFolder = files_->IsFolder(left);
+  const bool rightFolder = files_->IsFolder(right);
   if (leftFolder != rightFolder) {
     return leftFolder;
   }
   if (left.column() == 0) {
-    return QString::compare(files_->fileName(left), files_->fileName(right), Qt::CaseInsensitive) <
+    return QString::compare(files_->FileName(left), files_->FileName(right), Qt::CaseInsensitive) <
            0;
   }
   return QSortFilterProxyModel::lessThan(left, right);

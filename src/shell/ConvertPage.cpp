@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "convert/Mp3Converter.h"
+#include "platform/system/LocalPath.h"
 #include "shell/Binding.h"
 
 using namespace Qt::StringLiterals;
@@ -25,7 +26,7 @@ namespace {
 constexpr int kMaxPathChars = 4096;
 
 void OpenPath(const QString& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  QDesktopServices::openUrl(LocalPath::FileUrl(path));
 }
 
 }  // namespace

@@ -28,11 +28,13 @@
 #include "broadcast/Preview.h"
 #include "files/NewFolderName.h"
 #include "platform/system/FileSystemEdits.h"
+#include "platform/system/LocalPath.h"
 #include "playlist/Playlist.h"
 #include "shell/Binding.h"
 #include "shell/BrowserIcons.h"
 #include "shell/BrowserListModel.h"
 #include "shell/CommandIcons.h"
+#include "shell/FolderEntriesModel.h"
 #include "shell/OpenWithMenu.h"
 #include "shell/SystemOpener.h"
 #include "station/Station.h"
@@ -72,14 +74,11 @@ FileBrowserPage::FileBrowserPage(Station& station, QWidget* parent)
   folders_ = new QFileSystemModel(this);
   folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   folders_->setRootPath(u"/"_s);
-  files_ = new QFileSystemModel(this);
   // One provider for every model, alive as long as the program: a model keeps a pointer to it.
   static BrowserIcons icons;
-  files_->setIconProvider(&icons);
   folders_->setIconProvider(&icons);
-  files_->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot);
-  files_->setNameFilterDisables(false);
-  files_->setReadOnly(false);  // names are edited in place
+  // The list is read by the platform, so a name in another code page keeps its bytes.
+  files_ = new FolderEntriesModel(icons, this);
   list_ = new BrowserListModel(files_, this);
   connect(list_, &BrowserListModel::RenameRefused, this,
           [this](const QString& name, const QString& reason) {
@@ -286,7 +285,7 @@ void FileBrowserPage::FillLocations() {
 
 void FileBrowserPage::ShowFolder(const QString& path) {
   const QString folder = QDir::cleanPath(path);
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+  if (folder.isEmpty() || !LocalPath::IsFolder(folder)) {
     path_->setEditText(folder_);
     return;
   }
@@ -294,10 +293,7 @@ void FileBrowserPage::ShowFolder(const QString& path) {
     return;
   }
   folder_ = folder;
-  files_->setRootPath(folder);
-  const QModelIndex root = list_->IndexOf(folder);
-  table_->setRootIndex(root);
-  icons_->setRootIndex(root);
+  files_->SetFolder(folder);
   selection_->clear();
   {
     const QSignalBlocker blocker(tree_->selectionModel());
@@ -370,22 +366,20 @@ void FileBrowserPage::RemoveFromList() {
 void FileBrowserPage::Refresh() {
   list_->ShowAll();
   // A fresh look at the folder: the model drops what it knows of it and reads it again.
-  const QString folder = folder_;
-  folder_.clear();
-  files_->setRootPath(QString());
-  ShowFolder(folder);
+  files_->Reload();
 }
 
 void FileBrowserPage::Up() {
-  QDir folder(folder_);
-  if (folder.cdUp()) {
-    ShowFolder(folder.absolutePath());
+  // By the text alone: Qt cannot name a parent whose name is in another code page.
+  const qsizetype slash = folder_.lastIndexOf(u'/');
+  if (folder_ != u"/"_s && slash >= 0) {
+    ShowFolder(slash == 0 ? u"/"_s : folder_.left(slash));
   }
 }
 
 void FileBrowserPage::CreateFolder() {
   const QString name =
-      NewFolderName([this](const QString& n) { return QFileInfo::exists(folder_ + u'/' + n); });
+      NewFolderName([this](const QString& n) { return LocalPath::Exists(folder_ + u'/' + n); });
   const QString path = folder_ + u'/' + name;
   const Result made = FileSystemEdits::MakeFolder(path);
   if (!made) {
@@ -393,6 +387,7 @@ void FileBrowserPage::CreateFolder() {
                          u"Не удалось создать папку \""_s + name + u"\": "_s + made.error());
     return;
   }
+  files_->Reload();
   const QModelIndex index = list_->IndexOf(path);
   selection_->setCurrentIndex(index,
                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -420,7 +415,7 @@ void FileBrowserPage::SetViewMode(ViewMode mode) {
 }
 
 void FileBrowserPage::ApplyMask(const QString& mask) {
-  files_->setNameFilters(mask.split(u';', Qt::SkipEmptyParts));
+  files_->SetNameFilters(mask.split(u';', Qt::SkipEmptyParts));
 }
 
 void FileBrowserPage::Activate(const QModelIndex& index) {
@@ -429,7 +424,7 @@ void FileBrowserPage::Activate(const QModelIndex& index) {
     return;
   }
   // What the list itself does first: a folder opens, a file goes to its program.
-  if (files_->isDir(list_->mapToSource(index))) {
+  if (files_->IsFolder(list_->mapToSource(index))) {
     ShowFolder(path);
   } else {
     tw::OpenInSystem(station_.FileTools, path);

@@ -19,6 +19,7 @@ class QTreeView;
 namespace tw {
 
 class BrowserListModel;
+class FolderEntriesModel;
 class Station;
 
 // The page "Файлы на ПК" of "Содержимое трансляции": a small file manager over the computer's
@@ -72,7 +73,7 @@ class FileBrowserPage : public QWidget {
   Station& station_;
   QString folder_;
   QFileSystemModel* folders_ = nullptr;  // the tree's model: folders only
-  QFileSystemModel* files_ = nullptr;    // the list's model
+  FolderEntriesModel* files_ = nullptr;  // the list's model
   BrowserListModel* list_ = nullptr;
   QItemSelectionModel* selection_ = nullptr;  // shared by both list views
   QComboBox* path_ = nullptr;

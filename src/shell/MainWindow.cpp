@@ -14,6 +14,7 @@
 
 #include "chat/ListenerServers.h"
 #include "convert/Mp3Converter.h"
+#include "platform/system/LocalPath.h"
 #include "shell/AboutDialog.h"
 #include "shell/Binding.h"
 #include "shell/BroadcastPage.h"
@@ -235,7 +236,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
   QStringList files;
   for (const QUrl& url : event->mimeData()->urls()) {
     if (url.isLocalFile()) {
-      files.append(url.toLocalFile());
+      files.append(LocalPath::FromFileUrl(url));  // a name in another code page keeps its bytes
     }
   }
   station_.Playlist().DropFiles(files);

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "files/FileHandOffs.h"
+#include "platform/system/LocalPath.h"
 
 namespace tw {
 
@@ -13,7 +14,7 @@ void OpenInSystem(const FileHandOffs& handOffs, const QString& path) {
   if (handOffs.openInSystem) {
     handOffs.openInSystem(path);
   } else {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+    if (!QDesktopServices::openUrl(LocalPath::FileUrl(path))) {
       QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Открыть"),
                            QStringLiteral("Система не смогла открыть «%1»: для него не "
                                           "назначена программа или нет средства открытия "

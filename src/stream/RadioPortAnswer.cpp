@@ -8,8 +8,8 @@
 
 namespace tw {
 
-QByteArray RadioPortAnswer::StreamUrl(const QByteArray& host) {
-  return "http://" + host + "/stream.mp3";
+QByteArray RadioPortAnswer::StreamUrl(const QByteArray& host, bool secure) {
+  return (secure ? "https://" : "http://") + host + "/stream.mp3";
 }
 
 QByteArray RadioPortAnswer::Build(const RadioPortRoute::Route& route, const StationStatus& status,
@@ -21,10 +21,10 @@ QByteArray RadioPortAnswer::Build(const RadioPortRoute::Route& route, const Stat
       answer = StatusJson::Response(status);
       break;
     case Kind::IcecastStatus:
-      answer = IcecastStatusJson::Response(status, StreamUrl(host), host);
+      answer = IcecastStatusJson::Response(status, StreamUrl(host, route.secure), host);
       break;
     case Kind::Playlist:
-      answer = ListenPlaylist::Response(route.playlist, StreamUrl(host), status.name);
+      answer = ListenPlaylist::Response(route.playlist, StreamUrl(host, route.secure), status.name);
       break;
     case Kind::ListenPage:
       answer = ListenPage::Response(status);

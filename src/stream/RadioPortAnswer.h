@@ -16,8 +16,8 @@ class RadioPortAnswer {
   // host: the authority the client reached the port by ("host:port"), for the stream's URL.
   static QByteArray Build(const RadioPortRoute::Route& route, const StationStatus& status,
                           const QByteArray& host);
-  // The MP3 stream's URL through that authority.
-  static QByteArray StreamUrl(const QByteArray& host);
+  // The MP3 stream's URL through that authority (https for a client that came over TLS).
+  static QByteArray StreamUrl(const QByteArray& host, bool secure);
 };
 
 }  // namespace tw

@@ -34,6 +34,12 @@ class RadioPortOutput : public StreamOutput {
   quint64 SlowListenersDropped() const { return server_.SlowListenersDropped(); }
   // See StreamServer::SetLiveGate.
   void SetLiveGate(LiveGate* gate) { server_.SetLiveGate(gate); }
+  // See StreamServer::SetSecurePort, SetTlsContext and SecurePort.
+  void SetSecurePort(quint16 port) { server_.SetSecurePort(port); }
+  void SetTlsContext(std::shared_ptr<const TlsContext> context) {
+    server_.SetTlsContext(std::move(context));
+  }
+  int SecurePort() const { return server_.SecurePort(); }
   // See StreamServer::SetConnectionsPerAddress.
   void SetConnectionsPerAddress(int perAddress, const QStringList& exemptAddresses) {
     server_.SetConnectionsPerAddress(perAddress, exemptAddresses);

@@ -40,7 +40,8 @@ class RadioPortRoute {
     bool head = false;         // HEAD: the answer's head alone, never a listener
     bool icyMetadata = false;  // Mp3Stream: the request holds "Icy-MetaData: 1"
     PlaylistFormat playlist = PlaylistFormat::M3u;  // Playlist: which one
-    QByteArray host;  // the Host header when it is a plain host[:port], else empty
+    QByteArray host;      // the Host header when it is a plain host[:port], else empty
+    bool secure = false;  // came over TLS: the URLs it is given are https
     MmshRequest::Kind windows = MmshRequest::Kind::Incomplete;  // Windows: what to send
   };
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/net/TlsSocket.h"
 #include "stream/IcyInterleaver.h"
 #include "stream/ListenerDetails.h"
 #include "stream/MmshRequest.h"
@@ -50,6 +51,7 @@ struct StreamClient {
   Clock::time_point deadline;           // for Reading and Lingering; an MP3 listener's first wait
   std::unique_ptr<IcyInterleaver> icy;  // an MP3 listener that asked for titles
   std::optional<quint32> clockBase;     // a WMA listener's: its first packet's send time
+  std::unique_ptr<TlsSocket> tls;       // its session, when it came to the secure port
   std::shared_ptr<ListenerDetails> details;  // a listener's, shared with the main thread
   // A live source's sound, its number at the live gate, whether its socket may hold more
   // bytes to read (edge-triggered: it is read again on the next pass) and since when its

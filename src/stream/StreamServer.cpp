@@ -78,12 +78,22 @@ Result StreamServer::Start(quint16 port, int maxClients) {
     return Result::Fail(QString::fromLatin1(kCannotCreate));
   }
   port_ = listener_.Port();
+  StreamServerWorker::SecurePort secure;
+  if (securePort_ != 0 && tls_.Current()) {
+    if (secureListener_.Open(securePort_)) {
+      secureBound_ = secureListener_.Port();
+      secure = {&secureListener_, &tls_};
+    } else {
+      qCWarning(lcStreamServer) << "cannot open the TLS port" << securePort_ << ":"
+                                << std::strerror(errno);
+    }
+  }
   acceptingPackets_.store(true, std::memory_order_release);
   mp3_.SetAccepting(true);
   worker_->SetLiveGate(liveGate_);
   worker_->PrepareRun();
-  thread_.Start("tw-stream", [this, limit, admission = std::move(admission)]() mutable {
-    worker_->Run(listener_, limit, std::move(admission));
+  thread_.Start("tw-stream", [this, limit, admission = std::move(admission), secure]() mutable {
+    worker_->Run(listener_, limit, std::move(admission), secure);
   });
   return Result::Ok();
 }
@@ -97,6 +107,8 @@ void StreamServer::Stop() {
   }
   listener_.Close();
   port_ = 0;
+  secureListener_.Close();
+  secureBound_ = 0;
   const std::lock_guard lock(listenersMutex_);
   listeners_.clear();
 }

@@ -14,6 +14,7 @@
 #include "platform/audio/AsfStreamSink.h"
 #include "platform/net/EpollLoop.h"
 #include "platform/net/TcpListener.h"
+#include "platform/net/TlsContextBox.h"
 #include "platform/system/MainThreadWake.h"
 #include "platform/system/WorkerThread.h"
 #include "stream/ListenerChange.h"
@@ -71,6 +72,14 @@ class StreamServer : public QObject, public AsfStreamSink {
   // never take the descriptors the station keeps back for its own files and sockets (see
   // ConnectionAdmission).
   void SetConnectionsPerAddress(int perAddress, const QStringList& exemptAddresses);
+  // The port that serves the same HTTP answers and streams over TLS (0: none), opened by the
+  // next Start beside the radio port when a context is set by then. The context may change at
+  // any time: the connections accepted after it use the new one, the others keep theirs.
+  void SetSecurePort(quint16 port) { securePort_ = port; }
+  void SetTlsContext(std::shared_ptr<const TlsContext> context) { tls_.Set(std::move(context)); }
+  // The secure port bound by the last Start; 0 while stopped, when none is set or it could not
+  // be opened (the radio port serves anyway).
+  quint16 SecurePort() const { return secureBound_; }
 
   // Where live presenters' source requests go (null: refused); in force from the next Start.
   void SetLiveGate(LiveGate* gate);
@@ -138,6 +147,10 @@ class StreamServer : public QObject, public AsfStreamSink {
   WorkerThread thread_;
   TcpListener listener_;
   quint16 port_ = 0;
+  TcpListener secureListener_;
+  TlsContextBox tls_;
+  quint16 securePort_ = 0;
+  quint16 secureBound_ = 0;
   int perAddress_ = 0;
   QStringList exemptAddresses_;
   std::atomic<bool> acceptingPackets_{false};

@@ -10,6 +10,7 @@
 #include "platform/net/EpollLoop.h"
 #include "platform/net/SocketIo.h"
 #include "platform/net/TcpListener.h"
+#include "platform/net/TlsContextBox.h"
 #include "stream/LiveGate.h"
 #include "stream/MmshFraming.h"
 #include "stream/RadioPortAnswer.h"
@@ -33,6 +34,7 @@ constexpr char kOutputError[] = "Windows Media output error.";
 
 // The loop's tag of the listening socket; client ids count up from 1 and never reach it.
 constexpr quint64 kListenTag = ~quint64(0) - 1;
+constexpr quint64 kSecureListenTag = ~quint64(0) - 2;
 
 // Kernel send buffer asked for each client (the kernel doubles it): 4 s of 128 kbit/s. A larger
 // buffer would only hide a slow client from the lag cap and cost kernel memory: 10,000
@@ -88,6 +90,11 @@ constexpr int kSourceRetryMs = 20;
 // (or holds the show seconds behind it): it is let go.
 constexpr auto kSourceFullTooLong = 20s;
 
+// A client's reads and sends: on its TLS session when it came to the secure port.
+SocketIo::Outcome Receive(StreamClient& c, char* into, qint64 room) {
+  return c.tls ? c.tls->Receive(into, room) : SocketIo::Receive(c.fd, into, room);
+}
+
 }  // namespace
 
 QByteArrayView StreamServerWorker::ChunkView(const Client& c, const PacketRing::Chunk& chunk) {
@@ -125,8 +132,10 @@ void StreamServerWorker::PrepareRun() {
 }
 
 void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
-                             ConnectionAdmission::Limits admission) {
+                             ConnectionAdmission::Limits admission, SecurePort secure) {
   maxListeners_ = maxListeners;
+  plain_ = &listener;
+  secure_ = secure.contexts ? secure : SecurePort{};
   port_ = listener.Port();
   admission.total = maxListeners + kExtraConnections;
   admission_.SetLimits(std::move(admission));
@@ -137,6 +146,10 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
     return;
   }
   if (!loop_.Add(listener.Descriptor(), kListenTag, EpollLoop::kReadable)) {
+    Fail("epoll_ctl");
+  }
+  if (secure_.listener &&
+      !loop_.Add(secure_.listener->Descriptor(), kSecureListenTag, EpollLoop::kReadable)) {
     Fail("epoll_ctl");
   }
   running_ = true;
@@ -169,8 +182,9 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
       if (failed_) {
         break;
       }
-      if (r.tag == kListenTag) {
-        if (!Accept(listener)) {
+      if (r.tag == kListenTag || r.tag == kSecureListenTag) {
+        const bool secure = r.tag == kSecureListenTag;
+        if (!Accept(secure ? *secure_.listener : listener, secure)) {
           Fail("accept");
         }
       } else {
@@ -192,7 +206,7 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
     ServeReady();
     ReadSourcesWithMore();
     if (acceptPaused_ && Clock::now() >= acceptResume_) {
-      ResumeAccepting(listener);
+      ResumeAccepting();
     }
     if (Clock::now() >= nextSweep) {
       Sweep();
@@ -206,6 +220,11 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
   acceptOrder_.clear();
   TellRefusals(false);
   loop_.Remove(listener.Descriptor());
+  if (secure_.listener) {
+    loop_.Remove(secure_.listener->Descriptor());
+  }
+  plain_ = nullptr;
+  secure_ = {};
   running_ = false;
   for (ListenerFeed* feed : Feeds()) {
     feed->EndRun();
@@ -269,7 +288,7 @@ void StreamServerWorker::FlushAll() {
 
 // ---- clients --------------------------------------------------------------------------------
 
-bool StreamServerWorker::Accept(TcpListener& listener) {
+bool StreamServerWorker::Accept(TcpListener& listener, bool secure) {
   using Accepted = TcpListener::Accepted;
   for (int i = 0; i < kAcceptPerPass; ++i) {
     Accepted a = listener.Accept();
@@ -280,7 +299,7 @@ bool StreamServerWorker::Accept(TcpListener& listener) {
         continue;
       case Accepted::Status::Shed:
         NoteShortOfDescriptors();
-        PauseAccepting(listener);
+        PauseAccepting();
         return true;
       case Accepted::Status::Failed:
         return false;
@@ -302,7 +321,7 @@ bool StreamServerWorker::Accept(TcpListener& listener) {
         // none of them. The rest of the queue waits in the kernel meanwhile.
         SocketIo::Close(a.fd);
         NoteShortOfDescriptors();
-        PauseAccepting(listener);
+        PauseAccepting();
         return true;
       }
       a.fd = fd;
@@ -314,7 +333,16 @@ bool StreamServerWorker::Accept(TcpListener& listener) {
     c->fd = a.fd;
     c->address = std::move(a.address);
     c->accepted = Clock::now();
+    // A secure connection's handshake moves no request byte, so the silent time bounds it too.
     c->deadline = c->accepted + kSilentTimeout;
+    if (secure) {
+      const std::shared_ptr<const TlsContext> context = secure_.contexts->Current();
+      c->tls = context ? TlsSocket::Accept(*context, a.fd) : nullptr;
+      if (!c->tls) {
+        SocketIo::Close(a.fd);
+        continue;
+      }
+    }
     if (!loop_.Add(a.fd, c->id,
                    EpollLoop::kReadable | EpollLoop::kWritable | EpollLoop::kPeerShutdown |
                        EpollLoop::kEdge)) {
@@ -361,17 +389,22 @@ int StreamServerWorker::EvictIdleFor(int fd) {
   return -1;
 }
 
-void StreamServerWorker::PauseAccepting(TcpListener& listener) {
+void StreamServerWorker::PauseAccepting() {
   if (!acceptPaused_) {
-    loop_.Remove(listener.Descriptor());
+    loop_.Remove(plain_->Descriptor());
+    if (secure_.listener) {
+      loop_.Remove(secure_.listener->Descriptor());
+    }
     acceptPaused_ = true;
   }
   acceptResume_ = Clock::now() + kAcceptBackoff;
 }
 
-void StreamServerWorker::ResumeAccepting(TcpListener& listener) {
+void StreamServerWorker::ResumeAccepting() {
   acceptPaused_ = false;
-  if (!loop_.Add(listener.Descriptor(), kListenTag, EpollLoop::kReadable)) {
+  if (!loop_.Add(plain_->Descriptor(), kListenTag, EpollLoop::kReadable) ||
+      (secure_.listener &&
+       !loop_.Add(secure_.listener->Descriptor(), kSecureListenTag, EpollLoop::kReadable))) {
     Fail("epoll_ctl");
   }
 }
@@ -420,7 +453,9 @@ void StreamServerWorker::OnClientEvent(quint64 id, quint32 events) {
     Close(c, "socket error");
     return;
   }
-  if (events & (EpollLoop::kReadable | EpollLoop::kHangUp)) {
+  // A handshake that waited for room in the socket goes on when there is some.
+  const bool handshakeMayGoOn = c.tls && c.tls->WantsWrite() && (events & EpollLoop::kWritable);
+  if ((events & (EpollLoop::kReadable | EpollLoop::kHangUp)) || handshakeMayGoOn) {
     if (c.state == State::Source) {
       ReadSource(c);
     } else if (c.state == State::Reading) {
@@ -445,7 +480,7 @@ void StreamServerWorker::ReadRequest(Client& c) {
   while (c.head.size() < MmshRequest::kMaxHeadBytes) {
     const qsizetype room =
         std::min<qsizetype>(sizeof buffer, MmshRequest::kMaxHeadBytes - c.head.size());
-    const SocketIo::Outcome got = SocketIo::Receive(c.fd, buffer, room);
+    const SocketIo::Outcome got = Receive(c, buffer, room);
     if (got.Moved()) {
       if (c.head.isEmpty()) {
         c.deadline += kRequestTimeout - kSilentTimeout;  // heard from: the whole request's time
@@ -464,7 +499,8 @@ void StreamServerWorker::ReadRequest(Client& c) {
     Close(c, got.status == Status::PeerClosed ? "closed before its request" : "read error");
     return;
   }
-  const RadioPortRoute::Route route = RadioPortRoute::Classify(c.head);
+  RadioPortRoute::Route route = RadioPortRoute::Classify(c.head);
+  route.secure = c.tls != nullptr;
   switch (route.kind) {
     case RadioPortRoute::Kind::Incomplete:
       return;
@@ -484,7 +520,7 @@ void StreamServerWorker::DiscardInput(Client& c) {
   char buffer[4096];
   // Bounded per event: a client that keeps sending gets a new edge with its next bytes.
   for (int i = 0; i < 16; ++i) {
-    const SocketIo::Outcome got = SocketIo::Receive(c.fd, buffer, sizeof buffer);
+    const SocketIo::Outcome got = Receive(c, buffer, sizeof buffer);
     if (got.Moved()) {
       continue;
     }
@@ -560,7 +596,7 @@ void StreamServerWorker::ReadSource(Client& c) {
       return;
     }
     const SocketIo::Outcome got =
-        SocketIo::Receive(c.fd, buffer, std::min<qsizetype>(room, qsizetype(sizeof buffer)));
+        Receive(c, buffer, std::min<qsizetype>(room, qsizetype(sizeof buffer)));
     if (got.Moved()) {
       c.source->Offer(buffer, got.bytes);
       continue;
@@ -610,7 +646,9 @@ void StreamServerWorker::Admit(Client& c, const RadioPortRoute::Route& request) 
   c.route = request.kind;
   c.kind = request.windows;
   c.state = State::Sending;
-  ListenerFeed* feed = FeedOf(request);
+  // Windows Media players never speak TLS: the secure port serves them nothing.
+  ListenerFeed* feed =
+      request.secure && request.kind == RadioPortRoute::Kind::Windows ? nullptr : FeedOf(request);
   // The MP3 encoder may not have begun yet: what tells that the broadcast runs is the Windows
   // Media session.
   const bool open = !feed || asf_.Open();
@@ -702,7 +740,8 @@ void StreamServerWorker::Flush(Client& c) {
 }
 
 qint64 StreamServerWorker::Send(Client& c, std::span<const QByteArrayView> pieces) {
-  const SocketIo::Outcome out = SocketIo::SendGathered(c.fd, pieces);
+  const SocketIo::Outcome out =
+      c.tls ? c.tls->SendGathered(pieces) : SocketIo::SendGathered(c.fd, pieces);
   if (out.status == Status::WouldBlock) {
     c.writable = false;
     return -1;
@@ -798,7 +837,11 @@ void StreamServerWorker::Linger(Client& c) {
   c.ring = nullptr;
   c.feed = nullptr;
   c.deadline = Clock::now() + kLingerTimeout;
-  SocketIo::ShutDownSending(c.fd);
+  if (c.tls) {
+    c.tls->ShutDownSending();
+  } else {
+    SocketIo::ShutDownSending(c.fd);
+  }
   DiscardInput(c);  // the client may have closed already
 }
 
@@ -834,6 +877,7 @@ void StreamServerWorker::Close(Client& c, const char* why) {
     c.source.reset();
   }
   admission_.Released(c.key);
+  c.tls.reset();          // the session first: it never closes the descriptor itself
   SocketIo::Close(c.fd);  // also takes it out of the loop
   c.fd = -1;
   c.dead = true;

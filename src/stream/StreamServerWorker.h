@@ -33,6 +33,7 @@ class Mp3Feed;
 class StationStatusBox;
 class StreamServerInbox;
 class TcpListener;
+class TlsContextBox;
 
 // The stream server's loop (the platform's I/O loop, edge-triggered client sockets, all
 // non-blocking): it accepts clients on the radio port, reads and classifies their requests,
@@ -87,7 +88,14 @@ class StreamServerWorker {
   // Serves the listener's connections (the listener is the caller's) until RequestStop() or a
   // fatal error (reported through `failed`). At most maxListeners play clients at once; every
   // connection is taken in by the admission's limits (the total is the worker's own).
-  void Run(TcpListener& listener, int maxListeners, ConnectionAdmission::Limits admission);
+  // secure: the port that serves the same over TLS, each new connection with the context the
+  // box holds then; none when its listener is null.
+  struct SecurePort {
+    TcpListener* listener = nullptr;
+    const TlsContextBox* contexts = nullptr;
+  };
+  void Run(TcpListener& listener, int maxListeners, ConnectionAdmission::Limits admission,
+           SecurePort secure);
   void RequestStop();
 
  private:
@@ -100,7 +108,7 @@ class StreamServerWorker {
   void DropLaggards();
   void FlushAll();
 
-  bool Accept(TcpListener& listener);
+  bool Accept(TcpListener& listener, bool secure);
   // Closes the oldest connection that has not asked for a stream yet (and has had its time to
   // ask), to make room for the new one fd when the descriptors run short; fd takes its descriptor's
   // number when fd lies in the reserve. The new one's descriptor, or -1 when there is none to give
@@ -108,8 +116,8 @@ class StreamServerWorker {
   int EvictIdleFor(int fd);
   // Stops taking connections for a moment (they wait in the kernel's queue) when the
   // descriptors run out, instead of spinning on a socket that stays readable.
-  void PauseAccepting(TcpListener& listener);
-  void ResumeAccepting(TcpListener& listener);
+  void PauseAccepting();
+  void ResumeAccepting();
   // The report's and stderr's lines of refusals, each kind at most once a minute.
   void NoteRefusedAddress(const QString& address);
   void NoteShortOfDescriptors();
@@ -166,6 +174,8 @@ class StreamServerWorker {
   bool running_ = false;
   int maxListeners_ = 0;
   quint16 port_ = 0;
+  TcpListener* plain_ = nullptr;
+  SecurePort secure_;
   int listeners_ = 0;
   bool failed_ = false;
   quint64 nextClientId_ = 1;

@@ -7,6 +7,7 @@
 #include "PlaylistFixture.h"
 #include "convert/Mp3ConversionJob.h"
 #include "files/FileSearch.h"
+#include "platform/system/DesktopApplications.h"
 #include "platform/system/FileFinder.h"
 #include "platform/system/LocalPath.h"
 #include "platform/tags/TagReader.h"
@@ -113,7 +114,12 @@ TEST_F(ForeignFileNamesTest, NamesThatAreNotUtf8ShowReadablyAndReachTheirFilesBy
     SCOPED_TRACE(path.toStdString());
     EXPECT_EQ(LocalPath::Encode(path), Bytes(n));
     EXPECT_TRUE(LocalPath::IsFile(path));
-    EXPECT_TRUE(PlayableTrack::Is(path));  // the decoder opens it and gets sound
+    // A program the desktop starts for it gets a URL of the very bytes.
+    const QString url = LocalPath::FileUrl(path).toString(QUrl::FullyEncoded);
+    EXPECT_EQ(QByteArray::fromPercentEncoding(url.toLatin1()), "file://" + Bytes(n));
+    EXPECT_EQ(DesktopApplications::CommandFor(u"player %U"_s, path).arguments, QStringList{url});
+    EXPECT_EQ(LocalPath::FromFileUrl(QUrl(url)), path);  // as a file manager drops it
+    EXPECT_TRUE(PlayableTrack::Is(path));                // the decoder opens it and gets sound
     EXPECT_EQ(TagReader::Read(path).title, u"T"_s);
     ASSERT_TRUE(TagWriter::Write(path, {u"Новое"_s, u"A"_s, {}, {}, {}}).ok());
     EXPECT_EQ(TagReader::Read(path).title, u"Новое"_s);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "settings/InstallationSettings.h"
@@ -31,6 +32,36 @@ TEST(InstallationSettingsTest, AdminAddressesComeFromTheFileOrAreThisMachineOnly
       EXPECT_TRUE(s.IsAdminAddress(a));
     }
     EXPECT_FALSE(s.IsAdminAddress(u"127.0.0.2"_s));
+  }
+}
+
+// The HTTPS port's files are found beside the installation.ini that names them, so the
+// installation may keep them in its own folder; a port out of range is no port.
+TEST(InstallationSettingsTest, TlsFilesAreTakenFromTheFolderOfTheirFile) {
+  QTemporaryDir dir;
+  struct Case {
+    QByteArray file;
+    int port;
+    QString certificate;
+    QString key;
+  };
+  const QString here = dir.path();
+  const Case cases[] = {
+      {"[Station]\r\n", 0, {}, {}},
+      {"[Tls]\r\nPort=8443\r\nCertificate=tls/fullchain.pem\r\nKey= /etc/k.pem \r\n", 8443,
+       here + u"/tls/fullchain.pem"_s, u"/etc/k.pem"_s},
+      {"[Tls]\r\nPort=70000\r\nCertificate=../c.pem\r\n",
+       0,
+       QDir::cleanPath(here + u"/../c.pem"_s),
+       {}},
+      {"[Tls]\r\nPort=-1\r\n", 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    test::WriteBytes(here + u"/installation.ini"_s, c.file);
+    const InstallationSettings s = InstallationSettings::Load(here);
+    EXPECT_EQ(s.TlsPort, c.port) << c.file.toStdString();
+    EXPECT_EQ(s.TlsCertificate, c.certificate) << c.file.toStdString();
+    EXPECT_EQ(s.TlsKey, c.key) << c.file.toStdString();
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +18,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
+#include <cstdio>
+#include <filesystem>
 
 #include <QIcon>
 #include <QRegularExpression>
@@ -318,6 +322,48 @@ TEST_F(FilePagesTest, BrowserDoubleClickOpensAFileAndAddsItToThePlaylist) {
             (QStringList{u"Добавить в плейлист"_s, u"-"_s, u"Воспроизвести"_s,
                          u"Воспроизвести в системе"_s, u"Конвертировать..."_s, u"-"_s, u"Удалить"_s,
                          u"Обновить"_s}));
+}
+
+// Names in another code page (Windows-1251 bytes, as old archives hold them) show readably in
+// the list and reach their files: the folder opens, the file goes to the playlist and is
+// renamed, and the way back up works from inside such a folder.
+TEST_F(FilePagesTest, BrowserShowsNamesThatAreNotUtf8ReadablyAndReachesTheirFiles) {
+  const QByteArray files = QFile::encodeName(Files());
+  ASSERT_TRUE(QDir().mkpath(Files()));
+  const QByteArray folder = files + "/\xC0\xF0\xF5\xE8\xE2";  // "Архив"
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  const auto write = [](const QByteArray& path) {
+    FILE* f = std::fopen(path.constData(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not really audio", f);
+    std::fclose(f);
+  };
+  write(files + "/\xCF\xE5\xF1\xED\xFF.mp3");  // "Песня.mp3"
+  write(folder + "/\xA8\xEB\xEA\xE0.mp3");     // "Ёлка.mp3"
+  FileBrowserPage* page = Browser();
+  page->ShowFolder(Files());
+  ASSERT_TRUE(WaitUntil([&] { return Listed(page).size() == 2; }));
+  EXPECT_EQ(Listed(page), (QStringList{u"Архив"_s, u"Песня.mp3"_s}));
+
+  SelectInBrowser(page, u"Песня.mp3"_s);
+  page->AddToPlaylist();
+  EXPECT_EQ(PlaylistPaths(), QStringList{Files() + u"/Песня.mp3"_s});
+  EXPECT_TRUE(prompt.calls.empty());
+
+  BrowserListModel* model = page->ListModel();
+  ASSERT_TRUE(
+      model->setData(model->IndexOf(Files() + u"/Песня.mp3"_s), u"Новая.mp3"_s, Qt::EditRole));
+  EXPECT_EQ(ReadBytes(Files() + u"/Новая.mp3"_s), QByteArray("not really audio"));
+  EXPECT_EQ(Listed(page), (QStringList{u"Архив"_s, u"Новая.mp3"_s}));
+
+  SelectInBrowser(page, u"Архив"_s);
+  page->Activate(page->ListView()->currentIndex());
+  EXPECT_EQ(page->Folder(), Files() + u"/Архив"_s);
+  EXPECT_EQ(Listed(page), QStringList{u"Ёлка.mp3"_s});
+  page->Up();
+  EXPECT_EQ(page->Folder(), Files());
+  std::error_code ignored;
+  std::filesystem::remove_all(folder.toStdString(), ignored);  // Qt cannot name it to remove it
 }
 
 }  // namespace

@@ -29,6 +29,17 @@ TITLE_PERIOD_S = 3.0
 KBPS = 128
 
 
+def wait_for(what, predicate, timeout_s):
+    end = time.monotonic() + timeout_s
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise AssertionError("timed out after %.0f s waiting for %s" % (timeout_s, what))
+        time.sleep(0.2)
+
+
 def now_title(started):
     return "Песня %d" % int((time.monotonic() - started) / TITLE_PERIOD_S)
 
@@ -194,12 +205,13 @@ def make_track(path, hz, artist, title, seconds):
 class StationFixture:
     """The station program, started with --demo on a folder that already holds its playlist and
     options.ini (Windows-1251, as the station reads them): the demo only starts the radio and
-    repeats the list. base_url tells where its radio port is."""
+    repeats the list. base_url tells where its radio port is. installation: lines of the
+    folder's installation.ini, if it needs one."""
 
     TRACK_SECONDS = 4
     START_TIMEOUT_S = 60
 
-    def __init__(self, program, folder):
+    def __init__(self, program, folder, installation=None):
         self.program = program
         self.folder = Path(folder)
         self.port = steady_port()
@@ -211,6 +223,9 @@ class StationFixture:
         options = ["[Radio]", "Port=%d" % self.port, "RadioName=" + HOSTILE_NAME,
                    "RadioDisc=" + DESCRIPTION, "PlayOnStart=0"]
         (self.folder / "options.ini").write_bytes("\r\n".join(options).encode("cp1251") + b"\r\n")
+        if installation:
+            (self.folder / "installation.ini").write_bytes(
+                "\r\n".join(installation).encode("cp1251") + b"\r\n")
         self.process = None
 
     @property

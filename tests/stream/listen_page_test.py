@@ -13,6 +13,7 @@ Exits 77 (skipped) when Chromium, its driver or Selenium is missing.
 """
 
 import argparse
+import os
 import shutil
 import sys
 import tempfile
@@ -30,24 +31,17 @@ except ImportError:
     print("skipped: python3-selenium is not installed")
     sys.exit(SKIP)
 
-
-def wait_for(what, predicate, timeout_s):
-    end = time.monotonic() + timeout_s
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise AssertionError("timed out after %.0f s waiting for %s" % (timeout_s, what))
-        time.sleep(0.2)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from listen_fixture import wait_for  # noqa: E402
 
 
-def browser(profile):
+def browser(profile, extra_args=()):
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                 "--autoplay-policy=no-user-gesture-required", "--mute-audio",
-                "--no-first-run", "--disable-extensions", "--user-data-dir=" + profile):
+                "--no-first-run", "--disable-extensions", "--user-data-dir=" + profile,
+                *extra_args):
         options.add_argument(arg)
     return webdriver.Chrome(service=Service(DRIVER), options=options)
 
@@ -62,11 +56,12 @@ def advancing(driver):
     return t0 >= 0 and t1 > t0 + 0.5
 
 
-def check(base_url, expect_name, outages=(), expect_history=False):
+def check(base_url, expect_name, outages=(), expect_history=False, browser_args=()):
     """outages: pairs of (name, take the station down, bring it back). expect_history: the
-    server keeps a history of what it played (the station does, the stand-in does not)."""
+    server keeps a history of what it played (the station does, the stand-in does not).
+    browser_args: more of Chromium's switches."""
     with tempfile.TemporaryDirectory() as profile:
-        driver = browser(profile)
+        driver = browser(profile, browser_args)
         try:
             driver.set_page_load_timeout(30)
             driver.get(base_url + "/")

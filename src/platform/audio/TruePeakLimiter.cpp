@@ -1,5 +1,7 @@
 #include "platform/audio/TruePeakLimiter.h"
 
+#include "platform/audio/InterSamplePeak.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,42 +9,14 @@
 
 namespace tw {
 
-namespace {
-
-constexpr int kTaps = 2 * TruePeakLimiter::kHalfTaps;
-constexpr int kPhases = 3;  // the points a quarter, a half and three quarters between samples
-
-// Hann-windowed sinc interpolators: kernel[p][i] weighs history frame i for the point
-// (p + 1) / 4 past the centre frame (history index kHalfTaps - 1).
-using Kernel = std::array<std::array<float, kTaps>, kPhases>;
-
-Kernel MakeKernel() {
-  Kernel kernel{};
-  for (int p = 0; p < kPhases; ++p) {
-    const double frac = (p + 1) / 4.0;
-    for (int i = 0; i < kTaps; ++i) {
-      const double u = frac - (i - (TruePeakLimiter::kHalfTaps - 1));
-      const double sinc = u == 0 ? 1 : std::sin(M_PI * u) / (M_PI * u);
-      const double window = 0.5 * (1 + std::cos(M_PI * u / TruePeakLimiter::kHalfTaps));
-      kernel[size_t(p)][size_t(i)] = float(sinc * window);
-    }
-  }
-  return kernel;
-}
-
-const Kernel& TheKernel() {
-  static const Kernel kernel = MakeKernel();
-  return kernel;
-}
-
-}  // namespace
+static_assert(TruePeakLimiter::kHalfTaps == InterSamplePeak::kHalfTaps);
 
 void TruePeakLimiter::Begin(AudioFormat format, double ceilingDb) {
   channels_ = format.valid() ? format.channels : 0;
   ceiling_ = float(std::pow(10.0, ceilingDb / 20));
   // 50 ms to recover most of the way after a peak.
   release_ = format.valid() ? float(1 - std::exp(-1.0 / (0.05 * format.sampleRate))) : 1;
-  history_.assign(size_t(kTaps) * size_t(channels_), 0.f);
+  history_.assign(size_t(InterSamplePeak::kTaps) * size_t(channels_), 0.f);
   minRing_.assign(size_t(kHoldFrames) + 1, {});
   minHead_ = minSize_ = 0;
   pushed_ = 0;
@@ -55,18 +29,7 @@ void TruePeakLimiter::Begin(AudioFormat format, double ceilingDb) {
 }
 
 float TruePeakLimiter::Needed() const {
-  const Kernel& kernel = TheKernel();
-  float peak = 0;
-  for (int c = 0; c < channels_; ++c) {
-    peak = std::max(peak, std::fabs(history_[size_t(kHalfTaps - 1) * channels_ + c]));
-    for (int p = 0; p < kPhases; ++p) {
-      float y = 0;
-      for (int i = 0; i < kTaps; ++i) {
-        y += kernel[size_t(p)][size_t(i)] * history_[size_t(i) * channels_ + c];
-      }
-      peak = std::max(peak, std::fabs(y));
-    }
-  }
+  const float peak = InterSamplePeak::Around(history_.data(), channels_);
   return peak > ceiling_ ? ceiling_ / peak : 1.f;
 }
 
@@ -87,17 +50,55 @@ float TruePeakLimiter::Hold(float needed) {
   const float held = minRing_[minHead_].gain;
   // Down at once, up by the release: never above the held gain.
   envelope_ = held < envelope_ ? held : envelope_ + (held - envelope_) * release_;
+  // The last step home (a hundredth of a decibel): the release alone would stop short of it
+  // in single precision, and the limiter would never go idle again.
+  if (held - envelope_ < 1e-4f) {
+    envelope_ = held;
+  }
   averageSum_ += envelope_ - average_[averageAt_];
   average_[averageAt_] = envelope_;
   averageAt_ = (averageAt_ + 1) % average_.size();
   return float(averageSum_ / kAttackFrames);
 }
 
+bool TruePeakLimiter::Idle() const {
+  return envelope_ == 1.f &&
+         std::all_of(average_.begin(), average_.end(), [](float g) { return g == 1.f; });
+}
+
 void TruePeakLimiter::Process(float* interleaved, int frames) {
-  if (channels_ <= 0) {
+  if (channels_ <= 0 || frames <= 0) {
     return;
   }
   const size_t ch = size_t(channels_);
+  // The usual block: far enough below the ceiling that no point between its samples can
+  // reach it, with no gain still recovering. It only passes the delay line.
+  float most = 0;
+  for (size_t i = 0, n = size_t(frames) * ch; i < n; ++i) {
+    most = std::max(most, std::fabs(interleaved[i]));
+  }
+  for (float v : history_) {
+    most = std::max(most, std::fabs(v));
+  }
+  if (most * InterSamplePeak::Gain() < ceiling_ && Idle()) {
+    // The history ends with the block's last frames; the held gains were all unity, which
+    // no later gain is above.
+    const size_t keep = std::min(history_.size(), size_t(frames) * ch);
+    std::memmove(history_.data(), history_.data() + keep, (history_.size() - keep) * sizeof(float));
+    std::memcpy(history_.data() + history_.size() - keep, interleaved + size_t(frames) * ch - keep,
+                keep * sizeof(float));
+    for (int f = 0; f < frames; ++f) {
+      float* frame = interleaved + size_t(f) * ch;
+      float* delayed = delay_.data() + delayAt_ * ch;
+      for (size_t c = 0; c < ch; ++c) {
+        std::swap(frame[c], delayed[c]);
+      }
+      delayAt_ = (delayAt_ + 1) % size_t(kDelayFrames);
+    }
+    minSize_ = 0;
+    pushed_ += frames;
+    return;
+  }
   for (int f = 0; f < frames; ++f) {
     float* frame = interleaved + size_t(f) * ch;
     std::memmove(history_.data(), history_.data() + ch, (history_.size() - ch) * sizeof(float));

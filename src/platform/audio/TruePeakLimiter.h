@@ -18,7 +18,7 @@ namespace tw {
 class TruePeakLimiter {
  public:
   static constexpr int kAttackFrames = 64;
-  // Taps on each side of an oversampled point.
+  // Frames on each side of an oversampled point (InterSamplePeak::kHalfTaps).
   static constexpr int kHalfTaps = 8;
   static constexpr int kHoldFrames = kAttackFrames + 2 * kHalfTaps;
   static constexpr int kDelayFrames = 2 * kHalfTaps + kAttackFrames - 1;
@@ -30,6 +30,8 @@ class TruePeakLimiter {
   void Process(float* interleaved, int frames);
 
  private:
+  // No gain below unity anywhere in the envelope or its average.
+  bool Idle() const;
   // The gain the frame at the centre of the history asks for.
   float Needed() const;
   // The held and released gain after this needed one.

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "platform/system/LocalPath.h"
+
 namespace tw {
 namespace {
 
@@ -99,7 +101,7 @@ DesktopApplication DesktopApplications::CommandFor(const QString& exec, const QS
       continue;
     }
     if (word == u"%u"_s || word == u"%U"_s) {
-      arguments.append(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+      arguments.append(LocalPath::FileUrl(path).toString(QUrl::FullyEncoded));
       placed = true;
       continue;
     }

@@ -108,6 +108,22 @@ bool LocalPath::Exists(const QString& path) {
   return !path.isEmpty() && Present(Encode(path));
 }
 
+QUrl LocalPath::FileUrl(const QString& path) {
+  if (!path.startsWith(u'/')) {
+    return QUrl::fromLocalFile(path);
+  }
+  // What a URL's path may hold as it is stays so, as Qt writes a file URL.
+  return QUrl::fromEncoded(
+      QByteArray("file://" + Encode(path).toPercentEncoding("/!$&'()*+,;=:@")));
+}
+
+QString LocalPath::FromFileUrl(const QUrl& url) {
+  if (!url.isLocalFile()) {
+    return {};
+  }
+  return Decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
 Result LocalPath::Remove(const QString& path) {
   if (::unlink(Encode(path).constData()) != 0) {
     return Result::Fail(QString::fromLocal8Bit(std::strerror(errno)));

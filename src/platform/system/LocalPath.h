@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QUrl>
 
 #include "platform/Result.h"
 
@@ -29,6 +30,12 @@ class LocalPath {
   static bool IsFolder(const QString& path);  // a folder or a link to one
   static bool Exists(const QString& path);    // anything there, a broken link included
   static Result Remove(const QString& path);  // a file (never a folder)
+  // The file URL of an absolute path with the path's own bytes percent-encoded, so a program
+  // the desktop starts for it opens the same file (Qt's URL of the text would name the UTF-8
+  // form).
+  static QUrl FileUrl(const QString& path);
+  // The path of a local file URL (a file manager's drop) read from the bytes it encodes.
+  static QString FromFileUrl(const QUrl& url);
 };
 
 }  // namespace tw

@@ -18,6 +18,7 @@ std::atomic<int> gWriteFd{-1};
 int gReadFd = -1;
 struct sigaction gOldInt {};
 struct sigaction gOldTerm {};
+struct sigaction gOldHangUp {};
 
 void OnSignal(int signalNumber) {
   const int savedErrno = errno;
@@ -50,6 +51,7 @@ SignalWatcher::SignalWatcher(QObject* parent) : QObject(parent) {
   action.sa_flags = SA_RESTART;
   ::sigaction(SIGINT, &action, &gOldInt);
   ::sigaction(SIGTERM, &action, &gOldTerm);
+  ::sigaction(SIGHUP, &action, &gOldHangUp);
 }
 
 SignalWatcher::~SignalWatcher() {
@@ -58,6 +60,7 @@ SignalWatcher::~SignalWatcher() {
   }
   ::sigaction(SIGINT, &gOldInt, nullptr);
   ::sigaction(SIGTERM, &gOldTerm, nullptr);
+  ::sigaction(SIGHUP, &gOldHangUp, nullptr);
   const int writeFd = gWriteFd.exchange(-1);
   delete notifier_;
   notifier_ = nullptr;
@@ -77,7 +80,11 @@ void SignalWatcher::OnReadable() {
       break;  // drained (EAGAIN) or closed
     }
     for (ssize_t i = 0; i < n; ++i) {
-      emit TerminationRequested(int(bytes[i]));
+      if (bytes[i] == SIGHUP) {
+        emit ReloadRequested();
+      } else {
+        emit TerminationRequested(int(bytes[i]));
+      }
     }
   }
 }

@@ -34,11 +34,16 @@ double TruePeakDb(const std::vector<float>& s) {
 TEST(TruePeakLimiter, AFullScaleSquareBoostedNeverPassesTheCeiling) {
   struct Case {
     double hz, boostDb;
+    bool bursts;  // every other block quiet: the limiter goes idle and must wake in time
   };
   // A square's edges overshoot between the samples: its true peak lies above its samples'.
-  const Case cases[] = {{997, 0}, {997, 6}, {997, 20}, {5000, 12}, {60, 24}};
+  const Case cases[] = {{997, 0, false},   {997, 6, false}, {997, 20, false},
+                        {5000, 12, false}, {60, 24, false}, {997, 20, true}};
   for (const Case& c : cases) {
     std::vector<float> s = Square(c.hz, std::pow(10.0, c.boostDb / 20), 2.0);
+    for (size_t at = 0; c.bursts && at < s.size(); ++at) {
+      s[at] *= (at / (2 * 4410)) % 2 ? 0.01f : 1.f;
+    }
     TruePeakLimiter limiter;
     limiter.Begin(kStereo, -1);
     for (size_t at = 0; at < s.size(); at += 2 * 4410) {  // in the engine's blocks

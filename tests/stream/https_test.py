@@ -1,0 +1,367 @@
+#!/usr/bin/python3
+"""The radio port over HTTPS, against the station program itself (headless, two tracks that
+repeat), with certificates made by openssl at test time:
+
+  https_test.py --station PATH/tonwell-station
+
+- the secure port serves the page, the status, the playlist and the streams to curl, which
+  trusts only the test's certificate; old protocols are refused;
+- a certificate or key that cannot be used is told on start-up, naming the file, and the
+  plain port serves on;
+- SIGHUP reads the files again: new connections get the new certificate, a listener already
+  playing keeps playing;
+- a connection that never finishes its handshake gives its place up at the silent deadline;
+- the listen page on the secure port plays in headless Chromium (skipped without it).
+"""
+
+import argparse
+import base64
+import hashlib
+import json
+import os
+import signal
+import socket
+import ssl
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import listen_fixture  # noqa: E402
+from listen_fixture import wait_for  # noqa: E402
+
+# The station's deadline for a connection that sends no request byte, and a margin for its
+# sweep and a loaded machine.
+SILENT_DEADLINE_S = 5
+CLOSE_MARGIN_S = 4
+
+
+def make_certificate(folder, name):
+    """A self-signed certificate for 127.0.0.1 and its key: (certificate, key) paths."""
+    folder = Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    cert, key = folder / (name + ".crt"), folder / (name + ".key")
+    subprocess.run(
+        ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+         "-nodes", "-keyout", str(key), "-out", str(cert), "-days", "2", "-subj", "/CN=" + name,
+         "-addext", "subjectAltName=IP:127.0.0.1"],
+        check=True, capture_output=True, timeout=60)
+    return cert, key
+
+
+def spki_hash(cert):
+    """Chromium's pin of a certificate: the base64 SHA-256 of its public key."""
+    der = subprocess.run(
+        "openssl x509 -pubkey -noout -in '%s' | openssl pkey -pubin -outform der" % cert,
+        shell=True, check=True, capture_output=True, timeout=30).stdout
+    return base64.b64encode(hashlib.sha256(der).digest()).decode()
+
+
+def curl(url, cacert, seconds=10, accept=None, out=None):
+    """curl's exit code and what it received (into out, if given)."""
+    command = ["curl", "-sS", "--cacert", str(cacert), "-m", str(seconds), url]
+    if accept:
+        command += ["-H", "Accept: " + accept]
+    if out:
+        command += ["-o", str(out)]
+    run = subprocess.run(command, capture_output=True, timeout=seconds + 30)
+    return run.returncode, run.stdout
+
+
+def secure_station(program, work, name, cert, key, extra=()):
+    """A station in work/name whose secure port serves cert and key, more installation lines
+    after: (the fixture, the secure port's URL, the port)."""
+    folder = work / name
+    folder.mkdir()
+    port = listen_fixture.free_port()
+    installation = ["[Tls]", "Port=%d" % port, "Certificate=%s" % cert, "Key=%s" % key, *extra]
+    station = listen_fixture.StationFixture(program, folder, installation)
+    return station, "https://127.0.0.1:%d" % port, port
+
+
+def plain_serves(station):
+    with listen_fixture.urllib.request.urlopen(station.base_url + "/status.json",
+                                               timeout=10) as r:
+        return json.load(r).get("onAir")
+
+
+def ffprobe_codec(path):
+    run = subprocess.run(
+        ["ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+         "stream=codec_name", "-of", "default=nw=1:nk=1", str(path)],
+        capture_output=True, text=True, timeout=60)
+    return run.stdout.strip()
+
+
+def read_slowly(port, cert, icy, total=160000):
+    """The MP3 stream over TLS, read by a client whose receive buffer is tiny and who waits
+    before it reads: the server's sends are cut short and go on later, again and again. The
+    MP3 bytes (ICY blocks taken out) and the blocks' titles."""
+    context = ssl.create_default_context(cafile=str(cert))
+    raw = socket.socket()
+    raw.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    raw.settimeout(20)
+    raw.connect(("127.0.0.1", port))
+    with context.wrap_socket(raw, server_hostname="127.0.0.1") as s:
+        s.sendall(b"GET /stream.mp3 HTTP/1.0\r\nHost: 127.0.0.1\r\n" +
+                  (b"Icy-MetaData: 1\r\n" if icy else b"") + b"\r\n")
+        time.sleep(1.5)
+        data = b""
+        while len(data) < total:
+            piece = s.recv(1024)
+            if not piece:
+                break
+            data += piece
+    head, _, body = data.partition(b"\r\n\r\n")
+    metaint = 0
+    for line in head.split(b"\r\n"):
+        if line.lower().startswith(b"icy-metaint:"):
+            metaint = int(line.split(b":", 1)[1])
+    if not metaint:
+        return body, []
+    audio, titles, at = b"", [], 0
+    while at + metaint < len(body):
+        audio += body[at:at + metaint]
+        at += metaint
+        length = body[at] * 16
+        titles.append(body[at + 1:at + 1 + length])
+        at += 1 + length
+    return audio, titles
+
+
+def mp3_frames_chain(audio):
+    """How many MPEG-1 layer III frames follow each other without a gap from the first sync."""
+    bitrates = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]
+    rates = [44100, 48000, 32000]
+    at = audio.find(b"\xff\xfb")
+    count = 0
+    while at >= 0 and at + 4 <= len(audio):
+        h = audio[at:at + 4]
+        if h[0] != 0xFF or (h[1] & 0xFE) != 0xFA or not 0 < (h[2] >> 4) < 15 \
+                or (h[2] >> 2) & 3 == 3:
+            raise AssertionError("frame %d at byte %d is no frame: %r" % (count, at, h))
+        size = 144000 * bitrates[h[2] >> 4] // rates[(h[2] >> 2) & 3] + ((h[2] >> 1) & 1)
+        if at + size > len(audio):
+            break
+        at += size
+        count += 1
+    return count
+
+
+def check_serves(program, work):
+    cert, key = make_certificate(work / "a", "127.0.0.1")
+    station, base, port = secure_station(program, work, "serves", cert, key)
+    folder = station.folder
+    with station:
+        rc, page = curl(base + "/", cert, accept="text/html")
+        assert rc == 0 and page.startswith(b"<!DOCTYPE html>"), "page: rc %d %r" % (rc, page[:80])
+        rc, body = curl(base + "/status.json", cert)
+        assert rc == 0 and json.loads(body).get("onAir"), "status: rc %d %r" % (rc, body[:80])
+        rc, body = curl(base + "/listen.m3u", cert)
+        assert rc == 0 and (base + "/stream.mp3").encode() in body, "playlist %r" % body
+        # The streams: each read for a few seconds (curl's time-out ends it: rc 28).
+        for path, codec in (("/stream.mp3", "mp3"),):
+            out = folder / ("got" + path.replace("/", "_"))
+            rc, _ = curl(base + path, cert, seconds=4, out=out)
+            assert rc == 28 and out.stat().st_size > 16000, \
+                "%s: rc %d, %d bytes" % (path, rc, out.stat().st_size if out.exists() else 0)
+            assert ffprobe_codec(out) == codec, "%s read as %r" % (path, ffprobe_codec(out))
+        # Windows Media players speak no TLS: the secure port does not hand them the stream.
+        run = subprocess.run(["curl", "-sS", "--cacert", str(cert), "-m", "5", "-o", "/dev/null",
+                              "-w", "%{http_code}", base + "/"], capture_output=True, timeout=30)
+        assert run.stdout == b"404", "a bare request answered %r" % run.stdout
+        assert plain_serves(station), "the plain port stopped serving"
+
+        # Sends the socket takes only in part go on with exactly the bytes that were left.
+        for icy in (False, True):
+            audio, titles = read_slowly(port, cert, icy)
+            frames = mp3_frames_chain(audio)
+            assert frames > 200, "icy %s: only %d whole frames in a row" % (icy, frames)
+            assert not icy or any(b"StreamTitle=" in t for t in titles), "no title block"
+
+        # Only TLS 1.2 and newer: a client that offers no more than 1.1 is refused.
+        for version, accepted in (("-tls1_1", False), ("-tls1_2", True), ("-tls1_3", True)):
+            run = subprocess.run(
+                ["openssl", "s_client", version, "-cipher", "DEFAULT@SECLEVEL=0",
+                 "-CAfile", str(cert), "-verify_return_error", "-connect",
+                 "127.0.0.1:%d" % port],
+                input=b"", capture_output=True, timeout=30)
+            assert (run.returncode == 0) == accepted, "%s: rc %d %s" % (
+                version, run.returncode, run.stderr.decode(errors="replace")[-300:])
+    print("serves: page, status, playlist and streams over TLS; old protocols refused")
+
+
+def check_bad_files(program, work):
+    cert, key = make_certificate(work / "good", "127.0.0.1")
+    other_cert, other_key = make_certificate(work / "other", "other")
+    garbage = work / "garbage.pem"
+    garbage.write_text("not a certificate\n")
+    missing = work / "missing.pem"
+    locked_key = work / "locked.key"
+    subprocess.run(["openssl", "pkey", "-in", str(key), "-aes256", "-passout", "pass:secret",
+                    "-out", str(locked_key)], check=True, capture_output=True, timeout=30)
+    cases = [
+        ("missing certificate", missing, key, missing),
+        ("certificate that is no PEM", garbage, key, garbage),
+        ("key that is no PEM", cert, garbage, garbage),
+        ("key of another certificate", cert, other_key, other_key),
+        ("key under a pass phrase", cert, locked_key, locked_key),
+    ]
+    for i, (name, use_cert, use_key, named) in enumerate(cases):
+        station, _, port = secure_station(program, work, "bad%d" % i, use_cert, use_key)
+        folder = station.folder
+        with station:
+            errors = (folder / "stderr.txt").read_text(errors="replace")
+            message = "HTTPS не включён: не удалось прочитать файл %s" % named
+            assert message in errors, "%s: stderr %r" % (name, errors[-500:])
+            report = (folder / "report.txt").read_bytes().decode("cp1251")
+            assert message in report, "%s: not in the report" % name
+            assert plain_serves(station), "%s: the plain port does not serve" % name
+            rc, _ = curl("https://127.0.0.1:%d/status.json" % port, cert, seconds=5)
+            assert rc != 0, "%s: the secure port serves" % name
+    print("bad files: each named on start-up, the plain port serves on")
+
+
+def check_reload(program, work):
+    cert, key = make_certificate(work / "first", "127.0.0.1")
+    new_cert, new_key = make_certificate(work / "second", "127.0.0.1")
+    live = work / "live"
+    live.mkdir()
+    live_cert, live_key = live / "fullchain.pem", live / "privkey.pem"
+    live_cert.write_bytes(cert.read_bytes())
+    live_key.write_bytes(key.read_bytes())
+    station, base, _ = secure_station(program, work, "reload", live_cert, live_key)
+    folder = station.folder
+    with station:
+        # A listener that plays through the reload.
+        heard = folder / "heard.mp3"
+        listener = subprocess.Popen(
+            ["curl", "-sS", "--cacert", str(cert), "-m", "60", "-o", str(heard),
+             base + "/stream.mp3"], stderr=subprocess.PIPE)
+        try:
+            wait_for("the listener's first bytes",
+                     lambda: heard.exists() and heard.stat().st_size > 0, 20)
+            # As a renewal does: the new files take the old names.
+            for source, target in ((new_cert, live_cert), (new_key, live_key)):
+                staged = target.with_suffix(".new")
+                staged.write_bytes(source.read_bytes())
+                os.replace(staged, target)
+            station.process.send_signal(signal.SIGHUP)
+            wait_for("the reload in the report", lambda: "Сертификат HTTPS перечитан" in (
+                folder / "report.txt").read_bytes().decode("cp1251"), 20)
+            rc, body = curl(base + "/status.json", new_cert)
+            assert rc == 0 and json.loads(body).get("onAir"), "new certificate: rc %d" % rc
+            rc, _ = curl(base + "/status.json", cert)
+            assert rc == 60, "the old certificate is still served to new connections (rc %d)" % rc
+            # The listener of before still plays: its bytes keep coming.
+            size = heard.stat().st_size
+            wait_for("the listener to get more", lambda: heard.stat().st_size > size + 16000, 20)
+            assert listener.poll() is None, "the listener was dropped: %r" % (
+                listener.stderr.read(),)
+            assert station.process.poll() is None, "the station ended on SIGHUP"
+        finally:
+            listener.kill()
+            listener.wait(10)
+        # A reload that fails keeps the certificate in force.
+        live_key.write_text("broken\n")
+        station.process.send_signal(signal.SIGHUP)
+        wait_for("the failed reload in the report", lambda: (
+            "Сертификат HTTPS не обновлён: не удалось прочитать файл %s" % live_key) in (
+            folder / "report.txt").read_bytes().decode("cp1251"), 20)
+        rc, _ = curl(base + "/status.json", new_cert)
+        assert rc == 0, "a failed reload broke the secure port (rc %d)" % rc
+    print("reload: new connections get the new certificate, the listener plays on")
+
+
+def check_stalled_handshakes(program, work):
+    cert, key = make_certificate(work / "stall", "127.0.0.1")
+    # Loopback is no admin address here, so it gets the per-address limit of two.
+    station, base, port = secure_station(
+        program, work, "stalled", cert, key,
+        ["[Station]", "ConnectionsPerAddress=2", "AdminAddresses=192.0.2.1"])
+    hello = ssl.MemoryBIO(), ssl.MemoryBIO()
+    client = ssl.create_default_context().wrap_bio(*hello, server_hostname="127.0.0.1")
+    try:
+        client.do_handshake()
+    except ssl.SSLWantReadError:
+        pass
+    client_hello = hello[1].read()
+    with station:
+        # One connection silent, one that trickles its hello and never ends it.
+        silent = socket.create_connection(("127.0.0.1", port), timeout=20)
+        trickling = socket.create_connection(("127.0.0.1", port), timeout=20)
+        opened = time.monotonic()
+        stop = threading.Event()
+
+        def trickle():
+            for byte in client_hello[:-1]:
+                if stop.wait(0.3):
+                    return
+                try:
+                    trickling.send(bytes([byte]))
+                except OSError:
+                    return
+        feeder = threading.Thread(target=trickle, daemon=True)
+        feeder.start()
+        try:
+            time.sleep(0.5)
+            rc, _ = curl(base + "/status.json", cert, seconds=5)
+            assert rc != 0, "a third connection was taken past the per-address limit"
+            for name, s in (("silent", silent), ("trickling", trickling)):
+                try:
+                    while s.recv(4096):
+                        pass
+                except (ConnectionResetError, socket.timeout):
+                    pass
+                held = time.monotonic() - opened
+                assert held < SILENT_DEADLINE_S + CLOSE_MARGIN_S, \
+                    "the %s handshake held its place %.1f s" % (name, held)
+            rc, body = curl(base + "/status.json", cert)
+            assert rc == 0, "the places were not given back (rc %d)" % rc
+        finally:
+            stop.set()
+            feeder.join(5)
+            silent.close()
+            trickling.close()
+    print("stalled handshakes: closed at the silent deadline, their places given back")
+
+
+def check_browser(program, work):
+    try:
+        import listen_page_test
+    except SystemExit:
+        print("browser: skipped (python3-selenium is missing)")
+        return
+    import shutil
+    if not (shutil.which(listen_page_test.CHROMIUM) and shutil.which(listen_page_test.DRIVER)):
+        print("browser: skipped (Chromium or its driver is missing)")
+        return
+    cert, key = make_certificate(work / "browser", "127.0.0.1")
+    station, base, _ = secure_station(program, work, "page", cert, key)
+    with station:
+        listen_page_test.check(
+            base, listen_fixture.HOSTILE_NAME,
+            browser_args=["--ignore-certificate-errors-spki-list=" + spki_hash(cert)])
+    print("browser: the listen page on the secure port plays")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--station", required=True, help="tonwell-station")
+    parser.add_argument("--only", help="run one check: serves, bad, reload, stalled, browser")
+    args = parser.parse_args()
+    checks = {"serves": check_serves, "bad": check_bad_files, "reload": check_reload,
+              "stalled": check_stalled_handshakes, "browser": check_browser}
+    for name, run in checks.items():
+        if args.only and args.only != name:
+            continue
+        with tempfile.TemporaryDirectory() as work:
+            run(args.station, Path(work))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
