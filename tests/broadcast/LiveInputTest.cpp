@@ -29,7 +29,7 @@ constexpr int kLiveSeconds = 5;  // the presenter's show
 // What a Windows Media listener gets at once when it joins: the encoder's preroll.
 constexpr double kPrerollSeconds = 3.1;
 
-QByteArray Run(const QString& program, const QStringList& args, int ms = 30000) {
+QByteArray RunTool(const QString& program, const QStringList& args, int ms = 30000) {
   QProcess p;
   p.start(program, args);
   p.waitForFinished(ms);
@@ -38,12 +38,12 @@ QByteArray Run(const QString& program, const QStringList& args, int ms = 30000) 
 
 QString MakeLiveTone(const QString& dir, const QString& name, const QStringList& codec) {
   const QString path = dir + u'/' + name;
-  Run(u"ffmpeg"_s,
-      QStringList{
-          u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-          u"sine=frequency=%1:duration=%2:sample_rate=48000"_s.arg(kLiveHz).arg(kLiveSeconds),
-          u"-ac"_s, u"2"_s} +
-          codec + QStringList{u"-y"_s, path});
+  RunTool(u"ffmpeg"_s,
+          QStringList{
+              u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+              u"sine=frequency=%1:duration=%2:sample_rate=48000"_s.arg(kLiveHz).arg(kLiveSeconds),
+              u"-ac"_s, u"2"_s} +
+              codec + QStringList{u"-y"_s, path});
   return path;
 }
 
@@ -52,8 +52,8 @@ std::vector<float> Decode(const QByteArray& encoded, const QString& dir) {
   const QString path = dir + u"/heard.bin"_s;
   test::WriteBytes(path, encoded);
   const QByteArray pcm =
-      Run(u"ffmpeg"_s, {u"-v"_s, u"quiet"_s, u"-i"_s, path, u"-ac"_s, u"1"_s, u"-ar"_s,
-                        QString::number(kRate), u"-f"_s, u"f32le"_s, u"-"_s});
+      RunTool(u"ffmpeg"_s, {u"-v"_s, u"quiet"_s, u"-i"_s, path, u"-ac"_s, u"1"_s, u"-ar"_s,
+                            QString::number(kRate), u"-f"_s, u"f32le"_s, u"-"_s});
   std::vector<float> out(std::size_t(pcm.size()) / sizeof(float));
   std::memcpy(out.data(), pcm.constData(), out.size() * sizeof(float));
   return out;
@@ -291,9 +291,9 @@ TEST_F(LiveInputTest, RecordsTheShowToAFileOfItsLength) {
 TEST_F(LiveInputTest, SilenceForTheDeadAirTimeHandsTheAirBack) {
   station_->Live().DeadAirSeconds.Set(2);
   const QString silence = dir_.path() + u"/silence.mp3"_s;
-  Run(u"ffmpeg"_s,
-      {u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s, u"anullsrc=r=44100:cl=stereo"_s, u"-t"_s,
-       u"8"_s, u"-c:a"_s, u"libmp3lame"_s, u"-y"_s, silence});
+  RunTool(u"ffmpeg"_s,
+          {u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s, u"anullsrc=r=44100:cl=stereo"_s,
+           u"-t"_s, u"8"_s, u"-c:a"_s, u"libmp3lame"_s, u"-y"_s, silence});
   StartRadio();
   auto source = StartSource(silence, u"audio/mpeg"_s, u"mp3"_s, u"anna:secret"_s);
   ASSERT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get() == u"anna"_s; }, 10000));
