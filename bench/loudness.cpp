@@ -2,8 +2,9 @@
 // levels 20 LU apart, ten minutes in all):
 //
 // - mix_gain_cost: CPU seconds per audio second of the broadcast pipeline (decode, per-track
-//   gain, true-peak limiter, mix, wmav2 128k ASF, unpaced) with normalisation on (every
-//   track's loudness known, as the background measure leaves it) against off.
+//   gain, true-peak limiter, mix, wmav2 128k ASF, unpaced) with normalisation and a 3 s
+//   crossfade on (every track's loudness known, as the background measure leaves it, each
+//   change two tracks decoded at once) against both off.
 // - loudness_scan: CPU seconds of the background measure of every file (decode, EBU R128
 //   integrated loudness and true peak) against `ffmpeg -af ebur128 -f null -` on each file,
 //   which measures the loudness alone; loudness_scan_true_peak against the same work
@@ -49,7 +50,7 @@ bool MakeMp3(const QString& path, int seconds, double db) {
 }
 
 // The child's broadcast: the files in order, unpaced; "on" with each file's loudness known
-// (FILE LUFS pairs), as the background measure leaves it.
+// (FILE LUFS pairs), as the background measure leaves it, and a 3 s crossfade.
 int RunPipeline(bool on, const QStringList& args) {
   QStringList files;
   for (int i = 0; i < args.size(); i += on ? 2 : 1) {
@@ -58,6 +59,7 @@ int RunPipeline(bool on, const QStringList& args) {
   tw::LockedPlayerList list(files);
   tw::AudioEngine engine(list);
   if (on) {
+    engine.SetCrossfade(3);
     engine.Loudness().SetTarget(-16);
     for (int i = 0; i + 1 < args.size(); i += 2) {
       engine.Loudness().Put(args[i], {args[i + 1].toDouble(), 0});
@@ -157,8 +159,7 @@ int main(int argc, char** argv) {
       "loudness: %d tracks, %d s of MP3 in all (44.1 kHz stereo, levels 20 LU apart), least of %d "
       "runs\n",
       kTracks, seconds, kRounds);
-  std::printf("  broadcast on: %.3f CPU s, off: %.3f CPU s (crossfade not in the pipeline)\n", on,
-              off);
+  std::printf("  broadcast on: %.3f CPU s, off: %.3f CPU s (on: with a 3 s crossfade)\n", on, off);
   std::printf(
       "  measure: station %.3f CPU s (loudness and true peak), ffmpeg ebur128 %.3f CPU s "
       "(loudness), ebur128=peak=true %.3f CPU s\n",

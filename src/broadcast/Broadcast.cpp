@@ -20,6 +20,7 @@ Broadcast::Broadcast(PlayerList& list, StreamOutput& output, QObject* parent)
   connect(&engine_, &AudioEngine::MicrophoneLevel, this, &Broadcast::MicrophoneLevel);
   connect(&engine_, &AudioEngine::ThreadError, this, &Broadcast::ThreadError);
   connect(&engine_, &AudioEngine::TrackFailed, this, &Broadcast::TrackFailed);
+  connect(&engine_, &AudioEngine::DeadAir, this, &Broadcast::DeadAir);
   connect(&engine_, &AudioEngine::Finished, this, &Broadcast::EngineFinished);
   connect(&output_, &StreamOutput::ListenersChanged, this, &Broadcast::ListenersChanged);
   connect(&output_, &StreamOutput::ListenerConnected, this, &Broadcast::ListenerConnected);

@@ -58,6 +58,11 @@ class Broadcast : public QObject {
   void SetNextAfterCurrent(int row) { engine_.SetNextAfterCurrent(row); }
   // Whether row 0 follows a last row that fails (repeat, random order); else it ends the list.
   void SetWrap(bool on) { engine_.SetWrap(on); }
+  // Seconds of crossfade between tracks, 0 for none (from the next track on).
+  void SetCrossfade(int seconds) { engine_.SetCrossfade(seconds); }
+  // The dead-air guard: seconds of silence before DeadAir (0: never), and its skip.
+  void SetDeadAirSeconds(int seconds) { engine_.SetDeadAirSeconds(seconds); }
+  void SkipTrack() { engine_.SkipTrack(); }
   // Mixer volumes 0..65535: input 1 the microphone, input 2 the playlist.
   void SetMicrophoneVolume(int v) { engine_.Mixer().SetVolume1(v); }
   void SetMusicVolume(int v) { engine_.Mixer().SetVolume2(v); }
@@ -94,6 +99,8 @@ class Broadcast : public QObject {
   void ListenerConnected(const QString& address);
   void ListenerDisconnected(const QString& address);
   void PlayItemChanged(int index);
+  // The mix has been silent for the dead-air seconds (again each time they pass).
+  void DeadAir();
   void PlaylistLevel(int level);
   void MicrophoneLevel(int level);
 

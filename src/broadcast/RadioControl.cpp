@@ -4,6 +4,7 @@
 
 #include "audience/News.h"
 #include "broadcast/Broadcast.h"
+#include "broadcast/DeadAirGuard.h"
 #include "broadcast/IcecastRelay.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/SecurePortCertificate.h"
@@ -82,6 +83,11 @@ RadioControl::RadioControl(StationSettings& settings, const InstallationSettings
     }
   });
   connect(broadcast_.get(), &Broadcast::Done, this, &RadioControl::Done);
+  deadAir_ = std::make_unique<DeadAirGuard>(settings.Sound.DeadAirSeconds, microphone_->On, report,
+                                            *broadcast_);
+  broadcast_->SetCrossfade(settings.Sound.Crossfade.Get());
+  crossfadeObserver_ =
+      settings.Sound.Crossfade.Observe([this](int s) { broadcast_->SetCrossfade(s); });
   // After the sequencer's own handler (connected first), so the label holds the new track.
   connect(broadcast_.get(), &Broadcast::PlayItemChanged, this, &RadioControl::ShowTrackTitles);
   connect(broadcast_.get(), &Broadcast::ThreadError, this,
@@ -112,6 +118,7 @@ RadioControl::RadioControl(StationSettings& settings, const InstallationSettings
 
 RadioControl::~RadioControl() {
   listeners_.StreamClientLimit.Unobserve(limitObserver_);
+  settings_.Sound.Crossfade.Unobserve(crossfadeObserver_);
   listeners_.SetTrackSource({});
 }
 

@@ -12,6 +12,7 @@
 namespace tw {
 
 class Broadcast;
+class DeadAirGuard;
 class EventReport;
 class IcecastRelay;
 class InstallationSettings;
@@ -139,11 +140,13 @@ class RadioControl : public QObject, public TrackCommands {
   std::unique_ptr<tw::Microphone> microphone_;
   std::unique_ptr<TrackSequencer> sequencer_;
   std::unique_ptr<tw::Watchdog> watchdog_;
+  std::unique_ptr<DeadAirGuard> deadAir_;
   std::unique_ptr<IcecastRelay> icecast_;  // after the broadcast whose MP3 encoding it feeds on
   std::unique_ptr<StationStatusPublisher> status_;  // after the output it publishes to
   quint64 slowDroppedSeen_ = 0;  // the stream server's count at the last listener change
   bool stopping_ = false;        // from the operator's stop to the done event
   int limitObserver_ = 0;
+  int crossfadeObserver_ = 0;
 };
 
 }  // namespace tw

@@ -41,12 +41,14 @@ struct LiveInput::Relay {
 };
 
 LiveInput::LiveInput(EventReport& report, RadioControl& radio, NowPlayingAnnouncer& announcer,
-                     const QString& stationFolder, QObject* parent)
+                     const QString& stationFolder, const Observable<int>& deadAirSeconds,
+                     QObject* parent)
     : QObject(parent),
       report_(report),
       radio_(radio),
       announcer_(announcer),
       stationFolder_(stationFolder),
+      deadAirSeconds_(deadAirSeconds),
       recorder_(std::make_unique<ShowRecorder>()),
       relay_(std::make_shared<Relay>()) {
   relay_->target = this;
@@ -238,7 +240,7 @@ void LiveInput::OnTick() {
   if (source_->TakeTitle(&title)) {
     OnTitle(id_, title);
   }
-  const int deadAir = DeadAirSeconds.Get();
+  const int deadAir = deadAirSeconds_.Get();
   if (deadAir > 0 && source_->SilentSeconds() >= deadAir) {
     report_.AddAlways(QString::fromUtf16(kSilent).arg(name_).arg(deadAir));
     EndLive();

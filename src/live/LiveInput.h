@@ -34,17 +34,15 @@ class LiveInput : public QObject {
   static constexpr char16_t kConnected[] = u"Прямой эфир: %1 подключен";
   static constexpr char16_t kDisconnected[] = u"Прямой эфир: %1 отключен";
   static constexpr char16_t kSilent[] = u"Прямой эфир: %1 молчит %2 с, эфир возвращен плейлисту";
-  // The dead-air time when the station sets none.
-  static constexpr int kDefaultDeadAirSeconds = 20;
 
-  // stationFolder: where the recordings go when no folder is set (its "records").
+  // stationFolder: where the recordings go when no folder is set (its "records");
+  // deadAirSeconds: the station's dead-air time (0: none), a show's silence counted by it.
   LiveInput(EventReport& report, RadioControl& radio, NowPlayingAnnouncer& announcer,
-            const QString& stationFolder, QObject* parent = nullptr);
+            const QString& stationFolder, const Observable<int>& deadAirSeconds,
+            QObject* parent = nullptr);
   ~LiveInput() override;
 
   LiveSettings Settings;
-  // Seconds of silence from the presenter after which the playlist takes the air back.
-  Observable<int> DeadAirSeconds{kDefaultDeadAirSeconds};
 
   // Who is live ("" while the playlist plays), who waits for "Принять", for how long the
   // show has run ("0:00"), and its level 0..100.
@@ -79,6 +77,7 @@ class LiveInput : public QObject {
   RadioControl& radio_;
   NowPlayingAnnouncer& announcer_;
   QString stationFolder_;
+  const Observable<int>& deadAirSeconds_;
   LiveGate gate_;
   std::unique_ptr<ShowRecorder> recorder_;
   MainThreadWake wake_;  // before the relay that posts through it

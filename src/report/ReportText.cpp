@@ -135,6 +135,16 @@ QString ReportText::InvalidAudioFile() {
   return u"Некорректный аудиофайл"_s;
 }
 
+QString ReportText::DeadAirSkipped(int seconds, const QString& path) {
+  return u"Тишина в эфире "_s + QString::number(seconds) + u" с: пропущен трек \""_s +
+         Quoted(OneLine(path)) + u"\""_s;
+}
+
+QString ReportText::DeadAir(int seconds) {
+  return u"Тишина в эфире "_s + QString::number(seconds) +
+         u" с: трек не пропущен, пропуск уже был в последнюю минуту"_s;
+}
+
 QString ReportText::StreamError(const QString& message) {
   return u"Error: "_s + message;
 }

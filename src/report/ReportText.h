@@ -43,6 +43,9 @@ class ReportText {
   // Always appended.
   static QString ForcedStart(int count);
   static QString InvalidAudioFile();
+  // The dead-air guard: the silence and the track it skipped, or the silence alone.
+  static QString DeadAirSkipped(int seconds, const QString& path);
+  static QString DeadAir(int seconds);
   static QString StreamError(const QString& message);
   static QString SocketError(const QString& address);
   static QString IcqConnected();

@@ -137,6 +137,12 @@ void StationSettings::BuildKeys(const QString& defaultRadioLink) {
   number(kSound, u"TargetLufs", Sound.TargetLufs);
   keys_.back().min = -23;  // the choices of "Громкость треков", -23 to -14 LUFS
   keys_.back().max = -14;
+  number(kSound, u"Crossfade", Sound.Crossfade);
+  keys_.back().min = 0;  // off, or the seconds the box offers
+  keys_.back().max = SoundSection::kMaxCrossfadeSeconds;
+  number(kSound, u"DeadAirSeconds", Sound.DeadAirSeconds);
+  keys_.back().min = 0;
+  keys_.back().max = SoundSection::kMaxDeadAirSeconds;
 }
 
 void StationSettings::Load(const IniFile& ini, const SecretStore& secrets) {

@@ -42,7 +42,7 @@ class StationSettings {
   StationSettings(const StationSettings&) = delete;
   StationSettings& operator=(const StationSettings&) = delete;
 
-  // Every key in reading order (78 of them).
+  // Every key in reading order (80 of them).
   const std::vector<Key>& Keys() const { return keys_; }
 
   // Reads every key in order; a missing key gives its default. The ICQ and Icecast passwords
@@ -164,10 +164,15 @@ class StationSettings {
     Observable<QString> Bitrate{QStringLiteral("128")};  // kbit/s, as [Radio] Bitrate
   } Icecast;
 
-  // The broadcast's sound beyond the mixer: loudness normalisation to a target (LUFS).
+  // The broadcast's sound beyond the mixer: loudness normalisation to a target (LUFS),
+  // transitions between tracks and the dead-air guard.
   struct SoundSection {
+    static constexpr int kMaxCrossfadeSeconds = 10;
+    static constexpr int kMaxDeadAirSeconds = 600;
     Observable<bool> Normalize{false};
     Observable<int> TargetLufs{-16};
+    Observable<int> Crossfade{0};        // seconds, 0: tracks follow without overlap
+    Observable<int> DeadAirSeconds{10};  // 0: no guard
   } Sound;
 
  private:

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,6 +34,7 @@
 #include "shell/BrowserListModel.h"
 #include "shell/CommandIcons.h"
 #include "shell/FolderEntriesModel.h"
+#include "shell/FolderTreeModel.h"
 #include "shell/OpenWithMenu.h"
 #include "shell/SystemOpener.h"
 #include "station/Station.h"
@@ -71,13 +71,11 @@ const QString kAudioMask = u"*.mp3;*.wav;*.wma;*.ogg;*.mp4;*.flac"_s;
 FileBrowserPage::FileBrowserPage(Station& station, QWidget* parent)
     : QWidget(parent), station_(station) {
   setObjectName(u"PageFiles"_s);
-  folders_ = new QFileSystemModel(this);
-  folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-  folders_->setRootPath(u"/"_s);
   // One provider for every model, alive as long as the program: a model keeps a pointer to it.
   static BrowserIcons icons;
-  folders_->setIconProvider(&icons);
-  // The list is read by the platform, so a name in another code page keeps its bytes.
+  // The tree and the list are read by the platform, so a name in another code page keeps its
+  // bytes.
+  folders_ = new FolderTreeModel(icons, this);
   files_ = new FolderEntriesModel(icons, this);
   list_ = new BrowserListModel(files_, this);
   connect(list_, &BrowserListModel::RenameRefused, this,
@@ -107,19 +105,12 @@ void FileBrowserPage::BuildViews() {
   tree_ = new QTreeView(this);
   tree_->setObjectName(u"DirectoryListBox1"_s);
   tree_->setModel(folders_);
-  tree_->setRootIndex(folders_->index(u"/"_s));
-  for (int c = 1; c < folders_->columnCount(); ++c) {
-    tree_->hideColumn(c);
-  }
   tree_->setHeaderHidden(true);
   tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  // The tree is read as it is expanded: the shown folder comes into sight once it is there.
-  connect(folders_, &QFileSystemModel::directoryLoaded, tree_,
-          [this] { tree_->scrollTo(tree_->currentIndex()); });
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (current.isValid()) {
-              ShowFolder(folders_->filePath(current));
+              ShowFolder(folders_->FilePath(current));
             }
           });
 
@@ -297,7 +288,7 @@ void FileBrowserPage::ShowFolder(const QString& path) {
   selection_->clear();
   {
     const QSignalBlocker blocker(tree_->selectionModel());
-    const QModelIndex inTree = folders_->index(folder);
+    const QModelIndex inTree = folders_->IndexOf(folder);
     tree_->setCurrentIndex(inTree);
     tree_->scrollTo(inTree);
   }
@@ -365,8 +356,9 @@ void FileBrowserPage::RemoveFromList() {
 
 void FileBrowserPage::Refresh() {
   list_->ShowAll();
-  // A fresh look at the folder: the model drops what it knows of it and reads it again.
+  // A fresh look at the folder: the list and the tree's branch read again.
   files_->Reload();
+  folders_->Refresh(folder_);
 }
 
 void FileBrowserPage::Up() {
@@ -388,6 +380,7 @@ void FileBrowserPage::CreateFolder() {
     return;
   }
   files_->Reload();
+  folders_->Refresh(folder_);
   const QModelIndex index = list_->IndexOf(path);
   selection_->setCurrentIndex(index,
                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

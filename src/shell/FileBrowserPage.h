@@ -8,7 +8,6 @@
 class QAbstractItemView;
 class QCheckBox;
 class QComboBox;
-class QFileSystemModel;
 class QItemSelectionModel;
 class QListView;
 class QMenu;
@@ -20,6 +19,7 @@ namespace tw {
 
 class BrowserListModel;
 class FolderEntriesModel;
+class FolderTreeModel;
 class Station;
 
 // The page "Файлы на ПК" of "Содержимое трансляции": a small file manager over the computer's
@@ -72,7 +72,7 @@ class FileBrowserPage : public QWidget {
 
   Station& station_;
   QString folder_;
-  QFileSystemModel* folders_ = nullptr;  // the tree's model: folders only
+  FolderTreeModel* folders_ = nullptr;   // the tree's model: folders only
   FolderEntriesModel* files_ = nullptr;  // the list's model
   BrowserListModel* list_ = nullptr;
   QItemSelectionModel* selection_ = nullptr;  // shared by both list views

@@ -144,7 +144,8 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
                                             *radio_, *remoteTracks_, playlist_);
   remote_->SetPublisher(publication_.get());  // the "ftp" word
   converter_ = std::make_unique<Mp3Converter>(playlist_, prompt_);
-  live_ = std::make_unique<LiveInput>(report_, *radio_, *announcer_, options_.folder);
+  live_ = std::make_unique<LiveInput>(report_, *radio_, *announcer_, options_.folder,
+                                      settings_.Sound.DeadAirSeconds);
   WireHistory();
   WireLoudness();
   // "Конвертировать..." of the file pages: the file into the converter, its page shown.

@@ -287,9 +287,11 @@ TEST_F(LiveInputTest, RecordsTheShowToAFileOfItsLength) {
   EXPECT_EQ(QDir(dir_.path() + u"/shows"_s).entryList(QDir::Files).size(), 1);
 }
 
-// A presenter who falls silent for the dead-air time hands the air back to the playlist.
+// A presenter who falls silent for the dead-air time hands the air back to the playlist, which
+// goes on with the track it paused (the playlist's own guard skips no track for the show's
+// silence).
 TEST_F(LiveInputTest, SilenceForTheDeadAirTimeHandsTheAirBack) {
-  station_->Live().DeadAirSeconds.Set(2);
+  station_->Settings().Sound.DeadAirSeconds.Set(2);
   const QString silence = dir_.path() + u"/silence.mp3"_s;
   RunTool(u"ffmpeg"_s,
           {u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s, u"anullsrc=r=44100:cl=stereo"_s,
@@ -301,6 +303,9 @@ TEST_F(LiveInputTest, SilenceForTheDeadAirTimeHandsTheAirBack) {
   EXPECT_TRUE(HasLine(u"Прямой эфир: anna молчит 2 с, эфир возвращен плейлисту"_s));
   EXPECT_TRUE(WaitUntil([&] { return HasLine(u"Прямой эфир: anna отключен"_s); }));
   EXPECT_TRUE(PlaylistComesBack());
+  for (const QString& line : ReportLines()) {
+    EXPECT_FALSE(line.startsWith(u"Тишина в эфире"_s)) << line.toStdString();
+  }
   source->kill();
   source->waitForFinished(5000);
 }

@@ -111,6 +111,33 @@ TEST_F(Mp3RadioPort, IcyTitlesFollowTheTracks) {
   EXPECT_GT(Mp3FrameSync::FrameLength(icy.mp3, 0), 0);
 }
 
+// With a crossfade, each 1 s track overlaps the next by half of it: the item changes come twice
+// as often, each track once, and the ICY titles follow them one change each.
+TEST_F(Mp3RadioPort, WithACrossfadeEachTrackIsAnnouncedOnce) {
+  station_->Settings().Sound.Crossfade.Set(2);
+  StartRadio();
+  HttpGrab player(Port(), HttpGrab::Get("/stream.mp3", "Icy-MetaData: 1\r\n"));
+  ASSERT_TRUE(WaitFor(u"item 0"_s) && WaitUntil([&] { return Count(u"item 1"_s) >= 3; }, 20000));
+  QStringList items;
+  QList<qint64> times;
+  for (qsizetype i = 0; i < events_.size(); ++i) {
+    if (events_[i].startsWith(u"item "_s)) {
+      items << events_[i];
+      times << eventTimes_[i];
+    }
+  }
+  for (qsizetype i = 1; i < items.size(); ++i) {
+    EXPECT_NE(items[i], items[i - 1]) << i;
+  }
+  const double mean = double(times.back() - times[1]) / double(times.size() - 2);
+  EXPECT_NEAR(mean, 500, 120);
+  const std::vector<QByteArray> titles =
+      IcyStream::Parse(player.Body(), Mp3ResponseHead::kMetaInt).Titles();
+  for (std::size_t i = 1; i < titles.size(); ++i) {
+    EXPECT_NE(titles[i], titles[i - 1]) << i;
+  }
+}
+
 // A browser's page and the status it polls tell the station's texts and the track on air; the
 // page shows the name as text.
 TEST_F(Mp3RadioPort, ThePageAndItsStatusTellTheStationAndTheTrack) {

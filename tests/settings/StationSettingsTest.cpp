@@ -123,6 +123,8 @@ TEST_F(StationSettingsTest, EveryKeyInOrderWithItsDefault) {
       {u"Icecast", u"Bitrate", u"128"},
       {u"Sound", u"Normalize", u"0"},
       {u"Sound", u"TargetLufs", u"-16"},
+      {u"Sound", u"Crossfade", u"0"},
+      {u"Sound", u"DeadAirSeconds", u"10"},
   };
   StationSettings settings(QStringLiteral("http://link.example/"));
   ASSERT_EQ(settings.Keys().size(), std::size(expected));

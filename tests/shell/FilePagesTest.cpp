@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <cstdio>
 #include <filesystem>
@@ -362,6 +363,18 @@ TEST_F(FilePagesTest, BrowserShowsNamesThatAreNotUtf8ReadablyAndReachesTheirFile
   EXPECT_EQ(Listed(page), QStringList{u"Ёлка.mp3"_s});
   page->Up();
   EXPECT_EQ(page->Folder(), Files());
+
+  // The folder tree names it readably too, and opens it.
+  auto* tree = Find<QTreeView>("DirectoryListBox1");
+  QModelIndex inTree = tree->currentIndex();
+  ASSERT_EQ(inTree.data().toString(), u"files"_s);
+  tree->expand(inTree);
+  ASSERT_EQ(tree->model()->rowCount(inTree), 1);
+  inTree = tree->model()->index(0, 0, inTree);
+  EXPECT_EQ(inTree.data().toString(), u"Архив"_s);
+  tree->setCurrentIndex(inTree);
+  EXPECT_EQ(page->Folder(), Files() + u"/Архив"_s);
+  EXPECT_EQ(Listed(page), QStringList{u"Ёлка.mp3"_s});
   std::error_code ignored;
   std::filesystem::remove_all(folder.toStdString(), ignored);  // Qt cannot name it to remove it
 }

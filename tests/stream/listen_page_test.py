@@ -38,7 +38,9 @@ from listen_fixture import wait_for  # noqa: E402
 def browser(profile, extra_args=()):
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
-    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+    # Chromium's sandbox cannot run as root; for any other user it stays on.
+    sandbox = ("--no-sandbox",) if os.geteuid() == 0 else ()
+    for arg in ("--headless=new", *sandbox, "--disable-gpu", "--disable-dev-shm-usage",
                 "--autoplay-policy=no-user-gesture-required", "--mute-audio",
                 "--no-first-run", "--disable-extensions", "--user-data-dir=" + profile,
                 *extra_args):

@@ -120,6 +120,18 @@ double Rms(const std::vector<float>& s, int sampleRate, double fromSec, double t
   return b > a ? std::sqrt(sum / double(b - a)) : 0;
 }
 
+double ToneAmplitude(const std::vector<float>& s, int sampleRate, double hz, double fromSec,
+                     double toSec) {
+  const auto [a, b] = Window(s, sampleRate, fromSec, toSec);
+  double re = 0, im = 0;
+  const double w = 2.0 * M_PI * hz / sampleRate;
+  for (size_t i = a; i < b; ++i) {
+    re += s[i] * std::cos(w * double(i));
+    im -= s[i] * std::sin(w * double(i));
+  }
+  return b > a ? 2.0 * std::hypot(re, im) / double(b - a) : 0;
+}
+
 void CapturingSink::StartSession(const QByteArray& header, int packetSize, int bitsPerSecond) {
   std::lock_guard lock(mutex_);
   sessions_.push_back({header, packetSize, bitsPerSecond, {}, {}, false});

@@ -44,6 +44,10 @@ QJsonObject Probe(const QString& path);
 // The frequency of a pure tone by its zero crossings, over samples [from, to).
 double ToneFrequency(const std::vector<float>& s, int sampleRate, double fromSec, double toSec);
 double Rms(const std::vector<float>& s, int sampleRate, double fromSec, double toSec);
+// The amplitude of the component at hz over samples [from, to) (one bin of a spectrum): a
+// sine of amplitude A gives about A, whatever else is mixed in at other frequencies.
+double ToneAmplitude(const std::vector<float>& s, int sampleRate, double hz, double fromSec,
+                     double toSec);
 
 // A sink that keeps every session it is given. Thread-safe: the engine writes, the test
 // reads after the run's end.

@@ -99,6 +99,7 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
   long long inSession = 0;                        // frames of the encoder session
   long long nextProgress = 0;
   Result result = Result::Ok();
+  silence_.Reset();
   while (!stop_) {
     const int n = program_.Read(source_, music.data(), block);
     if (n < 0) {
@@ -122,6 +123,11 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
       emit MicrophoneLevel(micLevel);
     });
     mixer_.Mix(mic.data(), music.data(), mix.data(), count);
+    if (program_.Live()) {
+      silence_.Reset();  // a live show's silence is the live input's to judge, not a track's
+    } else if (silence_.Feed(mix.data(), count, n, format.sampleRate, mixer_.Volume1() == 0)) {
+      Post([this] { emit DeadAir(); });
+    }
     if (settings.mixTap) {
       settings.mixTap(mix.data(), n);
     }

@@ -18,6 +18,7 @@
 #include "platform/audio/PlaylistSource.h"
 #include "platform/audio/ProgramSwitch.h"
 #include "platform/audio/RealTimeMixer.h"
+#include "platform/audio/SilenceWatch.h"
 #include "platform/audio/StreamAttributes.h"
 #include "platform/audio/WmaFormatTable.h"
 #include "platform/system/MainThreadWake.h"
@@ -75,6 +76,12 @@ class AudioEngine : public QObject {
   void SetNextAfterCurrent(int row) { source_.SetNextAfterCurrent(row); }
   // Whether a failed last row is followed by row 0 (any thread).
   void SetWrap(bool on) { source_.SetWrap(on); }
+  // Seconds of crossfade between tracks, 0 for none (any thread; from the next track).
+  void SetCrossfade(int seconds) { source_.SetCrossfade(seconds); }
+  // Ends the track on air as if it had run out (any thread).
+  void SkipTrack() { source_.Skip(); }
+  // Seconds of silence in the mix, with the microphone out of it, before DeadAir; 0: never.
+  void SetDeadAirSeconds(int seconds) { silence_.SetSeconds(seconds); }
   // A live presenter in the playlist's place (null: the playlist again), faded over; see
   // ProgramSwitch (any thread).
   void SetLive(std::shared_ptr<LiveSource> live) { program_.SetLive(std::move(live)); }
@@ -102,6 +109,8 @@ class AudioEngine : public QObject {
   void ThreadError(const QString& message);
   // A file that failed and was skipped; the stream goes on with the next row.
   void TrackFailed(const QString& path, const QString& message);
+  // The mix has been silent for the dead-air seconds, again each time they pass.
+  void DeadAir();
   void Finished();
 
  private:
@@ -118,6 +127,7 @@ class AudioEngine : public QObject {
   PlaylistSource source_;
   ProgramSwitch program_;
   RealTimeMixer mixer_;
+  SilenceWatch silence_;
   Mp3Stream mp3_;
   MainThreadWake back_;  // the engine thread's events reach this thread through it
   WorkerThread thread_;

@@ -1,10 +1,8 @@
 #include "platform/audio/LoudnessWorker.h"
 
-#include <QMetaObject>
 #include <algorithm>
 
 #include "platform/audio/LoudnessScanner.h"
-#include "platform/system/ThreadName.h"
 #include "platform/tags/ReplayGainReader.h"
 
 namespace tw {
@@ -17,9 +15,7 @@ LoudnessWorker::~LoudnessWorker() {
     stop_ = true;
   }
   wake_.notify_all();
-  if (thread_.joinable()) {
-    thread_.join();
-  }
+  thread_.Stop();
 }
 
 bool LoudnessWorker::Queue(const QString& path, bool first) {
@@ -45,8 +41,8 @@ bool LoudnessWorker::Queue(const QString& path, bool first) {
       queue_.push_back(path);
     }
   }
-  if (!thread_.joinable()) {
-    thread_ = std::thread(&LoudnessWorker::Run, this);
+  if (!thread_.Started()) {
+    thread_.Start("tw-loudness", [this] { Run(); });
   }
   wake_.notify_one();
   return true;
@@ -58,7 +54,6 @@ int LoudnessWorker::Queued() const {
 }
 
 void LoudnessWorker::Run() {
-  ThreadName::SetCurrent("tw-loudness");
   while (true) {
     QString path;
     {
@@ -86,19 +81,16 @@ void LoudnessWorker::Run() {
       }
       queued_.remove(path);
       if (stop_) {
-        return;
+        return;  // nothing is posted once the destructor has begun
       }
+      back_.Post([this, path, stamp, loudness, fromTags = tagged.has_value(), r] {
+        if (r) {
+          emit Measured(path, stamp, loudness, fromTags);
+        } else {
+          emit Failed(path, r.error());
+        }
+      });
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, path, stamp, loudness, fromTags = tagged.has_value(), r] {
-          if (r) {
-            emit Measured(path, stamp, loudness, fromTags);
-          } else {
-            emit Failed(path, r.error());
-          }
-        },
-        Qt::QueuedConnection);
   }
 }
 

@@ -7,10 +7,11 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 #include "platform/audio/TrackLoudness.h"
 #include "platform/system/FileStamp.h"
+#include "platform/system/MainThreadWake.h"
+#include "platform/system/WorkerThread.h"
 
 namespace tw {
 
@@ -20,9 +21,9 @@ namespace tw {
 // the measure is measured again the next time it is asked for.
 //
 // Thread contract: construct, Queue, Clear and the destructor on the main thread; the
-// measures run on a thread of the worker's own, started with the first Queue; Measured and
-// Failed are emitted on the main thread. The destructor stops a measure under way (between
-// two blocks of it) and waits for it.
+// measures run on a thread of the worker's own (tw-loudness), started with the first Queue;
+// Measured and Failed are emitted on the main thread. The destructor stops a measure under way
+// (between two blocks of it) and waits for it.
 class LoudnessWorker : public QObject {
   Q_OBJECT
  public:
@@ -51,7 +52,8 @@ class LoudnessWorker : public QObject {
   std::deque<QString> queue_;
   QSet<QString> queued_;
   std::atomic<bool> stop_{false};
-  std::thread thread_;
+  MainThreadWake back_;  // before the thread: it outlives the thread's last Post
+  WorkerThread thread_;
 };
 
 }  // namespace tw

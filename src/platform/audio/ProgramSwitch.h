@@ -33,6 +33,8 @@ class ProgramSwitch {
   // As PlaylistSource::Read: the frames written, fewer only when the list has ended while
   // the playlist is on, -1 when it failed.
   int Read(PlaylistSource& playlist, float* out, int frames);
+  // Engine thread: whether a live source is on air (or fading in or out) now.
+  bool Live() const { return state_ != State::Playlist; }
   // The run's end: whatever was live is let go.
   void End();
 

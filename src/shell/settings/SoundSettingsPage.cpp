@@ -1,5 +1,6 @@
 #include "shell/settings/SoundSettingsPage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -94,6 +95,46 @@ void QualityGroup(FormBuilder& form, Monitor& monitor) {
   }
 }
 
+// "Переходы": off, or a crossfade of 1..10 s, 3 s when it is first turned on. The stored value
+// is one number (0 off); the box keeps its seconds while the switch is off.
+void TransitionGroup(FormBuilder& form, Observable<int>& crossfade) {
+  constexpr int kFirstSeconds = 3;
+  form.Group(u"Переходы"_s);
+  QCheckBox* on = form.Check("CrossfadeOn", u"Плавный переход между треками"_s, false);
+  QSpinBox* seconds = new QSpinBox;
+  seconds->setObjectName(u"CrossfadeSeconds"_s);
+  seconds->setRange(1, StationSettings::SoundSection::kMaxCrossfadeSeconds);
+  seconds->setSuffix(u" с"_s);
+  seconds->setValue(kFirstSeconds);
+  form.Row(u"Длительность перехода:"_s, seconds);
+  Follow<int>(on, crossfade, [on, seconds](const int& value) {
+    const QSignalBlocker quietOn(on);
+    const QSignalBlocker quietSeconds(seconds);
+    on->setChecked(value > 0);
+    seconds->setEnabled(value > 0);
+    if (value > 0) {
+      seconds->setValue(value);
+    }
+  });
+  QObject::connect(on, &QCheckBox::toggled, on, [&crossfade, seconds](bool checked) {
+    crossfade.Set(checked ? seconds->value() : 0);
+  });
+  QObject::connect(seconds, &QSpinBox::valueChanged, seconds, [&crossfade, on](int value) {
+    if (on->isChecked()) {
+      crossfade.Set(value);
+    }
+  });
+}
+
+// "Тишина в эфире": the seconds of silence before the guard skips the track, 0 off.
+void DeadAirGroup(FormBuilder& form, Observable<int>& seconds) {
+  form.Group(u"Тишина в эфире"_s);
+  QSpinBox* spin = form.Spin("DeadAirSeconds", u"Пропускать трек после тишины:"_s, seconds, 0,
+                             StationSettings::SoundSection::kMaxDeadAirSeconds);
+  spin->setSuffix(u" с"_s);
+  spin->setSpecialValueText(u"не пропускать"_s);
+}
+
 // "Громкость треков": normalisation off, or on at one of the targets; the one choice shows
 // and sets the two stored keys. A stored target between two choices shows as the nearer.
 void LoudnessGroup(FormBuilder& form, StationSettings::SoundSection& sound) {
@@ -169,6 +210,8 @@ SoundSettingsPage::SoundSettingsPage(StationSettings& settings, Microphone& soun
              players.TrackPreview);
   QualityGroup(form, players.Monitor());
   LoudnessGroup(form, settings.Sound);
+  TransitionGroup(form, settings.Sound.Crossfade);
+  DeadAirGroup(form, settings.Sound.DeadAirSeconds);
   form.Finish();
 }
 

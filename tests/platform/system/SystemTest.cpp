@@ -214,20 +214,30 @@ TEST(SecretStoreTest, PlainValuesPassAndDamagedValuesFail) {
 
 TEST(SignalWatcherTest, TerminationSignalsArriveOnTheEventLoop) {
   std::vector<int> received;
+  int reloads = 0;
+  struct sigaction before[2]{};
+  ASSERT_EQ(::sigaction(SIGTERM, nullptr, &before[0]), 0);
+  ASSERT_EQ(::sigaction(SIGHUP, nullptr, &before[1]), 0);
   {
     SignalWatcher watcher;
     QObject::connect(&watcher, &SignalWatcher::TerminationRequested,
                      [&received](int signalNumber) { received.push_back(signalNumber); });
+    QObject::connect(&watcher, &SignalWatcher::ReloadRequested, [&reloads] { ++reloads; });
     ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_EQ(::raise(SIGHUP), 0);  // a reload, never an end
     ASSERT_EQ(::raise(SIGINT), 0);
-    EXPECT_TRUE(test::WaitUntil([&] { return received.size() == 2; }, 5000));
+    EXPECT_TRUE(test::WaitUntil([&] { return received.size() == 2 && reloads == 1; }, 5000));
   }
   EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGINT}));
+  EXPECT_EQ(reloads, 1);
 
-  // Gone with the watcher: the earlier handler is back.
-  struct sigaction current {};
-  ASSERT_EQ(::sigaction(SIGTERM, nullptr, &current), 0);
-  EXPECT_EQ(current.sa_handler, SIG_DFL);
+  // Gone with the watcher: the earlier handlers are back.
+  const int watched[2] = {SIGTERM, SIGHUP};
+  for (int i = 0; i < 2; ++i) {
+    struct sigaction current {};
+    ASSERT_EQ(::sigaction(watched[i], nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, before[i].sa_handler) << watched[i];
+  }
 }
 
 }  // namespace
