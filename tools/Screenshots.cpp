@@ -1,9 +1,10 @@
 // Writes a PNG of every page of the window, every settings page and each skin, on a demo
 // station, so the whole window can be reviewed without clicking through it.
 // Usage (scripts/screenshots does this): QT_QPA_PLATFORM=offscreen tw_screenshots DIR
-//   [--size WIDTHxHEIGHT] [--icon-theme NAME]
+//   [--size WIDTHxHEIGHT] [--icon-theme NAME] [--skin office2010|ios4|web|off]
 // --size takes every picture at that window size (a maximised window on a wide screen, say);
-// --icon-theme sets the desktop's icon theme ("hicolor" stands for a desktop without one).
+// --icon-theme sets the desktop's icon theme ("hicolor" stands for a desktop without one);
+// --skin takes every page in that skin (the default one otherwise).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -99,16 +100,19 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");  // for the embedded player, as main() sets it
   const QStringList args = QCoreApplication::arguments();
   if (args.size() < 2 || args.size() % 2 != 0) {
-    QTextStream(stderr) << "usage: tw_screenshots DIR [--size WxH] [--icon-theme NAME]"
+    QTextStream(stderr) << "usage: tw_screenshots DIR [--size WxH] [--icon-theme NAME] [--skin NAME]"
                         << Qt::endl;
     return 2;
   }
   const QString out = QDir(args[1]).absolutePath();
   QSize size;
+  QString skinName;
   for (int i = 2; i + 1 < args.size(); i += 2) {
     if (args[i] == u"--size"_s) {
       const QStringList parts = args[i + 1].split(u'x');
       size = parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
+    } else if (args[i] == u"--skin"_s) {
+      skinName = args[i + 1];
     } else if (args[i] == u"--icon-theme"_s) {
       QIcon::setThemeName(args[i + 1]);
     }
@@ -136,6 +140,15 @@ int main(int argc, char** argv) {
   tw::MainWindow window(station);
   prompt.SetParent(&window);
   station.Start();
+  const std::pair<int, const char16_t*> skins[] = {{tw::Skins::kOffice2010, u"office2010"},
+                                                   {tw::Skins::kIos4, u"ios4"},
+                                                   {tw::Skins::kWeb, u"web"}};
+  for (const auto& [skin, name] : skins) {
+    if (skinName == QString::fromUtf16(name)) {
+      window.Look().SetSkin(skin);
+    }
+  }
+  window.Look().SetSkinned(skinName != u"off"_s);
   window.show();
   if (size.isValid()) {
     window.resize(size);
@@ -197,9 +210,6 @@ int main(int argc, char** argv) {
   ok = Save(window, out, u"main-1366x768"_s) && ok;
   window.resize(first);
 
-  const std::pair<int, const char16_t*> skins[] = {{tw::Skins::kOffice2010, u"office2010"},
-                                                   {tw::Skins::kIos4, u"ios4"},
-                                                   {tw::Skins::kWeb, u"web"}};
   for (const auto& [skin, name] : skins) {
     window.Look().SetSkin(skin);
     ok = Save(window, out, u"skin-"_s + QString::fromUtf16(name)) && ok;

@@ -34,6 +34,9 @@ BanListPage::BanListPage(Station& station, QWidget* parent)
       editor_(station.Bans()),
       ui_(std::make_unique<Ui::BanListPage>()) {
   ui_->setupUi(this);
+  // The editor needs the width of an address and a line of reason; the list takes the rest.
+  ui_->BanEditor->setMaximumWidth(fontMetrics().averageCharWidth() * 48);
+  ui_->editorLayout->setAlignment(ui_->BanEditorButton, Qt::AlignRight);
   connect(ui_->BanAdd, &QToolButton::clicked, this, &BanListPage::AddClicked);
   connect(ui_->BanRemove, &QToolButton::clicked, this, &BanListPage::RemoveClicked);
   connect(ui_->BanClear, &QToolButton::clicked, this, &BanListPage::ClearClicked);

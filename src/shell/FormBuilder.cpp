@@ -77,7 +77,11 @@ QRadioButton* FormBuilder::Radio(const char* name, const QString& caption) {
 QLineEdit* FormBuilder::Line(const char* name, const QString& label, Observable<QString>& state) {
   auto* edit = new QLineEdit;
   edit->setObjectName(QString::fromLatin1(name));
-  AddRow(label, edit);
+  if (label.isEmpty()) {
+    AddRow(edit);  // a long text of its own: the whole row
+  } else {
+    AddRow(label, edit);
+  }
   Bind(edit, state);
   return edit;
 }

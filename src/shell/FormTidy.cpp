@@ -40,6 +40,18 @@ void FormTidy::Apply(QWidget* page) {
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     form->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (int row = 0; row < form->rowCount(); ++row) {
+      // A row of its own first: Qt keeps it where the field goes, so it answers as the field.
+      if (QLayoutItem* item = form->itemAt(row, QFormLayout::SpanningRole)) {
+        if (QWidget* field = item->widget()) {
+          CapWidth(field, 2 * kFieldChars);
+          // A switch, a button or a list of fixed entries keeps its own width; a note wraps
+          // in the whole row.
+          if (!Grows(field) && qobject_cast<QLabel*>(field) == nullptr) {
+            form->setAlignment(field, Qt::AlignLeft);
+          }
+        }
+        continue;
+      }
       if (QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole)) {
         if (QWidget* label = item->widget()) {
           labels.push_back(label);
@@ -49,16 +61,6 @@ void FormTidy::Apply(QWidget* page) {
       if (QLayoutItem* item = form->itemAt(row, QFormLayout::FieldRole)) {
         if (QWidget* field = item->widget()) {
           CapWidth(field, kFieldChars);
-        }
-      }
-      if (QLayoutItem* item = form->itemAt(row, QFormLayout::SpanningRole)) {
-        if (QWidget* field = item->widget()) {
-          CapWidth(field, 2 * kFieldChars);
-          // A switch, a button or a list of fixed entries keeps its own width; a note wraps
-          // in the whole row.
-          if (!Grows(field) && qobject_cast<QLabel*>(field) == nullptr) {
-            form->setAlignment(field, Qt::AlignLeft);
-          }
         }
       }
     }

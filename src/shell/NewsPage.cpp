@@ -11,7 +11,6 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -136,10 +135,7 @@ QWidget* NewsPage::BuildLastNews() {
   button(commands, "ToolButton91", u"Сохранить"_s, u"Сохранить"_s, [this] { news_.SaveCommand(); });
   QAction* saveAs = button(commands, "ToolButton98", u"Сохранить как..."_s, u"Сохранить как..."_s,
                            [this] { news_.SaveAsCommand(); });
-  saveAs->setIcon(CommandIcon("document-save"));
-  if (auto* saveAsButton = qobject_cast<QToolButton*>(commands->widgetForAction(saveAs))) {
-    saveAsButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  }
+  saveAs->setIcon(CommandIcon("document-save"));  // in the overflow menu of a narrow bar
   commands->addSeparator();
   auto* build = new QSpinBox(commands);
   build->setObjectName(u"SpinEdit7"_s);

@@ -35,6 +35,7 @@
 
 #include "audience/Poll.h"
 #include "convert/Mp3Converter.h"
+#include "platform/system/FolderListing.h"
 #include "platform/tags/TagReader.h"
 #include "playlist/Playlist.h"
 #include "playlist/TagPanel.h"
@@ -656,12 +657,13 @@ void PlaylistPage::OpenSelectedFolder() {
 }
 
 void PlaylistPage::ShowFileProperties(QWidget* parent, const QString& path) {
-  const QFileInfo info(path);
+  // By the path's own bytes, as every other look at the file.
+  const FolderListing::Entry info = FolderListing::About(path).value_or(FolderListing::Entry{});
   const AudioTags tags = TagReader::Read(path);
-  const QString text = path + u"\n\n"_s + u"Размер: "_s + QString::number(info.size()) +
-                       u" байт\n"_s + u"Изменен: "_s + TimeText::DateTime(info.lastModified()) +
-                       u"\n"_s + u"Исполнитель: "_s + tags.artist + u"\n"_s + u"Заголовок: "_s +
-                       tags.title + u"\n"_s + u"Альбом: "_s + tags.album + u"\n"_s + u"Время: "_s +
+  const QString text = path + u"\n\n"_s + u"Размер: "_s + QString::number(info.size) +
+                       u" байт\n"_s + u"Изменен: "_s + TimeText::DateTime(info.modified) + u"\n"_s +
+                       u"Исполнитель: "_s + tags.artist + u"\n"_s + u"Заголовок: "_s + tags.title +
+                       u"\n"_s + u"Альбом: "_s + tags.album + u"\n"_s + u"Время: "_s +
                        TimeText::GetTime(tags.seconds) + u"\n"_s + u"Битрейт: "_s +
                        QString::number(tags.bitrate);
   QMessageBox::information(parent, u"Свойства файла"_s, text);

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "platform/system/LocalPath.h"
 #include "playlist/Playlist.h"
 #include "shell/Binding.h"
 #include "shell/CommandControls.h"
@@ -30,9 +31,9 @@ WindowCommands::WindowCommands(QWidget* window, Station& station, const CommandC
   }
   // The folder of the file the current-file label shows, only when that file exists.
   Wire(controls.currentFolder, window, [&playlist] {
-    const QFileInfo file(playlist.CurrentFileLabel.Get());
-    if (file.isFile()) {
-      QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
+    const QString file = playlist.CurrentFileLabel.Get();
+    if (LocalPath::IsFile(file)) {
+      QDesktopServices::openUrl(LocalPath::FileUrl(QFileInfo(file).absolutePath()));
     }
   });
   // "Обновить IP" and "Локальное радио" are the publication commands'.

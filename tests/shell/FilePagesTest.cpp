@@ -29,6 +29,7 @@
 
 #include "shell/BrowserListModel.h"
 #include "shell/FileBrowserPage.h"
+#include "shell/PlaylistPage.h"
 #include "shell/ShellFixture.h"
 
 namespace tw::test {
@@ -350,6 +351,15 @@ TEST_F(FilePagesTest, BrowserShowsNamesThatAreNotUtf8ReadablyAndReachesTheirFile
   page->AddToPlaylist();
   EXPECT_EQ(PlaylistPaths(), QStringList{Files() + u"/Песня.mp3"_s});
   EXPECT_TRUE(prompt.calls.empty());
+  QString properties;
+  QTimer::singleShot(0, [&properties] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      properties = box->text();
+      box->accept();
+    }
+  });
+  PlaylistPage::ShowFileProperties(window.get(), PlaylistPaths().first());
+  EXPECT_TRUE(properties.contains(u"Размер: 16 байт"_s)) << properties.toStdString();
 
   BrowserListModel* model = page->ListModel();
   ASSERT_TRUE(

@@ -43,4 +43,19 @@ std::optional<std::vector<FolderListing::Entry>> FolderListing::Read(const QStri
   return entries;
 }
 
+std::optional<FolderListing::Entry> FolderListing::About(const QString& path) {
+  struct stat info {};
+  const QByteArray bytes = LocalPath::Encode(path);
+  if (path.isEmpty() ||
+      (::stat(bytes.constData(), &info) != 0 && ::lstat(bytes.constData(), &info) != 0)) {
+    return std::nullopt;
+  }
+  Entry entry;
+  entry.name = path.mid(path.lastIndexOf(u'/') + 1);
+  entry.folder = S_ISDIR(info.st_mode);
+  entry.size = entry.folder ? 0 : qint64(info.st_size);
+  entry.modified = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec);
+  return entry;
+}
+
 }  // namespace tw

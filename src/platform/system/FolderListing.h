@@ -22,6 +22,8 @@ class FolderListing {
 
   // The entries in the order the file system lists them; nullopt when folder cannot be read.
   static std::optional<std::vector<Entry>> Read(const QString& folder);
+  // What path names (its name the last part of path), nullopt when nothing is there.
+  static std::optional<Entry> About(const QString& path);
 };
 
 }  // namespace tw

@@ -42,8 +42,6 @@ void DeviceRow(FormBuilder& form, const char* spinName, const QString& caption,
   // The stand-in device alone means the machine has no sound card: say so beside it.
   auto* noCard = new QLabel(withoutCard);
   noCard->setObjectName(QString::fromLatin1(labelName) + u"NoCard"_s);
-  noCard->setWordWrap(true);
-  noCard->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);  // wraps at the cap
   form.Row(QString(), noCard);
   Follow<QStringList>(noCard, devices, [noCard](const QStringList& list) {
     noCard->setVisible(list == QStringList{QString::fromUtf16(PortAudioCapture::kNullDeviceName)});
