@@ -23,8 +23,6 @@ class BanEditor {
   Observable<QString> Reason;   // "Причина:"
   Observable<bool> UpdateDate{false};
 
-  Mode CurrentMode() const { return mode_; }
-
   // The toolbar's "Добавить": empty fields, add mode. (The shell moves the focus.)
   void StartAdd();
   // A double click on a row: its fields in the editor, edit mode.

@@ -34,8 +34,6 @@ class StationStatusPublisher {
   // The history as the station drew it for the web: the recent plays and the day's chart.
   void SetHistory(const QByteArray& recentPlays, const QByteArray& listenerChart);
 
-  const StationStatus& Published() const { return published_; }
-
  private:
   void Refresh();
 

@@ -37,9 +37,6 @@ class ListenerRequests : public ListenerHandlers {
                    Poll& poll, News& news, std::function<void()> quit);
   ~ListenerRequests() override;
 
-  // The handlers of the chat relay; the requests forward the chat messages to them.
-  void SetChatHandlers(ListenerHandlers& chat) { chat_ = &chat; }
-
   bool ChatMessage(PeerConnection& c, QString& t) override { return chat_->ChatMessage(c, t); }
   void PrivateMessage(PeerConnection& c, QString& t) override { chat_->PrivateMessage(c, t); }
   bool ChatMessageArcp1(PeerConnection& c, QString& t) override {

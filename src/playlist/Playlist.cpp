@@ -117,14 +117,12 @@ std::optional<PlaylistEntry> Playlist::ReadEntry(const QString& path) {
 }
 
 bool Playlist::AddFile(const QString& path) {
-  lastAppended_ = -1;
   std::optional<PlaylistEntry> entry = ReadEntry(path);
   if (!entry) {
     Refresh();
     return false;
   }
   table_.Append(*entry);
-  lastAppended_ = table_.Count() - 1;
   return true;
 }
 
@@ -164,15 +162,6 @@ void Playlist::Refresh() {
   PictureHint.Set(u"<b>"_s + nowPlaying + u"</b><br>"_s + frames.album + u" ("_s + year +
                   u")<br>"_s + u"Next: "_s + next);
   NextTrackLabel.Set(last ? table_.Row(0).Title : next);
-}
-
-void Playlist::SetRate(const QString& rating) {
-  if (!Options.LoadRatings.Get() || lastAppended_ < 0 || lastAppended_ >= table_.Count()) {
-    return;
-  }
-  PlaylistEntry entry = table_.Row(lastAppended_);
-  entry.Rating = rating;
-  table_.Update(lastAppended_, entry);
 }
 
 void Playlist::AddFolder(const QString& folder) {
@@ -220,7 +209,6 @@ void Playlist::AddLines(const QStringList& lines, LineUse use, bool watchCancel)
   QList<PlaylistEntry> slice;
   bool anyMissing = false;
   int position = 0;
-  lastAppended_ = -1;
   for (const QString& line : lines) {
     const ListLine parsed = ListLine::Parse(line);
     if (std::optional<PlaylistEntry> entry = ReadEntry(parsed.path)) {

@@ -61,8 +61,6 @@ class Playlist : public QObject {
   // Removes the entry at index; a position that does not exist is reported and nothing goes.
   void DelFile(int index);
   void Refresh();
-  // With LoadRatings on, the rating text of the row the preceding AddFile appended.
-  void SetRate(const QString& rating);
   static QString name(const QString& path);
   // Every ".mp3" file of the tree, depth-first, in the order the file system lists them.
   void AddFolder(const QString& folder);
@@ -142,7 +140,6 @@ class Playlist : public QObject {
   Observable<QString>& status_;
   PlaylistTable table_;
   std::unique_ptr<TagPanel> tagPanel_;
-  int lastAppended_ = -1;  // the row the last AddFile appended; -1 when it appended none
 };
 
 }  // namespace tw

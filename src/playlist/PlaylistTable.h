@@ -59,7 +59,6 @@ class PlaylistTable : public QAbstractTableModel {
   void SetIcon(int i, PlaylistEntry::Icon icon);
 
   // Selection: several rows may be selected; the selected row is the lowest, -1 for none.
-  bool IsSelected(int i) const { return selected_.at(i); }
   QList<int> SelectedRows() const;
   int SelectedRow() const;
   void Select(int i, bool on = true);

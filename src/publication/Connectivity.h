@@ -75,9 +75,8 @@ class Connectivity : public QObject {
   void ProbeNow();     // the page probe
   void PollDialUp();   // the dial-up monitor
 
-  // Tests: the probe's period and limits, and the folder the dial-up links are read from.
+  // Tests: the probe's period, and the folder the dial-up links are read from.
   void SetProbeIntervalMs(int ms) { probeTimer_.setInterval(ms); }
-  void SetProbeLimits(const TransferLimits& limits) { probeLimits_ = limits; }
   void SetLinksFolder(const QString& folder) { linksFolder_ = folder; }
   bool DialUpActive() const;
   bool ProbeRunning() const { return probing_; }

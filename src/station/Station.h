@@ -82,7 +82,6 @@ class Station : public QObject {
   StationProfile& Profile() { return profile_; }
   OperatorPrompt& Prompt() { return prompt_; }
   const InstallationSettings& Installation() const { return installation_; }
-  const SecretStore& Secrets() const { return *secrets_; }
   tw::Playlist& Playlist() { return playlist_; }
   BanList& Bans() { return banList_; }
   ListenerServers& Listeners() { return *listeners_; }

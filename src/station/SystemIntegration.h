@@ -26,8 +26,6 @@ class SystemIntegration {
   // operator is told why.
   Observable<int> Priority{kNormalPriority};
 
-  const QStringList& StartCommand() const { return startCommand_; }
-
  private:
   void StartWithSystem(bool on);
   void ApplyPriority(int row);

@@ -35,7 +35,6 @@ class ConnectionAdmission {
   static long ReserveFor(long limit);
 
   void SetLimits(Limits limits);
-  const Limits& CurrentLimits() const { return limits_; }
 
   // For a connection just accepted from address (its key AddressKey::Of(address)) as
   // descriptor fd, with open connections already held. A descriptor is the lowest the system

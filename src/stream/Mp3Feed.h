@@ -39,8 +39,6 @@ class Mp3Feed : public Mp3StreamSink {
 
   void SetAccepting(bool on) { accepting_.store(on, std::memory_order_release); }
   Mp3Inbox& Inbox() { return inbox_; }
-  // Encoder calls lost because the inbox was full (a stalled server thread).
-  quint64 Dropped() const { return inbox_.Dropped(); }
 
  private:
   void Push(Mp3Inbox::Item item);

@@ -36,7 +36,6 @@ class Mp3Inbox {
   bool Push(Item item);
   // Consumer side. False when the ring is empty.
   bool Pop(Item& out);
-  quint64 Dropped() const { return ring_.Dropped(); }
 
  private:
   EpollLoop& wake_;

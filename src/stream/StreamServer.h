@@ -111,8 +111,6 @@ class StreamServer : public QObject, public AsfStreamSink {
 
   // The MP3 feed: attach it to the MP3 encoding of the mix for the broadcast's run.
   Mp3StreamSink& Mp3Sink() { return mp3_; }
-  // MP3 encoder calls lost because their inbox was full.
-  quint64 DroppedMp3Calls() const { return mp3_.Dropped(); }
   // The MP3 listeners now (any thread).
   int Mp3ClientCount() const { return mp3_.Listeners(); }
   void PublishStatus(const StationStatus& status) { status_.Publish(status); }

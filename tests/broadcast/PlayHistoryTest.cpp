@@ -2,6 +2,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QXmlStreamReader>
+#include <memory>
 
 #include "broadcast/RadioControl.h"
 #include "broadcast/RadioFixture.h"
@@ -33,12 +34,20 @@ TEST_F(PlayHistoryTest, TheStationRecordsItsAudienceAndPlaysAndServesThem) {
   station_->Radio().StartRadio();
   ASSERT_TRUE(WaitFor(u"item 0"_s));
 
-  test::HttpGrab listener(quint16(station_->Radio().StreamPort()),
-                          test::HttpGrab::Get("/stream.mp3"));
-  ASSERT_TRUE(test::WaitUntil([&] {
-    history.Sample();
-    return history.LastDay().back().mp3 == 1;
-  }));
+  // The radio port takes listeners once the run's first packets reach it, a moment after the
+  // engine reports its first item; one that asks before is told the stream is unavailable and
+  // asks again.
+  std::unique_ptr<test::HttpGrab> listener;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        if (!listener || listener->Closed()) {
+          listener = std::make_unique<test::HttpGrab>(quint16(station_->Radio().StreamPort()),
+                                                      test::HttpGrab::Get("/stream.mp3"));
+        }
+        history.Sample();
+        return history.LastDay().back().mp3 == 1;
+      },
+      20000));
   EXPECT_EQ(history.LastDay().back().wma, 0);
 
   station_->Radio().Tracks().Next();  // the operator's

@@ -109,7 +109,8 @@ TEST_F(ExitDelivery, APlayerBehindGetsWhatWasQueuedAndTheStopMessage) {
   ASSERT_EQ(::connect(slow, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
   ASSERT_EQ(::send(slow, "#USR0.6|Ann|FF0000|", 19, 0), 19);
   QTcpSocket talker;
-  QObject::connect(&talker, &QTcpSocket::readyRead, [&] { talker.readAll(); });
+  QByteArray relayed;  // what the station sends Bob: his own messages among the rest
+  QObject::connect(&talker, &QTcpSocket::readyRead, [&] { relayed += talker.readAll(); });
   talker.connectToHost(QHostAddress::LocalHost, quint16(chatPort));
   ASSERT_TRUE(talker.waitForConnected(5000));
   talker.write("#USR0.6|Bob|FF0000|");
@@ -121,7 +122,20 @@ TEST_F(ExitDelivery, APlayerBehindGetsWhatWasQueuedAndTheStopMessage) {
     talker.write("#MBob|" + text + "|FF0000");
     test::WaitUntil([] { return false; }, 2);
   }
-  test::WaitUntil([] { return false; }, 500);
+  // The station ends once it has relayed what it read (to Bob as to Ann), however long a busy
+  // machine makes it take.
+  qsizetype seen = -1;
+  QElapsedTimer quiet;
+  quiet.start();
+  test::WaitUntil(
+      [&] {
+        if (relayed.size() != seen) {
+          seen = relayed.size();
+          quiet.restart();
+        }
+        return quiet.elapsed() > 1000;
+      },
+      60000);
   Terminate();
   QByteArray got;
   char buffer[64 * 1024];
@@ -140,9 +154,12 @@ TEST_F(ExitDelivery, APlayerBehindGetsWhatWasQueuedAndTheStopMessage) {
   ASSERT_TRUE(Ended());
   EXPECT_TRUE(got.endsWith("#RSTP"))
       << got.size() << " bytes, ending " << got.right(20).constData();
-  // A chat message that TCP split over two of the station's reads is not relayed whole (the
-  // protocol has no framing); nearly all are.
-  EXPECT_GT(got.count("#MBob|"), 700);
+  // Ann, behind, got every message Bob, who kept up, was sent. A chat message that TCP split
+  // over two of the station's reads is not relayed whole (the protocol has no framing), more of
+  // them on a busy machine; most are.
+  test::WaitUntil([&] { return talker.state() == QAbstractSocket::UnconnectedState; }, 10000);
+  EXPECT_EQ(got.count("#MBob|"), relayed.count("#MBob|"));
+  EXPECT_GT(got.count("#MBob|"), 375);
 }
 
 }  // namespace

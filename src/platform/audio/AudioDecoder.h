@@ -46,9 +46,8 @@ class AudioDecoder {
   // "Artist - Title", or the title alone), when it has changed since the last call.
   bool TakeStreamTitle(QString* title);
 
-  // The format Read delivers, and the file's own.
+  // The format Read delivers.
   AudioFormat Format() const { return out_; }
-  AudioFormat FileFormat() const { return file_; }
   // The container's duration in seconds (0 when unknown).
   double DurationSeconds() const { return duration_; }
 
