@@ -32,6 +32,8 @@ class RadioPortOutput : public StreamOutput {
   // The port bound by the last Start (the one chosen by the system for port 0).
   int Port() const { return server_.Port(); }
   quint64 SlowListenersDropped() const { return server_.SlowListenersDropped(); }
+  // See StreamServer::SetLiveGate.
+  void SetLiveGate(LiveGate* gate) { server_.SetLiveGate(gate); }
   // See StreamServer::SetSecurePort, SetTlsContext and SecurePort.
   void SetSecurePort(quint16 port) { server_.SetSecurePort(port); }
   void SetTlsContext(std::shared_ptr<const TlsContext> context) {

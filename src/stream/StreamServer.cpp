@@ -90,6 +90,7 @@ Result StreamServer::Start(quint16 port, int maxClients) {
   }
   acceptingPackets_.store(true, std::memory_order_release);
   mp3_.SetAccepting(true);
+  worker_->SetLiveGate(liveGate_);
   worker_->PrepareRun();
   thread_.Start("tw-stream", [this, limit, admission = std::move(admission), secure]() mutable {
     worker_->Run(listener_, limit, std::move(admission), secure);
@@ -111,6 +112,10 @@ void StreamServer::Stop() {
   secureError_.clear();
   const std::lock_guard lock(listenersMutex_);
   listeners_.clear();
+}
+
+void StreamServer::SetLiveGate(LiveGate* gate) {
+  liveGate_ = gate;
 }
 
 quint64 StreamServer::SlowListenersDropped() const {

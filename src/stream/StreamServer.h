@@ -25,6 +25,7 @@
 
 namespace tw {
 
+class LiveGate;
 class StreamServerWorker;
 
 // The radio port: serves the encoder's live ASF stream to listeners over the Windows Media HTTP
@@ -81,6 +82,9 @@ class StreamServer : public QObject, public AsfStreamSink {
   quint16 SecurePort() const { return secureBound_; }
   // Why the last Start could not open the secure port; empty when it did or was not asked to.
   const QString& SecurePortError() const { return secureError_; }
+
+  // Where live presenters' source requests go (null: refused); in force from the next Start.
+  void SetLiveGate(LiveGate* gate);
 
   // Opens the radio port on every interface (IPv6 and IPv4) and starts serving. maxClients 0
   // means no limit. Fails with "Cannot create file" when the port cannot be opened.
@@ -139,6 +143,7 @@ class StreamServer : public QObject, public AsfStreamSink {
   StationStatusBox status_;
   MainThreadWake deliver_;  // the server thread's wake-up of this one for listener changes
   std::unique_ptr<StreamServerWorker> worker_;
+  LiveGate* liveGate_ = nullptr;
   WorkerThread thread_;
   TcpListener listener_;
   quint16 port_ = 0;
