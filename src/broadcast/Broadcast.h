@@ -73,9 +73,17 @@ class Broadcast : public QObject {
   // on air now (dB).
   LoudnessTable& Loudness() { return engine_.Loudness(); }
   double TrackGainDb() const { return engine_.TrackGainDb(); }
+  // A live presenter's sound in the playlist's place (null: the playlist again).
+  void SetLive(std::shared_ptr<LiveSource> live) { engine_.SetLive(std::move(live)); }
   // The encodings of the same mix, where their consumers attach (see EncodedStream).
   EncodedStream& Mp3() { return engine_.Mp3(); }
   EncodedStream& Encoding(StreamFormat f) { return engine_.Encoding(f); }
+  // The title on air for every encoding alike ("Artist - Title").
+  void SetStreamTitle(const QString& title) {
+    for (const StreamFormat f : kStreamFormats) {
+      engine_.Encoding(f).SetTitle(title);
+    }
+  }
   // The file now playing (the last announced item).
   const QString& CurrentPath() const { return engine_.CurrentPath(); }
   // The file the last ThreadError is about (the one that failed, else the one on air).

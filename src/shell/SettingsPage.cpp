@@ -20,6 +20,7 @@
 #include "shell/settings/FormatsSettingsPage.h"
 #include "shell/settings/FtpSettingsPage.h"
 #include "shell/settings/IcecastSettingsPage.h"
+#include "shell/settings/LiveSettingsPage.h"
 #include "shell/settings/RadioSettingsPage.h"
 #include "shell/settings/RemoteSettingsPage.h"
 #include "shell/settings/ReportSettingsPage.h"
@@ -83,6 +84,7 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
   AddNode(connection, u"FTP"_s, new FtpSettingsPage(station), "SettingsFtp");
   AddNode(connection, u"Icecast"_s, new IcecastSettingsPage(settings), "SettingsIcecast");
   AddNode(connection, u"Форматы"_s, new FormatsSettingsPage(settings), "SettingsFormats");
+  AddNode(connection, u"Прямой эфир"_s, new LiveSettingsPage(station.Live()), "SettingsLive");
   view_ = new ViewSettingsPage(station.Playlist().Options);
   AddNode(nullptr, u"Вид"_s, view_, "SettingsView");
   AddNode(nullptr, u"Чат"_s, new ChatSettingsPage(station), "SettingsChat");

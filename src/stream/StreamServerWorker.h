@@ -29,6 +29,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcStreamServer)
 
 class EpollLoop;
 class EncodedFeed;
+class LiveGate;
 class StationStatusBox;
 class StreamServerInbox;
 class TcpListener;
@@ -76,6 +77,10 @@ class StreamServerWorker {
   StreamServerWorker(const StreamServerWorker&) = delete;
   StreamServerWorker& operator=(const StreamServerWorker&) = delete;
 
+  // Where live presenters' source requests go (null: refused as the port always did). Set
+  // while no Run() executes.
+  void SetLiveGate(LiveGate* gate) { live_ = gate; }
+
   // Listeners dropped as too slow since the worker was made (any thread).
   quint64 SlowDropped() const { return slowDroppedTotal_.load(std::memory_order_relaxed); }
 
@@ -122,6 +127,10 @@ class StreamServerWorker {
   void OnClientEvent(quint64 id, quint32 events);
   void ReadRequest(Client& c);
   void DiscardInput(Client& c);
+  // A live presenter's request: checked at the gate, answered, and its stream read.
+  void AdmitSource(Client& c, RadioPortRoute::Kind kind);
+  void ReadSource(Client& c);
+  void ReadSourcesWithMore();
   // The feed that serves the request; null for an answer without a stream.
   ListenerFeed* FeedOf(const RadioPortRoute::Route& request);
   void Admit(Client& c, const RadioPortRoute::Route& request);
@@ -154,6 +163,8 @@ class StreamServerWorker {
   }
 
   EpollLoop& loop_;
+  LiveGate* live_ = nullptr;
+  std::vector<Client*> sources_;  // the live sources being read
   const StationStatusBox& status_;
   Callbacks callbacks_;
   std::atomic<bool> stopRequested_{false};

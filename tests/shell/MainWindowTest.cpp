@@ -72,9 +72,10 @@ TEST_F(ShellTest, NavigationTreeHasEveryNodeExpandedAndStartsAtSystem) {
       (QStringList{QStringLiteral("Радио"), QStringLiteral("Данные радиостанции"),
                    QStringLiteral("Параметры звука"), QStringLiteral("Соединение"),
                    QStringLiteral("FTP"), QStringLiteral("Icecast"), QStringLiteral("Форматы"),
-                   QStringLiteral("Вид"), QStringLiteral("Чат"), QStringLiteral("Система"),
-                   QStringLiteral("Удаленное управление"), QStringLiteral("Текст уведомлений"),
-                   QStringLiteral("Бан-лист"), QStringLiteral("Отчет")}));
+                   QStringLiteral("Прямой эфир"), QStringLiteral("Вид"), QStringLiteral("Чат"),
+                   QStringLiteral("Система"), QStringLiteral("Удаленное управление"),
+                   QStringLiteral("Текст уведомлений"), QStringLiteral("Бан-лист"),
+                   QStringLiteral("Отчет")}));
   EXPECT_EQ(tree->topLevelItem(0)->child(0)->parent()->text(0), QStringLiteral("Радио"));
   EXPECT_EQ(ShownSettingsPage(*window), QStringLiteral("Система"));
 }

@@ -237,16 +237,20 @@ int PlaylistSource::MixFade(float* out, int frames) {
     std::fill(incoming_.begin() + std::ptrdiff_t(size_t(coming) * size_t(channels)),
               incoming_.begin() + std::ptrdiff_t(samples), 0.0f);
     // Equal power: cos² + sin² = 1, so two uncorrelated tracks keep the loudness through.
+    // The curves' angle steps by a rotation: two products a frame instead of cos and sin.
     const double step = std::numbers::pi / 2.0 / double(fadeLength_);
+    const double angle = (double(fadePos_) + 0.5) * step;
+    const double turnCos = std::cos(step), turnSin = std::sin(step);
+    double down = std::cos(angle), up = std::sin(angle);
     for (int i = 0; i < n; ++i) {
-      const double angle = (double(fadePos_ + i) + 0.5) * step;
-      const float down = float(std::cos(angle));
-      const float up = float(std::sin(angle));
       float* frame = out + size_t(i) * size_t(channels);
       const float* other = incoming_.data() + size_t(i) * size_t(channels);
       for (int c = 0; c < channels; ++c) {
-        frame[c] = frame[c] * down + other[c] * up;
+        frame[c] = frame[c] * float(down) + other[c] * float(up);
       }
+      const double nextDown = down * turnCos - up * turnSin;
+      up = up * turnCos + down * turnSin;
+      down = nextDown;
     }
     fadePos_ += n;
     if (outgoing > 0 || coming > 0) {

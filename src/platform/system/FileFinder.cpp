@@ -69,7 +69,8 @@ bool FileFinder::Walk(const QString& root, bool recursive, const FolderVisitor& 
   // Depth first without recursion: a deep tree cannot exhaust the stack.
   std::vector<std::string> pending{LocalPath::Encode(start).toStdString()};
   std::vector<std::string> subFolders;
-  QStringDecoder decode(QStringDecoder::Utf8);
+  // Stateless: a name that ends inside a character is an error, never kept for the next one.
+  QStringDecoder decode(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
   QString name;  // one buffer for every entry's name
   bool first = true;
   while (!pending.empty()) {
