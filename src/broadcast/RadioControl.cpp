@@ -212,6 +212,7 @@ void RadioControl::StartRadio() {
     return;
   }
   watchdog_->RunStarted();
+  certificate_->RadioStarted();
   status_->SetOnAir(true);
   if (!listeners_.OpenListenerServers()) {
     return;

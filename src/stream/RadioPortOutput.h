@@ -40,6 +40,7 @@ class RadioPortOutput : public StreamOutput {
     server_.SetTlsContext(std::move(context));
   }
   int SecurePort() const { return server_.SecurePort(); }
+  const QString& SecurePortError() const { return server_.SecurePortError(); }
   // See StreamServer::SetConnectionsPerAddress.
   void SetConnectionsPerAddress(int perAddress, const QStringList& exemptAddresses) {
     server_.SetConnectionsPerAddress(perAddress, exemptAddresses);

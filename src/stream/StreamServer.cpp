@@ -84,8 +84,8 @@ Result StreamServer::Start(quint16 port, int maxClients) {
       secureBound_ = secureListener_.Port();
       secure = {&secureListener_, &tls_};
     } else {
-      qCWarning(lcStreamServer) << "cannot open the TLS port" << securePort_ << ":"
-                                << std::strerror(errno);
+      secureError_ = QString::fromLocal8Bit(std::strerror(errno));
+      qCWarning(lcStreamServer) << "cannot open the TLS port" << securePort_ << ":" << secureError_;
     }
   }
   acceptingPackets_.store(true, std::memory_order_release);
@@ -109,6 +109,7 @@ void StreamServer::Stop() {
   port_ = 0;
   secureListener_.Close();
   secureBound_ = 0;
+  secureError_.clear();
   const std::lock_guard lock(listenersMutex_);
   listeners_.clear();
 }

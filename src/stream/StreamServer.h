@@ -80,6 +80,8 @@ class StreamServer : public QObject, public AsfStreamSink {
   // The secure port bound by the last Start; 0 while stopped, when none is set or it could not
   // be opened (the radio port serves anyway).
   quint16 SecurePort() const { return secureBound_; }
+  // Why the last Start could not open the secure port; empty when it did or was not asked to.
+  const QString& SecurePortError() const { return secureError_; }
 
   // Where live presenters' source requests go (null: refused); in force from the next Start.
   void SetLiveGate(LiveGate* gate);
@@ -149,6 +151,7 @@ class StreamServer : public QObject, public AsfStreamSink {
   TlsContextBox tls_;
   quint16 securePort_ = 0;
   quint16 secureBound_ = 0;
+  QString secureError_;
   int perAddress_ = 0;
   QStringList exemptAddresses_;
   std::atomic<bool> acceptingPackets_{false};
