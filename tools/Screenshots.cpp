@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScrollArea>
 #include <QIcon>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -177,6 +178,13 @@ int main(int argc, char** argv) {
       }
     }
     ok = Save(window, out, u"settings-%1-%2"_s.arg(++n, 2, 10, QChar(u'0')).arg(name)) && ok;
+    // A page longer than the window, whole, as if it did not scroll.
+    auto* scroll = qobject_cast<QScrollArea*>(shown);
+    if (scroll != nullptr && scroll->widget()->height() > scroll->viewport()->height()) {
+      ok = Save(*scroll->widget(), out,
+                u"settings-%1-%2-whole"_s.arg(n, 2, 10, QChar(u'0')).arg(name)) &&
+           ok;
+    }
   }
   // The broadcast page's two file pages.
   pages->setCurrentIndex(0);

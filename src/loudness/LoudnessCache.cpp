@@ -32,7 +32,10 @@ bool LoudnessCache::Load() {
   }
   const QByteArray bytes = file.read(kMaxBytes);
   // Oldest first in the file: a later line is a later use.
-  for (const QByteArray& line : bytes.split('\n')) {
+  for (QByteArray line : bytes.split('\n')) {
+    if (line.endsWith('\r')) {
+      line.chop(1);  // a file an editor saved with CR LF
+    }
     const QList<QByteArray> f = line.split('\t');
     if (f.size() < kFields) {
       continue;

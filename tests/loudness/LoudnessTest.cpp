@@ -136,10 +136,12 @@ TEST(LoudnessCache, ReadsOnlyWholePlausibleLinesAndStaysBounded) {
                    "100\t5\tnan\t-1.00\t/music/d.mp3\n"        // not a loudness
                    "-1\t5\t-14.00\t-1.00\t/music/e.mp3\n"      // no size
                    "\n\t\t\t\t\n"
-                   "200\t6\t-9.50\t0.30\t/music/f.mp3");  // the last line without its end
+                   "300\t7\t-10.00\t-2.00\t/music/g.mp3\r\n"  // an editor's CR LF
+                   "200\t6\t-9.50\t0.30\t/music/f.mp3");      // the last line without its end
   LoudnessCache cache(path);
   ASSERT_TRUE(cache.Load());
-  EXPECT_EQ(cache.Count(), 2);
+  EXPECT_EQ(cache.Count(), 3);
+  EXPECT_EQ(cache.Find(u"/music/g.mp3"_s, {300, 7}), (TrackLoudness{-10, -2}));
   EXPECT_EQ(cache.Find(u"/music/a\tb.mp3"_s, {100, 5}), (TrackLoudness{-14, -1}));
   EXPECT_EQ(cache.Find(u"/music/f.mp3"_s, {200, 6}), (TrackLoudness{-9.5, 0.3}));
   EXPECT_FALSE(cache.Find(u"/music/f.mp3"_s, {200, 7}));  // another modification time
