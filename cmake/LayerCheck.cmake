@@ -6,7 +6,7 @@
 # A violation names the file, its line and the rule, and fails the build.
 
 set(core_dirs station settings report broadcast playlist chat service audience banlist
-              publication remote convert files stats loudness)
+              publication remote convert files stats loudness live)
 list(JOIN core_dirs "|" core)
 
 # Each rule: the folders it covers, and what their includes must not name.

@@ -73,6 +73,8 @@ class Broadcast : public QObject {
   // on air now (dB).
   LoudnessTable& Loudness() { return engine_.Loudness(); }
   double TrackGainDb() const { return engine_.TrackGainDb(); }
+  // A live presenter's sound in the playlist's place (null: the playlist again).
+  void SetLive(std::shared_ptr<LiveSource> live) { engine_.SetLive(std::move(live)); }
   // The MP3 encoding of the same mix, where MP3 consumers attach (see Mp3Stream).
   Mp3Stream& Mp3() { return engine_.Mp3(); }
   // The file now playing (the last announced item).

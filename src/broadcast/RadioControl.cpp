@@ -89,17 +89,7 @@ RadioControl::RadioControl(StationSettings& settings, const InstallationSettings
   crossfadeObserver_ =
       settings.Sound.Crossfade.Observe([this](int s) { broadcast_->SetCrossfade(s); });
   // After the sequencer's own handler (connected first), so the label holds the new track.
-  connect(broadcast_.get(), &Broadcast::PlayItemChanged, this, [this] {
-    const QString label = playlist_.NowPlayingLabel.Get();
-    broadcast_->Mp3().SetTitle(label);
-    // The listen page shows the tags; a file without any by its name, as the label does.
-    const NowPlayingTrack track = sequencer_->CurrentTrack();
-    if (track.artist.isEmpty() && track.title.isEmpty()) {
-      status_->SetNowPlaying(QString(), label);
-    } else {
-      status_->SetNowPlaying(track.artist, track.title);
-    }
-  });
+  connect(broadcast_.get(), &Broadcast::PlayItemChanged, this, &RadioControl::ShowTrackTitles);
   connect(broadcast_.get(), &Broadcast::ThreadError, this,
           [this](const QString& message) { emit StreamFailed(message, broadcast_->FailedPath()); });
   // A skipped file is reported as a failure of its own, the report naming it; one that is
@@ -130,6 +120,22 @@ RadioControl::~RadioControl() {
   listeners_.StreamClientLimit.Unobserve(limitObserver_);
   settings_.Sound.Crossfade.Unobserve(crossfadeObserver_);
   listeners_.SetTrackSource({});
+}
+
+void RadioControl::ShowTrackTitles() {
+  const QString label = playlist_.NowPlayingLabel.Get();
+  broadcast_->Mp3().SetTitle(label);
+  // The listen page shows the tags; a file without any by its name, as the label does.
+  const NowPlayingTrack track = sequencer_->CurrentTrack();
+  if (track.artist.isEmpty() && track.title.isEmpty()) {
+    status_->SetNowPlaying(QString(), label);
+  } else {
+    status_->SetNowPlaying(track.artist, track.title);
+  }
+}
+
+void RadioControl::SetLiveGate(LiveGate* gate) {
+  output_->SetLiveGate(gate);
 }
 
 void RadioControl::ReloadCertificate() {
@@ -206,6 +212,7 @@ void RadioControl::StartRadio() {
     return;
   }
   watchdog_->RunStarted();
+  certificate_->RadioStarted();
   status_->SetOnAir(true);
   if (!listeners_.OpenListenerServers()) {
     return;

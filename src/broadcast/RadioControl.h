@@ -17,6 +17,7 @@ class EventReport;
 class IcecastRelay;
 class InstallationSettings;
 class ListenerServers;
+class LiveGate;
 class Microphone;
 class News;
 class NowPlayingAnnouncer;
@@ -67,6 +68,12 @@ class RadioControl : public QObject, public TrackCommands {
   // "Обновить данные", also run at every start of the broadcast: the bitrate setting to the
   // stream, the station information to every player and StationInfoLine rebuilt.
   void UpdateStationData();
+
+  // Where the radio port sends live presenters' requests (null: refused); from the next start.
+  void SetLiveGate(LiveGate* gate);
+  // The track on air as the MP3 stream's title and the listen page's now-playing (at each
+  // track start, and when a live show hands the air back).
+  void ShowTrackTitles();
 
   // "Установленные кодеки": the list as one message.
   void ShowInstalledCodecs();

@@ -33,6 +33,15 @@ void SecurePortCertificate::Reload() {
   }
 }
 
+void SecurePortCertificate::RadioStarted() {
+  const QString& error = output_.SecurePortError();
+  if (port_ != 0 && loaded_ && !error.isEmpty()) {
+    const QString line = QString::fromUtf16(kPortClosed).arg(port_).arg(error);
+    qCWarning(lcSecurePort).noquote() << line;
+    report_.AddAlways(line);
+  }
+}
+
 void SecurePortCertificate::Load(bool startUp) {
   TlsContext::Loaded loaded = TlsContext::Load(certificate_, key_);
   QString line;

@@ -20,6 +20,7 @@ class SecurePortCertificate {
   static constexpr char16_t kNotReloaded[] =
       u"Сертификат HTTPS не обновлён: не удалось прочитать файл %1 (%2)";
   static constexpr char16_t kReloaded[] = u"Сертификат HTTPS перечитан: %1";
+  static constexpr char16_t kPortClosed[] = u"HTTPS не включён: порт %1 не открыт (%2)";
 
   // Reads the files when a port is set; the output learns the port either way.
   SecurePortCertificate(const InstallationSettings& installation, EventReport& report,
@@ -27,6 +28,9 @@ class SecurePortCertificate {
 
   // Reads the files again; does nothing when no port is set.
   void Reload();
+  // After each start of the radio port: tells when the secure port could not be opened beside
+  // it (taken by another program, say).
+  void RadioStarted();
 
  private:
   void Load(bool startUp);

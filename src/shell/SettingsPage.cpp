@@ -19,6 +19,7 @@
 #include "shell/settings/ConnectionSettingsPage.h"
 #include "shell/settings/FtpSettingsPage.h"
 #include "shell/settings/IcecastSettingsPage.h"
+#include "shell/settings/LiveSettingsPage.h"
 #include "shell/settings/RadioSettingsPage.h"
 #include "shell/settings/RemoteSettingsPage.h"
 #include "shell/settings/ReportSettingsPage.h"
@@ -81,6 +82,7 @@ SettingsPage::SettingsPage(Station& station, QWidget* parent)
               "SettingsConnection");
   AddNode(connection, u"FTP"_s, new FtpSettingsPage(station), "SettingsFtp");
   AddNode(connection, u"Icecast"_s, new IcecastSettingsPage(settings), "SettingsIcecast");
+  AddNode(connection, u"Прямой эфир"_s, new LiveSettingsPage(station.Live()), "SettingsLive");
   view_ = new ViewSettingsPage(station.Playlist().Options);
   AddNode(nullptr, u"Вид"_s, view_, "SettingsView");
   AddNode(nullptr, u"Чат"_s, new ChatSettingsPage(station), "SettingsChat");

@@ -19,6 +19,7 @@
 #include "chat/OperatorActions.h"
 #include "convert/Mp3Converter.h"
 #include "files/FileSearch.h"
+#include "live/LiveInput.h"
 #include "loudness/Normalisation.h"
 #include "platform/ini/IniFile.h"
 #include "platform/net/IoThreadPool.h"
@@ -143,6 +144,8 @@ Station::Station(StationOptions options, OperatorPrompt& prompt, QObject* parent
                                             *radio_, *remoteTracks_, playlist_);
   remote_->SetPublisher(publication_.get());  // the "ftp" word
   converter_ = std::make_unique<Mp3Converter>(playlist_, prompt_);
+  live_ = std::make_unique<LiveInput>(report_, *radio_, *announcer_, options_.folder,
+                                      settings_.Sound.DeadAirSeconds);
   WireHistory();
   WireLoudness();
   // "Конвертировать..." of the file pages: the file into the converter, its page shown.
@@ -283,6 +286,7 @@ void Station::ReadSettings() {
   IniFile ini(FilePath(QStringLiteral("options.ini")));
   ini.Load();  // a missing file leaves every default
   settings_.Load(ini, *secrets_);
+  live_->Settings.Load(ini, *secrets_);
   fileSearch_->ApplyStoredRoot();
 }
 
@@ -347,8 +351,9 @@ void Station::WriteSettings() {
   IniFile ini(path);
   ini.Load();  // keys written by no one else stay
   const Result protect = settings_.Save(ini, *secrets_);
-  if (!protect) {
-    prompt_.FailureBox(protect.error());
+  const Result protectLive = live_->Settings.Save(ini, *secrets_);
+  if (!protect || !protectLive) {
+    prompt_.FailureBox(protect ? protectLive.error() : protect.error());
   }
   if (repeatToSave_) {
     ini.WriteBool(u"General", u"RepeateRadio", *repeatToSave_);

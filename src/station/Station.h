@@ -27,6 +27,7 @@ class Connectivity;
 class FileSearch;
 class ListenerRequests;
 class ListenerServers;
+class LiveInput;
 class LocalPlayers;
 class Mp3Converter;
 class Normalisation;
@@ -112,6 +113,8 @@ class Station : public QObject {
   // The monitor, the preview and the embedded media player.
   LocalPlayers& Players() { return *players_; }
   RemoteControl& Remote() { return *remote_; }
+  // Live presenters through the radio port.
+  LiveInput& Live() { return *live_; }
   // The listener and play history, and the wall clock it reads.
   StatsRecorder& History() { return *history_; }
   const Clock& WallClock() const { return clock_; }
@@ -192,6 +195,7 @@ class Station : public QObject {
   std::unique_ptr<WebHistoryPublisher> webHistory_;  // after the history and radio it draws
   std::unique_ptr<Normalisation> loudness_;          // after the radio and playlist it follows
   int loudnessWatch_ = 0;                            // its observer of the playlist's length
+  std::unique_ptr<LiveInput> live_;                  // after the radio it puts on air
   bool closed_ = false;
   bool destroyed_ = false;
   // --demo turns repeat on for its own run only: the value options.ini gets back at exit (the

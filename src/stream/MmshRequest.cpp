@@ -42,7 +42,8 @@ MmshRequest::Kind MmshRequest::Classify(const QByteArray& received) {
   // HEAD asks for the answer's head alone; the stream server leaves the body out.
   qsizetype method = 0;
   for (const QByteArrayView word :
-       {QByteArrayView("GET "), QByteArrayView("POST "), QByteArrayView("HEAD ")}) {
+       {QByteArrayView("GET "), QByteArrayView("POST "), QByteArrayView("HEAD "),
+        QByteArrayView("PUT "), QByteArrayView("SOURCE ")}) {
     if (StartsLike(view, word)) {
       method = std::max(method, word.size());
     }

@@ -15,7 +15,8 @@ class MmshRequest {
  public:
   enum class Kind {
     Incomplete,  // the request head has not fully arrived yet
-    Reject,      // not an HTTP GET/POST/HEAD (MMS-over-TCP probe, RTSP, garbage) or too long
+    Reject,      // not an HTTP GET/POST/HEAD/PUT/SOURCE (MMS-over-TCP probe, RTSP, garbage) or
+                 // too long
     Describe,    // MMSH header request: the header chunk, then the server closes
     Play,        // MMSH play request: the header chunk, then data chunks from the live point
     PlainAsf,    // any other HTTP request: the bare ASF header and packets

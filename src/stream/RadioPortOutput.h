@@ -32,12 +32,15 @@ class RadioPortOutput : public StreamOutput {
   // The port bound by the last Start (the one chosen by the system for port 0).
   int Port() const { return server_.Port(); }
   quint64 SlowListenersDropped() const { return server_.SlowListenersDropped(); }
+  // See StreamServer::SetLiveGate.
+  void SetLiveGate(LiveGate* gate) { server_.SetLiveGate(gate); }
   // See StreamServer::SetSecurePort, SetTlsContext and SecurePort.
   void SetSecurePort(quint16 port) { server_.SetSecurePort(port); }
   void SetTlsContext(std::shared_ptr<const TlsContext> context) {
     server_.SetTlsContext(std::move(context));
   }
   int SecurePort() const { return server_.SecurePort(); }
+  const QString& SecurePortError() const { return server_.SecurePortError(); }
   // See StreamServer::SetConnectionsPerAddress.
   void SetConnectionsPerAddress(int perAddress, const QStringList& exemptAddresses) {
     server_.SetConnectionsPerAddress(perAddress, exemptAddresses);

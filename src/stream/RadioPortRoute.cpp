@@ -4,6 +4,8 @@
 #include <QList>
 #include <algorithm>
 
+#include "stream/HttpHeadLines.h"
+#include "stream/SourceRequest.h"
 #include "stream/WebFileRequest.h"
 
 namespace tw {
@@ -21,24 +23,6 @@ QByteArrayView Head(const QByteArray& received) {
     end = bareEnd;
   }
   return QByteArrayView(received).first(end < 0 ? received.size() : end);
-}
-
-QList<QByteArrayView> Lines(QByteArrayView head) {
-  QList<QByteArrayView> out;
-  qsizetype from = 0;
-  while (from <= head.size()) {
-    qsizetype end = head.indexOf('\n', from);
-    if (end < 0) {
-      end = head.size();
-    }
-    QByteArrayView line = head.sliced(from, end - from);
-    if (line.endsWith('\r')) {
-      line.chop(1);
-    }
-    out.append(line);
-    from = end + 1;
-  }
-  return out;
 }
 
 // The path of a request target: the query cut off, an absolute URL (as sent to a proxy)
@@ -98,7 +82,11 @@ RadioPortRoute::Route RadioPortRoute::Classify(const QByteArray& received) {
     return route;
   }
 
-  const QList<QByteArrayView> lines = Lines(Head(received));
+  if (SourceRequest::IsSourceMethod(received)) {
+    route.kind = Kind::Source;
+    return route;
+  }
+  const QList<QByteArrayView> lines = HttpHeadLines::Split(Head(received));
   // "GET <target> HTTP/1.x": GET and HEAD have the new answers; POST stays as it was.
   const QList<QByteArray> request = lines.first().toByteArray().split(' ');
   if (request.size() < 2 || request.first() == "POST") {
@@ -130,7 +118,9 @@ RadioPortRoute::Route RadioPortRoute::Classify(const QByteArray& received) {
     }
   }
 
-  if (path == "/stream.mp3") {
+  if (path == "/admin/metadata") {
+    route.kind = Kind::SourceTitle;
+  } else if (path == "/stream.mp3") {
     route.kind = Kind::Mp3Stream;
     route.icyMetadata = icy;
   } else if (path == "/status.json") {

@@ -29,6 +29,8 @@ class RadioPortRoute {
     History,        // /history.json: the tracks played last
     ListenerChart,  // /listeners.svg: the last day's listeners
     NotFound,       // a browser's request for a page, an image, a style sheet, a site file
+    Source,         // PUT or SOURCE: a live presenter's stream (see SourceRequest)
+    SourceTitle,    // /admin/metadata: a live presenter's title update
     Windows,        // today's answer: see windows
   };
   enum class PlaylistFormat { M3u, Pls };

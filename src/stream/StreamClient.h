@@ -18,6 +18,7 @@
 namespace tw {
 
 class ListenerFeed;
+class LiveSource;
 
 // One connection of the radio port as the stream server serves it: its request, its answer
 // and, for a listener, its feed and its place in that feed's ring.
@@ -25,7 +26,8 @@ class ListenerFeed;
 // Thread contract: the stream server thread only.
 struct StreamClient {
   using Clock = std::chrono::steady_clock;
-  enum class State { Reading, Sending, Lingering };
+  // Source: a live presenter's client, whose stream the server reads.
+  enum class State { Reading, Sending, Lingering, Source };
 
   quint64 id = 0;
   int fd = -1;
@@ -51,6 +53,13 @@ struct StreamClient {
   std::optional<quint32> clockBase;     // a WMA listener's: its first packet's send time
   std::unique_ptr<TlsSocket> tls;       // its session, when it came to the secure port
   std::shared_ptr<ListenerDetails> details;  // a listener's, shared with the main thread
+  // A live source's sound, its number at the live gate, whether its socket may hold more
+  // bytes to read (edge-triggered: it is read again on the next pass) and since when its
+  // buffer has stayed full.
+  std::shared_ptr<LiveSource> source;
+  quint64 sourceId = 0;
+  bool sourceMore = false;
+  std::optional<Clock::time_point> sourceFullSince;
 };
 
 }  // namespace tw

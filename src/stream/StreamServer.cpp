@@ -84,12 +84,13 @@ Result StreamServer::Start(quint16 port, int maxClients) {
       secureBound_ = secureListener_.Port();
       secure = {&secureListener_, &tls_};
     } else {
-      qCWarning(lcStreamServer) << "cannot open the TLS port" << securePort_ << ":"
-                                << std::strerror(errno);
+      secureError_ = QString::fromLocal8Bit(std::strerror(errno));
+      qCWarning(lcStreamServer) << "cannot open the TLS port" << securePort_ << ":" << secureError_;
     }
   }
   acceptingPackets_.store(true, std::memory_order_release);
   mp3_.SetAccepting(true);
+  worker_->SetLiveGate(liveGate_);
   worker_->PrepareRun();
   thread_.Start("tw-stream", [this, limit, admission = std::move(admission), secure]() mutable {
     worker_->Run(listener_, limit, std::move(admission), secure);
@@ -108,8 +109,13 @@ void StreamServer::Stop() {
   port_ = 0;
   secureListener_.Close();
   secureBound_ = 0;
+  secureError_.clear();
   const std::lock_guard lock(listenersMutex_);
   listeners_.clear();
+}
+
+void StreamServer::SetLiveGate(LiveGate* gate) {
+  liveGate_ = gate;
 }
 
 quint64 StreamServer::SlowListenersDropped() const {

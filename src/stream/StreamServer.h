@@ -25,6 +25,7 @@
 
 namespace tw {
 
+class LiveGate;
 class StreamServerWorker;
 
 // The radio port: serves the encoder's live ASF stream to listeners over the Windows Media HTTP
@@ -79,6 +80,11 @@ class StreamServer : public QObject, public AsfStreamSink {
   // The secure port bound by the last Start; 0 while stopped, when none is set or it could not
   // be opened (the radio port serves anyway).
   quint16 SecurePort() const { return secureBound_; }
+  // Why the last Start could not open the secure port; empty when it did or was not asked to.
+  const QString& SecurePortError() const { return secureError_; }
+
+  // Where live presenters' source requests go (null: refused); in force from the next Start.
+  void SetLiveGate(LiveGate* gate);
 
   // Opens the radio port on every interface (IPv6 and IPv4) and starts serving. maxClients 0
   // means no limit. Fails with "Cannot create file" when the port cannot be opened.
@@ -137,6 +143,7 @@ class StreamServer : public QObject, public AsfStreamSink {
   StationStatusBox status_;
   MainThreadWake deliver_;  // the server thread's wake-up of this one for listener changes
   std::unique_ptr<StreamServerWorker> worker_;
+  LiveGate* liveGate_ = nullptr;
   WorkerThread thread_;
   TcpListener listener_;
   quint16 port_ = 0;
@@ -144,6 +151,7 @@ class StreamServer : public QObject, public AsfStreamSink {
   TlsContextBox tls_;
   quint16 securePort_ = 0;
   quint16 secureBound_ = 0;
+  QString secureError_;
   int perAddress_ = 0;
   QStringList exemptAddresses_;
   std::atomic<bool> acceptingPackets_{false};

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/audio/LiveSource.h"
 #include "platform/net/AddressKey.h"
 #include "platform/net/EpollLoop.h"
 #include "platform/net/SocketIo.h"
 #include "platform/net/TcpListener.h"
 #include "platform/net/TlsContextBox.h"
+#include "stream/LiveGate.h"
 #include "stream/MmshFraming.h"
 #include "stream/RadioPortAnswer.h"
 #include "stream/RequestHeader.h"
@@ -80,6 +82,13 @@ constexpr auto kFlushInterval = 500ms;
 // An MP3 listener that asked for titles gets at most this many writes per pass (one chunk's
 // rest and its block each): a new listener's burst takes a few, the live stream one.
 constexpr int kMaxIcyWritesPerPass = 32;
+// A live source's socket is read this much per pass at most; one whose buffer is full is
+// looked at again after the shorter wait (the decoder drains it at real time).
+constexpr int kSourceReadsPerPass = 16;
+constexpr int kSourceRetryMs = 20;
+// A source whose buffer has stayed over half full this long sends much faster than real time
+// (or holds the show seconds behind it): it is let go.
+constexpr auto kSourceFullTooLong = 20s;
 
 // A client's reads and sends: on its TLS session when it came to the secure port.
 SocketIo::Outcome Receive(StreamClient& c, char* into, qint64 room) {
@@ -157,6 +166,10 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
     if (acceptPaused_) {
       timeoutMs = std::min(timeoutMs, EpollLoop::MsUntil(acceptResume_, kSweepIntervalMs));
     }
+    if (std::any_of(sources_.begin(), sources_.end(),
+                    [](const Client* c) { return c->sourceMore; })) {
+      timeoutMs = std::min(timeoutMs, kSourceRetryMs);
+    }
     const auto ready = loop_.Wait(timeoutMs);
     if (loop_.Failed()) {
       Fail("epoll_wait");
@@ -191,6 +204,7 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
       FlushAll();
     }
     ServeReady();
+    ReadSourcesWithMore();
     if (acceptPaused_ && Clock::now() >= acceptResume_) {
       ResumeAccepting();
     }
@@ -442,7 +456,9 @@ void StreamServerWorker::OnClientEvent(quint64 id, quint32 events) {
   // A handshake that waited for room in the socket goes on when there is some.
   const bool handshakeMayGoOn = c.tls && c.tls->WantsWrite() && (events & EpollLoop::kWritable);
   if ((events & (EpollLoop::kReadable | EpollLoop::kHangUp)) || handshakeMayGoOn) {
-    if (c.state == State::Reading) {
+    if (c.state == State::Source) {
+      ReadSource(c);
+    } else if (c.state == State::Reading) {
       ReadRequest(c);
     } else {
       DiscardInput(c);
@@ -491,6 +507,10 @@ void StreamServerWorker::ReadRequest(Client& c) {
     case RadioPortRoute::Kind::Reject:
       Close(c, "not a stream request");
       return;
+    case RadioPortRoute::Kind::Source:
+    case RadioPortRoute::Kind::SourceTitle:
+      AdmitSource(c, route.kind);
+      return;
     default:
       Admit(c, route);
   }
@@ -509,6 +529,94 @@ void StreamServerWorker::DiscardInput(Client& c) {
     }
     Close(c, got.status == Status::PeerClosed ? "closed by the client" : "read error");
     return;
+  }
+}
+
+void StreamServerWorker::AdmitSource(Client& c, RadioPortRoute::Kind kind) {
+  const qsizetype body = SourceRequest::BodyStart(c.head);
+  const SourceRequest::Parsed request =
+      SourceRequest::Parse(QByteArrayView(c.head).first(body < 0 ? c.head.size() : body));
+  const QByteArray early = body < 0 ? QByteArray() : c.head.sliced(body);
+  c.head = QByteArray();
+  c.route = kind;
+  c.state = State::Sending;
+  const auto now = Clock::now();
+  LiveGate::Verdict verdict = LiveGate::Verdict::Closed;
+  if (live_ != nullptr && request.kind == SourceRequest::Kind::Metadata) {
+    verdict = live_->UpdateTitle(request, c.address, now);
+  } else if (live_ != nullptr && request.kind == SourceRequest::Kind::Source) {
+    LiveGate::Admission admission = live_->Admit(request, c.address, now);
+    verdict = admission.verdict;
+    if (verdict == LiveGate::Verdict::Taken) {
+      c.source = std::move(admission.source);
+      c.sourceId = admission.id;
+    }
+  }
+  c.preamble = LiveGate::Answer(verdict, request.expectContinue,
+                                request.kind == SourceRequest::Kind::Metadata);
+  if (!c.source) {
+    Flush(c);  // the answer, then the connection lingers and closes
+    return;
+  }
+  // The answer is a few dozen bytes to a socket that has sent nothing yet.
+  const QByteArrayView answer(c.preamble);
+  const qint64 sent = Send(c, std::span<const QByteArrayView>(&answer, 1));
+  c.preamble = QByteArray();
+  if (c.dead) {
+    return;
+  }
+  if (sent < answer.size()) {
+    Close(c, "source answer not sent");
+    return;
+  }
+  c.state = State::Source;
+  c.deadline = {};
+  sources_.push_back(&c);
+  qCInfo(lcStreamServer).noquote() << "live source from" << c.address;
+  if (!early.isEmpty()) {
+    c.source->Offer(early.constData(), early.size());
+  }
+  ReadSource(c);
+}
+
+void StreamServerWorker::ReadSource(Client& c) {
+  char buffer[16 * 1024];
+  c.sourceMore = false;
+  for (int i = 0; i < kSourceReadsPerPass; ++i) {
+    const qsizetype room = c.source->Room();
+    if (room < LiveSource::kBufferBytes / 2) {
+      if (!c.sourceFullSince) {
+        c.sourceFullSince = Clock::now();
+      }
+    } else {
+      c.sourceFullSince.reset();
+    }
+    if (room == 0) {
+      c.sourceMore = true;  // the socket keeps the rest until the decoder has made room
+      return;
+    }
+    const SocketIo::Outcome got =
+        Receive(c, buffer, std::min<qsizetype>(room, qsizetype(sizeof buffer)));
+    if (got.Moved()) {
+      c.source->Offer(buffer, got.bytes);
+      continue;
+    }
+    if (got.status == Status::WouldBlock) {
+      return;
+    }
+    Close(c, got.status == Status::PeerClosed ? "live source closed" : "live source read error");
+    return;
+  }
+  c.sourceMore = true;
+}
+
+void StreamServerWorker::ReadSourcesWithMore() {
+  // Copied: a source closed while read leaves the list.
+  const std::vector<Client*> sources = sources_;
+  for (Client* c : sources) {
+    if (c->sourceMore && !c->dead) {
+      ReadSource(*c);
+    }
   }
 }
 
@@ -759,6 +867,15 @@ void StreamServerWorker::Close(Client& c, const char* why) {
   }
   qCDebug(lcStreamServer) << "client" << c.address << "closed:" << why;
   ReleaseListener(c);
+  if (c.source) {
+    c.source->EndInput();
+    std::erase(sources_, &c);
+    if (live_ != nullptr) {
+      live_->Ended(c.sourceId);
+    }
+    qCInfo(lcStreamServer).noquote() << "live source from" << c.address << "ended:" << why;
+    c.source.reset();
+  }
   admission_.Released(c.key);
   c.tls.reset();          // the session first: it never closes the descriptor itself
   SocketIo::Close(c.fd);  // also takes it out of the loop
@@ -784,7 +901,14 @@ void StreamServerWorker::Sweep() {
     if (c.dead) {
       continue;
     }
-    if (c.state != State::Sending) {
+    if (c.state == State::Source) {
+      if (c.source->Ended()) {
+        Close(c, "live source let go");  // the operator ended it, or its stream broke
+      } else if (c.sourceFullSince && now - *c.sourceFullSince > kSourceFullTooLong) {
+        c.source->Abort();
+        Close(c, "live source faster than real time");
+      }
+    } else if (c.state != State::Sending) {
       if (now >= c.deadline) {
         Close(c, c.state == State::Reading ? "request time-out" : "linger time-out");
       }

@@ -28,6 +28,7 @@ namespace tw {
 Q_DECLARE_LOGGING_CATEGORY(lcStreamServer)
 
 class EpollLoop;
+class LiveGate;
 class Mp3Feed;
 class StationStatusBox;
 class StreamServerInbox;
@@ -73,6 +74,10 @@ class StreamServerWorker {
   ~StreamServerWorker();
   StreamServerWorker(const StreamServerWorker&) = delete;
   StreamServerWorker& operator=(const StreamServerWorker&) = delete;
+
+  // Where live presenters' source requests go (null: refused as the port always did). Set
+  // while no Run() executes.
+  void SetLiveGate(LiveGate* gate) { live_ = gate; }
 
   // Listeners dropped as too slow since the worker was made (any thread).
   quint64 SlowDropped() const { return slowDroppedTotal_.load(std::memory_order_relaxed); }
@@ -120,6 +125,10 @@ class StreamServerWorker {
   void OnClientEvent(quint64 id, quint32 events);
   void ReadRequest(Client& c);
   void DiscardInput(Client& c);
+  // A live presenter's request: checked at the gate, answered, and its stream read.
+  void AdmitSource(Client& c, RadioPortRoute::Kind kind);
+  void ReadSource(Client& c);
+  void ReadSourcesWithMore();
   // The feed that serves the request; null for an answer without a stream.
   ListenerFeed* FeedOf(const RadioPortRoute::Route& request);
   void Admit(Client& c, const RadioPortRoute::Route& request);
@@ -150,6 +159,8 @@ class StreamServerWorker {
   std::array<ListenerFeed*, 2> Feeds() { return {&asf_, &mp3_}; }
 
   EpollLoop& loop_;
+  LiveGate* live_ = nullptr;
+  std::vector<Client*> sources_;  // the live sources being read
   const StationStatusBox& status_;
   Callbacks callbacks_;
   std::atomic<bool> stopRequested_{false};

@@ -57,7 +57,7 @@ TEST_F(ShellTest, SettingsControlsAreTheSettings) {
   EXPECT_FALSE(settings.Connection.FTPDefault.Get());
 }
 
-TEST_F(ShellTest, NavigationTreeHasThirteenExpandedNodesAndStartsAtSystem) {
+TEST_F(ShellTest, NavigationTreeHasEveryNodeExpandedAndStartsAtSystem) {
   auto* tree = Find<QTreeWidget>("SettingsTree");
   ASSERT_NE(tree, nullptr);
   QStringList captions;
@@ -71,8 +71,8 @@ TEST_F(ShellTest, NavigationTreeHasThirteenExpandedNodesAndStartsAtSystem) {
       captions,
       (QStringList{QStringLiteral("Радио"), QStringLiteral("Данные радиостанции"),
                    QStringLiteral("Параметры звука"), QStringLiteral("Соединение"),
-                   QStringLiteral("FTP"), QStringLiteral("Icecast"), QStringLiteral("Вид"),
-                   QStringLiteral("Чат"), QStringLiteral("Система"),
+                   QStringLiteral("FTP"), QStringLiteral("Icecast"), QStringLiteral("Прямой эфир"),
+                   QStringLiteral("Вид"), QStringLiteral("Чат"), QStringLiteral("Система"),
                    QStringLiteral("Удаленное управление"), QStringLiteral("Текст уведомлений"),
                    QStringLiteral("Бан-лист"), QStringLiteral("Отчет")}));
   EXPECT_EQ(tree->topLevelItem(0)->child(0)->parent()->text(0), QStringLiteral("Радио"));

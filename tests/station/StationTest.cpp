@@ -66,9 +66,10 @@ TEST_F(StationTest, FreshStartHasTheDefaultsAndExitWritesEveryKey) {
   for (const QString& line : lines) {
     keys += line.contains(u'=') ? 1 : 0;
   }
-  EXPECT_EQ(keys, 80);
+  EXPECT_EQ(keys, 87);  // the station's table and the live input's seven
   EXPECT_TRUE(lines.contains(QStringLiteral("Cadd=add")));
   EXPECT_TRUE(lines.contains(QStringLiteral("[Sound]")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("[Live]")));
   EXPECT_TRUE(lines.contains(QStringLiteral("[Icecast]")));
   // Stored as Windows-1251, lines ended by CR LF.
   const QByteArray bytes = test::ReadBytes(Path(QStringLiteral("options.ini")));

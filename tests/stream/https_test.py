@@ -222,6 +222,19 @@ def check_bad_files(program, work):
             assert plain_serves(station), "%s: the plain port does not serve" % name
             rc, _ = curl("https://127.0.0.1:%d/status.json" % port, cert, seconds=5)
             assert rc != 0, "%s: the secure port serves" % name
+    # The secure port taken by another program: told as well, and the plain port serves.
+    with socket.socket() as taken:
+        taken.bind(("", 0))
+        taken.listen()
+        port = taken.getsockname()[1]
+        folder = work / "taken"
+        folder.mkdir()
+        installation = ["[Tls]", "Port=%d" % port, "Certificate=%s" % cert, "Key=%s" % key]
+        with listen_fixture.StationFixture(program, folder, installation) as station:
+            message = "HTTPS не включён: порт %d не открыт" % port
+            wait_for("the closed port in the report", lambda: message in (
+                folder / "report.txt").read_bytes().decode("cp1251"), 20)
+            assert plain_serves(station), "a taken secure port stopped the plain one"
     print("bad files: each named on start-up, the plain port serves on")
 
 

@@ -261,7 +261,7 @@ class StationFixture:
             except OSError:
                 pass
             errors = (self.folder / "stderr.txt").read_text(errors="replace")
-            if "Address already in use" in errors:
+            if "cannot open port %d : Address already in use" % self.port in errors:
                 self.stop()
                 return False
             if self.process.poll() is not None or time.monotonic() > end:

@@ -34,6 +34,8 @@ const AVInputFormat* DemuxerOf(AudioContainer container) {
       return av_find_input_format("ogg");
     case AudioContainer::Flac:
       return av_find_input_format("flac");
+    case AudioContainer::Aac:
+      return av_find_input_format("aac");
     case AudioContainer::Probe:
       break;
   }
@@ -63,8 +65,13 @@ struct AvInterrupt {
   void Rearm() { deadline = std::chrono::steady_clock::now() + maxWait; }
 };
 
+// The buffer FFmpeg reads a reader's bytes through, in one piece.
+constexpr int kReaderBufferBytes = 16 * 1024;
+
 struct AudioDecoder::Impl {
   std::unique_ptr<AvInterrupt> interrupt;  // before the input that calls it
+  ByteReader reader;                       // before the I/O context that calls it
+  AvIo io;                                 // a reader's: outlives the input that reads it
   AvInput input;
   AvCodec codec;
   SwrPtr swr;
@@ -73,6 +80,7 @@ struct AudioDecoder::Impl {
   int stream = -1;
   bool decoderDrained = false;  // the decoder was sent its end
   bool swrDrained = false;
+  bool titleTaken = false;  // TakeStreamTitle has looked once
 };
 
 AudioDecoder::AudioDecoder() = default;
@@ -125,9 +133,45 @@ Result AudioDecoder::OpenStream(const QString& url, OutputChannels choice,
   return OpenInput(url.toUtf8(), url, choice, {}, AudioContainer::Probe, std::move(interrupt));
 }
 
+Result AudioDecoder::OpenReader(ByteReader read, AudioContainer container, AudioFormat target) {
+  return OpenInput(QByteArray(), u"the live stream"_s, OutputChannels::MonoStereo, target,
+                   container, nullptr, std::move(read));
+}
+
+bool AudioDecoder::TakeStreamTitle(QString* title) {
+  if (!impl_) {
+    return false;
+  }
+  AVFormatContext* f = impl_->input.get();
+  AVStream* st = f->streams[impl_->stream];
+  // The tags read with the stream's head count as a change too, the first time.
+  const bool changed = !impl_->titleTaken || (f->event_flags & AVFMT_EVENT_FLAG_METADATA_UPDATED) ||
+                       (st->event_flags & AVSTREAM_EVENT_FLAG_METADATA_UPDATED);
+  impl_->titleTaken = true;
+  f->event_flags &= ~AVFMT_EVENT_FLAG_METADATA_UPDATED;
+  st->event_flags &= ~AVSTREAM_EVENT_FLAG_METADATA_UPDATED;
+  if (!changed) {
+    return false;
+  }
+  auto tag = [f, st](const char* key) {
+    const AVDictionaryEntry* e = av_dict_get(st->metadata, key, nullptr, AV_DICT_IGNORE_SUFFIX);
+    if (e == nullptr) {
+      e = av_dict_get(f->metadata, key, nullptr, AV_DICT_IGNORE_SUFFIX);
+    }
+    return e == nullptr ? QString() : QString::fromUtf8(e->value).trimmed();
+  };
+  const QString artist = tag("artist");
+  const QString name = tag("title");
+  if (artist.isEmpty() && name.isEmpty()) {
+    return false;
+  }
+  *title = artist.isEmpty() ? name : (name.isEmpty() ? artist : artist + u" - "_s + name);
+  return true;
+}
+
 Result AudioDecoder::OpenInput(const QByteArray& location, const QString& path,
                                OutputChannels choice, AudioFormat target, AudioContainer container,
-                               std::unique_ptr<AvInterrupt> interrupt) {
+                               std::unique_ptr<AvInterrupt> interrupt, ByteReader reader) {
   Close();
   RouteFfmpegLog();
   auto impl = std::make_unique<Impl>();
@@ -143,6 +187,33 @@ Result AudioDecoder::OpenInput(const QByteArray& location, const QString& path,
     return Result::Fail(u"Out of memory"_s);
   }
   AVDictionary* options = nullptr;
+  if (reader) {
+    impl->reader = std::move(reader);
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kReaderBufferBytes));
+    if (buffer != nullptr) {
+      impl->io.reset(avio_alloc_context(
+          buffer, kReaderBufferBytes, 0, &impl->reader,
+          [](void* opaque, uint8_t* to, int size) {
+            const int got = (*static_cast<ByteReader*>(opaque))(to, size);
+            return got > 0 ? got : (got == 0 ? AVERROR_EOF : AVERROR(EIO));
+          },
+          nullptr, nullptr));
+      if (!impl->io) {
+        av_free(buffer);
+      }
+    }
+    if (!impl->io) {
+      avformat_free_context(raw);
+      return Result::Fail(u"Out of memory"_s);
+    }
+    impl->io->seekable = 0;
+    raw->pb = impl->io.get();
+    raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // A live stream is heard from its first frames: the format is known from a few of them,
+    // and every byte the probe holds back is latency.
+    raw->probesize = kReaderBufferBytes * 2;
+    raw->max_analyze_duration = AV_TIME_BASE / 2;
+  }
   if (interrupt) {
     impl->interrupt = std::move(interrupt);
     raw->interrupt_callback.callback = &AvInterrupt::Check;
@@ -151,7 +222,7 @@ Result AudioDecoder::OpenInput(const QByteArray& location, const QString& path,
     av_dict_set_int(&options, "rw_timeout",
                     static_cast<int64_t>(impl->interrupt->maxWait.count()) * 1000, 0);
   }
-  int rc = avformat_open_input(&raw, location.constData(), demuxer, &options);
+  int rc = avformat_open_input(&raw, impl->io ? nullptr : location.constData(), demuxer, &options);
   av_dict_free(&options);
   if (rc < 0) {
     return Result::Fail(u"Cannot open "_s + path + u": "_s + AvErrorText(rc));

@@ -3,6 +3,7 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,8 +35,16 @@ class AudioDecoder {
   // either at once (Read then reports the end). `cancel` must outlive the decoder's use.
   Result OpenStream(const QString& url, OutputChannels choice, std::chrono::milliseconds maxWait,
                     const std::atomic<bool>* cancel);
+  // Reads the bytes a function gives (a live source's buffer) as the container named (Probe:
+  // found from the content). read(buffer, size) returns the bytes written, 0 at the end of
+  // the input, or a negative number for a read that failed; it may block while it waits.
+  using ByteReader = std::function<int(unsigned char* buffer, int size)>;
+  Result OpenReader(ByteReader read, AudioContainer container, AudioFormat target);
   void Close();
   bool IsOpen() const;
+  // The title the stream's own metadata gives (an Ogg stream's comments, an MP3 stream's tag:
+  // "Artist - Title", or the title alone), when it has changed since the last call.
+  bool TakeStreamTitle(QString* title);
 
   // The format Read delivers.
   AudioFormat Format() const { return out_; }
@@ -59,7 +68,7 @@ class AudioDecoder {
   bool Refill();
   Result OpenInput(const QByteArray& location, const QString& shown, OutputChannels choice,
                    AudioFormat target, AudioContainer container,
-                   std::unique_ptr<AvInterrupt> interrupt);
+                   std::unique_ptr<AvInterrupt> interrupt, ByteReader reader = {});
   void NoteDamage(const QString& what, int code);
   void CheckLength();
 

@@ -84,6 +84,7 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
     Mp3Stream& mp3;
     ~Mp3End() { mp3.End(); }
   } mp3End{mp3_};
+  program_.Begin(format);
   const int block = std::max(format.sampleRate / kBlocksPerSecond, 1);
   const size_t samples = size_t(block) * size_t(format.channels);
   const long long sessionFrames = settings.sessionSeconds * format.sampleRate;
@@ -100,7 +101,7 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
   Result result = Result::Ok();
   silence_.Reset();
   while (!stop_) {
-    const int n = source_.Read(music.data(), block);
+    const int n = program_.Read(source_, music.data(), block);
     if (n < 0) {
       result = Result::Fail(source_.Error());
       failedPath = source_.ErrorPath();
@@ -122,7 +123,9 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
       emit MicrophoneLevel(micLevel);
     });
     mixer_.Mix(mic.data(), music.data(), mix.data(), count);
-    if (silence_.Feed(mix.data(), count, n, format.sampleRate, mixer_.Volume1() == 0)) {
+    if (program_.Live()) {
+      silence_.Reset();  // a live show's silence is the live input's to judge, not a track's
+    } else if (silence_.Feed(mix.data(), count, n, format.sampleRate, mixer_.Volume1() == 0)) {
       Post([this] { emit DeadAir(); });
     }
     if (settings.mixTap) {
@@ -192,6 +195,7 @@ void AudioEngine::Run(const EngineSettings& settings, AsfStreamSink* sink,
     fail(r.error(), failedPath.isEmpty() ? source_.CurrentPath() : failedPath);
   }
   capture->Close();
+  program_.End();
   source_.Stop();
   source_.SetItemChanged({});
   source_.SetTrackFailed({});

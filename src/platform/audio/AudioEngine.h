@@ -16,6 +16,7 @@
 #include "platform/audio/LoudnessTable.h"
 #include "platform/audio/Mp3Stream.h"
 #include "platform/audio/PlaylistSource.h"
+#include "platform/audio/ProgramSwitch.h"
 #include "platform/audio/RealTimeMixer.h"
 #include "platform/audio/SilenceWatch.h"
 #include "platform/audio/StreamAttributes.h"
@@ -81,6 +82,10 @@ class AudioEngine : public QObject {
   void SkipTrack() { source_.Skip(); }
   // Seconds of silence in the mix, with the microphone out of it, before DeadAir; 0: never.
   void SetDeadAirSeconds(int seconds) { silence_.SetSeconds(seconds); }
+  // A live presenter in the playlist's place (null: the playlist again), faded over; see
+  // ProgramSwitch (any thread).
+  void SetLive(std::shared_ptr<LiveSource> live) { program_.SetLive(std::move(live)); }
+  std::shared_ptr<LiveSource> LiveOnAir() const { return program_.OnAir(); }
   // Decoder channel choice for the next file opened at the start of a run.
   void SetChannels(OutputChannels choice) { source_.SetChannels(choice); }
   RealTimeMixer& Mixer() { return mixer_; }
@@ -120,6 +125,7 @@ class AudioEngine : public QObject {
 
   LoudnessTable loudness_;
   PlaylistSource source_;
+  ProgramSwitch program_;
   RealTimeMixer mixer_;
   SilenceWatch silence_;
   Mp3Stream mp3_;

@@ -17,6 +17,6 @@ enum class OutputChannels { AsFile, Six, Eight, MonoStereo };
 
 // The container a decoder reads: found from the file's content, or the one named (a file is
 // then read as that format or not at all).
-enum class AudioContainer { Probe, Mp3, Wav, Wma, Ogg, Flac };
+enum class AudioContainer { Probe, Mp3, Wav, Wma, Ogg, Flac, Aac };
 
 }  // namespace tw

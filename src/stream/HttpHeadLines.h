@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+
+namespace tw {
+
+// The lines of an HTTP request head, each without its CR (clients end lines with CR LF, a
+// tolerant reader also takes a bare LF).
+//
+// Thread contract: stateless, any thread.
+class HttpHeadLines {
+ public:
+  static QList<QByteArrayView> Split(QByteArrayView head);
+};
+
+}  // namespace tw
