@@ -35,6 +35,7 @@ void MainThreadWake::Post(std::function<void()> call) {
     std::lock_guard lock(callsMutex_);
     first = calls_.empty();
     calls_.push_back(std::move(call));
+    posted_.store(true, std::memory_order_relaxed);
   }
   if (first) {
     Wake();  // a turn that is due takes the later calls too
@@ -44,16 +45,20 @@ void MainThreadWake::Post(std::function<void()> call) {
 void MainThreadWake::Activated() {
   std::uint64_t count = 0;
   [[maybe_unused]] const ssize_t got = ::read(fd_, &count, sizeof count);
-  std::deque<std::function<void()>> calls;
-  {
-    std::lock_guard lock(callsMutex_);
-    calls.swap(calls_);
-  }
-  const QPointer<MainThreadWake> self(this);
-  for (std::function<void()>& call : calls) {
-    call();
-    if (!self) {
-      return;  // a call destroyed its owner, and the rest went with it
+  // A wake with no calls (the I/O threads' many) costs what it did before calls could be
+  // posted.
+  if (posted_.exchange(false, std::memory_order_relaxed)) {
+    std::deque<std::function<void()>> calls;
+    {
+      std::lock_guard lock(callsMutex_);
+      calls.swap(calls_);
+    }
+    const QPointer<MainThreadWake> self(this);
+    for (std::function<void()>& call : calls) {
+      call();
+      if (!self) {
+        return;  // a call destroyed its owner, and the rest went with it
+      }
     }
   }
   if (handler_) {

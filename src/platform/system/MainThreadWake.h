@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -38,7 +39,8 @@ class MainThreadWake : public QObject {
   QSocketNotifier* notifier_ = nullptr;
   std::function<void()> handler_;
   std::mutex callsMutex_;
-  std::deque<std::function<void()>> calls_;
+  std::deque<std::function<void()>> calls_;  // under callsMutex_
+  std::atomic<bool> posted_{false};          // calls_ may hold calls
 };
 
 }  // namespace tw
