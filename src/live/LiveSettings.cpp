@@ -51,6 +51,12 @@ Result LiveSettings::Save(IniFile& ini, const SecretStore& secrets) const {
   ini.WriteBool(section, u"TakeAir", TakeAir.Get());
   Result outcome = Result::Ok();
   const std::vector<LivePresenter>& presenters = Presenters.Get();
+  // Rows past the new count are emptied: a password there, protected or not, is no one's now.
+  const int before = std::clamp(ini.ReadInteger(section, u"Presenters", 0), 0, kMaxPresenters);
+  for (int n = int(presenters.size()) + 1; n <= before; ++n) {
+    ini.WriteString(section, Numbered(u"Presenter", n), QString());
+    ini.WriteString(section, Numbered(u"Password", n), QString());
+  }
   ini.WriteInteger(section, u"Presenters", int(presenters.size()));
   for (std::size_t i = 0; i < presenters.size(); ++i) {
     const int n = int(i) + 1;

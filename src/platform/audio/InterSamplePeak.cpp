@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace tw {
 
@@ -55,6 +56,19 @@ float InterSamplePeak::Around(const float* frames, int channels) {
   return peak;
 }
 
+// The run's sums are most of the true-peak cost on loud music, where few stretches can be
+// passed over: where the processor has them, 8-wide fused multiply-adds do them in a
+// fraction of the time of the baseline's 4-wide ones (chosen once, when the program loads).
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define TW_WIDE_VECTORS __attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
+#endif
+#ifndef TW_WIDE_VECTORS
+#define TW_WIDE_VECTORS
+#endif
+
+TW_WIDE_VECTORS
 float InterSamplePeak::AroundRun(const float* frames, int channels, int count) {
   const Kernel& kernel = TheKernel();
   const size_t ch = size_t(channels);
@@ -66,18 +80,38 @@ float InterSamplePeak::AroundRun(const float* frames, int channels, int count) {
     for (size_t i = 0; i < n + size_t(kTaps) - 1; ++i) {
       x[i] = frames[i * ch + c];
     }
-    std::array<std::array<float, kRun>, kPhases> y{};
-    for (size_t i = 0; i < size_t(kTaps); ++i) {
-      for (size_t p = 0; p < size_t(kPhases); ++p) {
+    // One point at a time over all the windows, eight windows to a vector: the sums stay in
+    // registers (the compiler alone spills them).
+    constexpr size_t kLanes = 8;
+    static_assert(kRun % kLanes == 0);
+    using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
+    // Vectors are neither passed nor returned: the baseline build has no ABI for 8 lanes.
+    std::array<Lanes, kRun / kLanes> top{};
+    for (size_t k = 0; k < top.size(); ++k) {
+      Lanes v;
+      std::memcpy(&v, x.data() + k * kLanes + size_t(kHalfTaps) - 1, sizeof v);
+      top[k] = v < 0 ? -v : v;
+    }
+    for (size_t p = 0; p < size_t(kPhases); ++p) {
+      std::array<Lanes, kRun / kLanes> y{};
+      for (size_t i = 0; i < size_t(kTaps); ++i) {
         const float h = kernel[p][i];
-        for (size_t w = 0; w < size_t(kRun); ++w) {
-          y[p][w] += h * x[w + i];
+        for (size_t k = 0; k < y.size(); ++k) {
+          Lanes v;
+          std::memcpy(&v, x.data() + k * kLanes + i, sizeof v);
+          y[k] += h * v;
         }
       }
+      for (size_t k = 0; k < y.size(); ++k) {
+        const Lanes m = y[k] < 0 ? -y[k] : y[k];
+        top[k] = top[k] > m ? top[k] : m;
+      }
     }
+    std::array<float, kRun> most{};
+    std::memcpy(most.data(), top.data(), sizeof most);
+    // Windows past `count` read the zeros after its samples: not the stream's, so left out.
     for (size_t w = 0; w < n; ++w) {
-      peak = std::max({peak, std::fabs(x[w + size_t(kHalfTaps) - 1]), std::fabs(y[0][w]),
-                       std::fabs(y[1][w]), std::fabs(y[2][w])});
+      peak = std::max(peak, most[w]);
     }
   }
   return peak;

@@ -28,8 +28,12 @@ Result LoudnessMeter::Open(AudioFormat format, Peak peak) {
   if (!format.valid()) {
     return Result::Fail(u"No audio format to measure"_s);
   }
-  const int mode =
-      EBUR128_MODE_I | (peak == Peak::kTrue ? EBUR128_MODE_TRUE_PEAK : EBUR128_MODE_SAMPLE_PEAK);
+  int mode = EBUR128_MODE_I;
+  if (peak == Peak::kTrue) {
+    mode |= EBUR128_MODE_TRUE_PEAK;
+  } else if (peak == Peak::kSample) {
+    mode |= EBUR128_MODE_SAMPLE_PEAK;
+  }
   ebur128_state* st = ebur128_init(unsigned(format.channels), unsigned(format.sampleRate), mode);
   if (!st) {
     return Result::Fail(u"The loudness meter cannot start"_s);
@@ -61,7 +65,7 @@ std::optional<double> LoudnessMeter::Integrated() const {
 
 double LoudnessMeter::PeakDb() const {
   double peak = 0;
-  for (int c = 0; state_ && c < channels_; ++c) {
+  for (int c = 0; state_ && peak_ != Peak::kNone && c < channels_; ++c) {
     double p = 0;
     const int r = peak_ == Peak::kTrue ? ebur128_true_peak(state_->st, unsigned(c), &p)
                                        : ebur128_sample_peak(state_->st, unsigned(c), &p);

@@ -14,7 +14,8 @@ namespace tw {
 // One thread at a time.
 class LoudnessMeter {
  public:
-  enum class Peak { kSample, kTrue };
+  // kNone measures the loudness alone, for a caller that finds the peak by other means.
+  enum class Peak { kNone, kSample, kTrue };
 
   LoudnessMeter();
   ~LoudnessMeter();
@@ -30,7 +31,8 @@ class LoudnessMeter {
   // The integrated loudness in LUFS; none while nothing added rises above the absolute gate
   // (silence, or less than one 400 ms block).
   std::optional<double> Integrated() const;
-  // The highest peak of all channels in dB (sample or true peak as opened); -inf for silence.
+  // The highest peak of all channels in dB (sample or true peak as opened); -inf for silence
+  // or when opened without a peak.
   double PeakDb() const;
 
  private:

@@ -20,7 +20,7 @@ Result LoudnessScanner::Measure(const QString& path, TrackLoudness* out,
   LoudnessMeter meter;
   // The loudness by libebur128; the true peak by a meter that oversamples only where a new
   // highest peak may lie, which costs a fraction of oversampling everything.
-  if (Result r = meter.Open(decoder.Format(), LoudnessMeter::Peak::kSample); !r) {
+  if (Result r = meter.Open(decoder.Format(), LoudnessMeter::Peak::kNone); !r) {
     return r;
   }
   TruePeakMeter peak(decoder.Format().channels);

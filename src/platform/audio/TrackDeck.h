@@ -61,6 +61,8 @@ class TrackDeck {
   // Appends one chunk from the decoder; false at the file's end.
   bool Decode();
   long long Buffered() const;
+  // Makes room for `samples` more after the buffered ones, growing the ring when it is full.
+  void Reserve(size_t samples);
 
   AudioDecoder decoder_;
   TrackGain gain_;
@@ -70,8 +72,11 @@ class TrackDeck {
   bool open_ = false;
   long long lookahead_ = 0;
   long long maxSilence_ = 0;  // frames
-  std::vector<float> buffer_;
-  size_t head_ = 0;           // samples of buffer_ already read
+  // A ring of decoded samples, so neither reads nor the cut silence move what stays: size_
+  // samples from head_, wrapping at the ring's end. Kept across tracks.
+  std::vector<float> ring_;
+  size_t head_ = 0;
+  size_t size_ = 0;
   long long tailSilent_ = 0;  // frames at the buffer's end below the threshold
   long long skipped_ = 0;     // leading silent frames dropped
   bool sounding_ = false;     // the first loud frame has been met

@@ -32,14 +32,14 @@ double TrackGain::Wanted(double targetLufs, const float* interleaved, int frames
   const double aim = targetLufs + RealTimeMixer::kInputShareDb;
   if (measured_) {
     // Silence is left as it is: a boost would only raise its noise.
-    return lufs_ <= LoudnessScanner::kSilentLufs ? 0 : std::min(aim - lufs_, kMaxBoostDb);
+    return lufs_ <= LoudnessScanner::kSilentLufs ? 0 : std::min(aim - lufs_, kMaxGainDb);
   }
   if (!meter_.IsOpen() && !meter_.Open(format_, LoudnessMeter::Peak::kSample)) {
     return 0;
   }
   meter_.Add(interleaved, frames);
   const auto sofar = meter_.Integrated();
-  const double wanted = sofar ? std::min(aim - *sofar, kMaxBoostDb) : 0;
+  const double wanted = sofar ? std::min(aim - *sofar, kMaxGainDb) : 0;
   return std::min(wanted, kCeilingDbtp + RealTimeMixer::kInputShareDb - meter_.PeakDb());
 }
 

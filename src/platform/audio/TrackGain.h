@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/LoudnessMeter.h"
+#include "platform/audio/RealTimeMixer.h"
 
 namespace tw {
 
@@ -18,8 +19,8 @@ class LoudnessTable;
 //   far asks for (unity until the first 400 ms are in), never more than takes the highest
 //   peak so far to the limiter's ceiling. When the table learns the track (the background
 //   measurement ends), the gain moves to the measured one.
-// - Every change of gain is a ramp of at most kSlewDbPerSecond, so a correction of up to
-//   kMaxBoostDb ends within two seconds, and turning normalisation off or on mid-track
+// - Every change of gain is a ramp of at most kSlewDbPerSecond, so even the largest
+//   correction ends within three seconds, and turning normalisation off or on mid-track
 //   fades rather than jumps.
 // - With normalisation off and the gain at unity, Process leaves the frames untouched, bit
 //   for bit.
@@ -31,7 +32,10 @@ class LoudnessTable;
 // track); AppliedDb from any thread. The table may change from any thread meanwhile.
 class TrackGain {
  public:
+  // The most a track is raised, as heard in the broadcast's output: the make-up for the
+  // mixer's halving comes on top, so a track 24 LU below the target still reaches it.
   static constexpr double kMaxBoostDb = 24;
+  static constexpr double kMaxGainDb = kMaxBoostDb + RealTimeMixer::kInputShareDb;
   static constexpr double kSlewDbPerSecond = 12;
   // Where the limiter holds the output's true peak; the safe gain keeps peaks below it.
   static constexpr double kCeilingDbtp = -1;

@@ -41,7 +41,9 @@ QWidget* PresentersEditor(Observable<std::vector<LivePresenter>>& presenters, QW
   auto* table = new QTableWidget(0, 2, box);
   table->setObjectName(u"LivePresenters"_s);
   table->setHorizontalHeaderLabels({u"Ведущий"_s, u"Пароль"_s});
-  table->horizontalHeader()->setStretchLastSection(true);
+  // The name takes the spare width; a masked password needs only a few characters.
+  table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  table->setColumnWidth(1, table->fontMetrics().averageCharWidth() * 16);
   table->verticalHeader()->hide();
   table->setItemDelegateForColumn(1, new PasswordDelegate(table));
   table->setMinimumHeight(120);

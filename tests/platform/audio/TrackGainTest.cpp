@@ -43,7 +43,8 @@ TEST(TrackGain, AKnownTrackPlaysAtItsGainFromTheFirstFrame) {
       {-16, -30, 14 + RealTimeMixer::kInputShareDb},
       {-16, -8, -8 + RealTimeMixer::kInputShareDb},
       {-23, -23, RealTimeMixer::kInputShareDb},
-      {-14, -60, TrackGain::kMaxBoostDb},  // a boost is bounded
+      {-16, -40, 24 + RealTimeMixer::kInputShareDb},  // 24 LU below still reaches it
+      {-14, -60, TrackGain::kMaxGainDb},              // a boost is bounded
   };
   for (const Case& c : cases) {
     LoudnessTable table;
@@ -83,7 +84,7 @@ TEST(TrackGain, AnUnmeasuredTrackStartsSafeAndMovesToItsMeasureWithinFiveSeconds
     lastDb = gain.AppliedDb();
   }
   EXPECT_TRUE(gain.Measured());
-  EXPECT_NEAR(gain.AppliedDb(), TrackGain::kMaxBoostDb, 1e-9);
+  EXPECT_NEAR(gain.AppliedDb(), TrackGain::kMaxGainDb, 1e-9);
 }
 
 TEST(TrackGain, OffLeavesTheFramesBitForBitAndTurningOffFades) {
