@@ -102,8 +102,9 @@ QByteArray ListenerSvg::Draw(const std::deque<ListenerSample>& samples, qint64 n
            "\" text-anchor=\"middle\">" + QByteArray::number(hour).rightJustified(2, '0') +
            ":00</text>\n";
   }
-  // One polyline per stretch of ten-minute spans with samples; a span without any (the
-  // station off) breaks the line.
+  // One polyline per stretch of ten-minute spans with samples, each span a step across its
+  // width (a lone span, as in a station's first minutes, is a visible dash, not a point that
+  // draws nothing); a span without any (the station off) breaks the line.
   QByteArray points;
   const auto flush = [&] {
     if (!points.isEmpty()) {
@@ -119,8 +120,10 @@ QByteArray ListenerSvg::Draw(const std::deque<ListenerSample>& samples, qint64 n
       flush();
       continue;
     }
-    const qint64 t = from + qint64(i) * kBucket + kBucket / 2;
-    points += Num(x(t)) + ',' + Num(y(most[i])) + ' ';
+    const qint64 start = from + qint64(i) * kBucket;
+    const QByteArray level = Num(y(most[i]));
+    points += Num(x(start)) + ',' + level + ' ';
+    points += Num(x(std::min(start + kBucket, now))) + ',' + level + ' ';
   }
   flush();
   svg += "</svg>\n";

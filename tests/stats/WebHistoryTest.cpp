@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -52,6 +55,7 @@ TEST(HistoryJsonTest, TheNewestFirstWithTitlesEscaped) {
 struct Svg {
   QString title;
   int polylines = 0;
+  int shortestLine = -1;  // the fewest distinct x of a polyline's points
   QStringList texts;
 };
 
@@ -64,6 +68,15 @@ Svg ReadSvg(const QByteArray& bytes) {
       svg.title = xml.readElementText();
     } else if (xml.isStartElement() && xml.name() == QLatin1String("polyline")) {
       ++svg.polylines;
+      QSet<QString> xs;
+      for (const QString& point : xml.attributes()
+                                      .value(QLatin1String("points"))
+                                      .toString()
+                                      .split(u' ', Qt::SkipEmptyParts)) {
+        xs.insert(point.section(u',', 0, 0));
+      }
+      svg.shortestLine =
+          svg.shortestLine < 0 ? int(xs.size()) : std::min(svg.shortestLine, int(xs.size()));
     } else if (xml.isStartElement() && xml.name() == QLatin1String("text")) {
       svg.texts.append(xml.readElementText());
     }
@@ -114,7 +127,9 @@ TEST(WebHistoryPublisherTest, RedrawsAtEachPlayMinuteAndName) {
   counts.counts = {0, 3, 1, 0, 0};
   recorder.Sample();
   ASSERT_EQ(published.size(), 1u);
-  EXPECT_EQ(ReadSvg(published.back().second).polylines, 1);
+  const Svg first = ReadSvg(published.back().second);
+  EXPECT_EQ(first.polylines, 1);
+  EXPECT_GE(first.shortestLine, 2);  // one sample still draws a dash, not a lone point
   recorder.TrackStarted(QStringLiteral("Первый"), QStringLiteral("/1.mp3"));
   recorder.TrackStarted(QStringLiteral("Второй"), QStringLiteral("/2.mp3"));
   ASSERT_EQ(published.size(), 2u);
