@@ -59,7 +59,8 @@ float InterSamplePeak::Around(const float* frames, int channels) {
 // The run's sums are most of the true-peak cost on loud music, where few stretches can be
 // passed over: where the processor has them, 8-wide fused multiply-adds do them in a
 // fraction of the time of the baseline's 4-wide ones (chosen once, when the program loads).
-#if defined(__x86_64__) && defined(__has_attribute)
+// GCC only: clang 14 accepts the attribute but leaves the clone's symbol undefined.
+#if defined(__x86_64__) && defined(__has_attribute) && !defined(__clang__)
 #if __has_attribute(target_clones)
 #define TW_WIDE_VECTORS __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
