@@ -77,8 +77,12 @@ class AudioEngine : public QObject {
   void SetNextAfterCurrent(int row) { source_.SetNextAfterCurrent(row); }
   // Whether a failed last row is followed by row 0 (any thread).
   void SetWrap(bool on) { source_.SetWrap(on); }
-  // Seconds of crossfade between tracks, 0 for none (any thread; from the next track).
-  void SetCrossfade(int seconds) { source_.SetCrossfade(seconds); }
+  // Seconds of crossfade between tracks and at a live show's hand-overs, 0 for none (any
+  // thread; from the next track or hand-over).
+  void SetCrossfade(int seconds) {
+    source_.SetCrossfade(seconds);
+    program_.SetCrossfade(seconds);
+  }
   // Ends the track on air as if it had run out (any thread).
   void SkipTrack() { source_.Skip(); }
   // Seconds of silence in the mix, with the microphone out of it, before DeadAir; 0: never.

@@ -24,7 +24,6 @@ std::shared_ptr<LiveSource> ProgramSwitch::OnAir() const {
 
 void ProgramSwitch::Begin(AudioFormat format) {
   format_ = format;
-  fadeFrames_ = std::max<long long>(1, (long long)format.sampleRate * kFadeMs / 1000);
   changed_.store(true, std::memory_order_release);  // a source set before the run
 }
 
@@ -50,7 +49,7 @@ void ProgramSwitch::TakeWanted() {
   if (!wanted) {
     if (live_ && state_ != State::ToPlaylist) {
       state_ = State::ToPlaylist;
-      fadeAt_ = 0;
+      StartFade();
     }
     return;
   }
@@ -64,6 +63,13 @@ int ProgramSwitch::ReadPlaylist(PlaylistSource& playlist, float* out, int frames
   std::fill(out + std::size_t(std::max(n, 0)) * channels, out + std::size_t(frames) * channels,
             0.0f);
   return n;
+}
+
+void ProgramSwitch::StartFade() {
+  const int seconds = crossfade_.load();
+  const long long ms = seconds > 0 ? seconds * 1000LL : kFadeMs;
+  fadeFrames_ = std::max<long long>(1, (long long)format_.sampleRate * ms / 1000);
+  fadeAt_ = 0;
 }
 
 void ProgramSwitch::Fade(float* out, const float* from, const float* to, int frames) {
@@ -90,14 +96,14 @@ int ProgramSwitch::Read(PlaylistSource& playlist, float* out, int frames) {
     } else if (pending_->Ready() && state_ != State::ToPlaylist) {
       live_ = std::move(pending_);
       state_ = State::ToLive;
-      fadeAt_ = 0;
+      StartFade();
       std::lock_guard lock(mutex_);
       onAir_ = live_;
     }
   }
   if ((state_ == State::Live || state_ == State::ToLive) && live_->Ended()) {
     state_ = State::ToPlaylist;  // its client is gone: the playlist comes back by itself
-    fadeAt_ = 0;
+    StartFade();
   }
   const std::size_t samples = std::size_t(frames) * std::size_t(format_.channels);
   switch (state_) {

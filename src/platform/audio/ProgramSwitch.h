@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -14,7 +15,8 @@ class PlaylistSource;
 
 // What the engine puts on air as its program: the playlist, or a live presenter in its place.
 // A live source set here goes on air as soon as it has sound ready; meanwhile the playlist
-// plays on. The two are faded over kFadeMs each way (equal power), and while the live source
+// plays on. The two are faded each way (equal power) over the playlist's crossfade, or over
+// kFadeMs while crossfades are off, and while the live source
 // is on, the playlist is not read at all, so it waits where it was. A live source that ends
 // (its client gone, its stream broken) hands the air back by itself.
 //
@@ -26,6 +28,8 @@ class ProgramSwitch {
 
   // null hands the air back to the playlist.
   void SetLive(std::shared_ptr<LiveSource> live);
+  // The playlist's crossfade in seconds (0: off); taken at the next hand-over (any thread).
+  void SetCrossfade(int seconds) { crossfade_.store(std::max(seconds, 0)); }
   // The live source now on air (or fading in), null while the playlist plays.
   std::shared_ptr<LiveSource> OnAir() const;
 
@@ -44,11 +48,14 @@ class ProgramSwitch {
   // Reads the playlist into scratch_ with silence past its end; false when it failed.
   int ReadPlaylist(PlaylistSource& playlist, float* out, int frames);
   void Fade(float* out, const float* from, const float* to, int frames);
+  // A hand-over begins: its length from the crossfade setting.
+  void StartFade();
 
   mutable std::mutex mutex_;
   std::shared_ptr<LiveSource> wanted_;  // under the mutex
   std::shared_ptr<LiveSource> onAir_;   // under the mutex, for OnAir
   std::atomic<bool> changed_{false};
+  std::atomic<int> crossfade_{0};
 
   // Engine thread.
   AudioFormat format_;
