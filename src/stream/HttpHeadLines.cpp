@@ -20,4 +20,14 @@ QList<QByteArrayView> HttpHeadLines::Split(QByteArrayView head) {
   return out;
 }
 
+bool HttpHeadLines::Field(QByteArrayView line, QByteArrayView& name, QByteArrayView& value) {
+  const qsizetype colon = line.indexOf(':');
+  if (colon <= 0) {
+    return false;
+  }
+  name = line.first(colon).trimmed();
+  value = line.sliced(colon + 1).trimmed();
+  return true;
+}
+
 }  // namespace tw

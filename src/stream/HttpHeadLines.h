@@ -12,6 +12,9 @@ namespace tw {
 class HttpHeadLines {
  public:
   static QList<QByteArrayView> Split(QByteArrayView head);
+  // One header line as its name and value, both trimmed; false for a line without a name
+  // before its colon (the request line, junk), which readers pass over.
+  static bool Field(QByteArrayView line, QByteArrayView& name, QByteArrayView& value);
 };
 
 }  // namespace tw

@@ -136,13 +136,10 @@ RadioPortRoute::Route RadioPortRoute::Classify(const QByteArray& received) {
   QByteArray accept;
   QByteArray fetchDest;
   for (qsizetype i = 1; i < lines.size(); ++i) {
-    const QByteArrayView line = lines.at(i);
-    const qsizetype colon = line.indexOf(':');
-    if (colon <= 0) {
+    QByteArrayView name, value;
+    if (!HttpHeadLines::Field(lines.at(i), name, value)) {
       continue;
     }
-    const QByteArrayView name = line.first(colon).trimmed();
-    const QByteArrayView value = line.sliced(colon + 1).trimmed();
     if (name.compare("icy-metadata", Qt::CaseInsensitive) == 0) {
       icy = value == "1";
     } else if (name.compare("accept", Qt::CaseInsensitive) == 0) {

@@ -1,5 +1,6 @@
 #include "stream/RequestHeader.h"
 
+#include "stream/HttpHeadLines.h"
 #include "stream/Utf8.h"
 
 namespace tw {
@@ -16,9 +17,10 @@ QString RequestHeader::Text(QByteArrayView head, QByteArrayView lowerName) {
     if (line.isEmpty()) {
       return {};  // the end of the head
     }
-    const qsizetype colon = line.indexOf(':');
-    if (colon > 0 && line.first(colon).trimmed().compare(lowerName, Qt::CaseInsensitive) == 0) {
-      QString text = Utf8::WithoutControls(QString::fromUtf8(line.sliced(colon + 1).trimmed()));
+    QByteArrayView name, value;
+    if (HttpHeadLines::Field(line, name, value) &&
+        name.compare(lowerName, Qt::CaseInsensitive) == 0) {
+      QString text = Utf8::WithoutControls(QString::fromUtf8(value));
       if (text.size() > kMaxShown) {
         text.truncate(text.at(kMaxShown - 1).isHighSurrogate() ? kMaxShown - 1 : kMaxShown);
       }

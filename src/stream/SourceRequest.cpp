@@ -153,13 +153,10 @@ SourceRequest::Parsed SourceRequest::Parse(QByteArrayView head) {
     return out;
   }
   for (qsizetype i = 1; i < lines.size(); ++i) {
-    const QByteArrayView line = lines.at(i);
-    const qsizetype colon = line.indexOf(':');
-    if (colon <= 0) {
+    QByteArrayView name, value;
+    if (!HttpHeadLines::Field(lines.at(i), name, value)) {
       continue;
     }
-    const QByteArrayView name = line.first(colon).trimmed();
-    const QByteArrayView value = line.sliced(colon + 1).trimmed();
     if (name.compare("authorization", Qt::CaseInsensitive) == 0) {
       ReadCredentials(value, out);
     } else if (name.compare("content-type", Qt::CaseInsensitive) == 0) {
