@@ -58,6 +58,9 @@ class Broadcast : public QObject {
   void SetNextAfterCurrent(int row) { engine_.SetNextAfterCurrent(row); }
   // Whether row 0 follows a last row that fails (repeat, random order); else it ends the list.
   void SetWrap(bool on) { engine_.SetWrap(on); }
+  // Whether each PlayItemChanged is answered with SetNextAfterCurrent: the row that follows
+  // then waits for the answer, however late a busy main thread gives it.
+  void SetChoiceAwaited(bool on) { engine_.SetChoiceAwaited(on); }
   // Seconds of crossfade between tracks, 0 for none (from the next track on).
   void SetCrossfade(int seconds) { engine_.SetCrossfade(seconds); }
   // The dead-air guard: seconds of silence before DeadAir (0: never), and its skip.
