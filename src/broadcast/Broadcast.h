@@ -11,6 +11,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/CaptureSource.h"
 #include "platform/audio/PlayerList.h"
+#include "platform/system/MainThreadWake.h"
 #include "stream/StreamOutput.h"
 
 namespace tw {
@@ -122,6 +123,7 @@ class Broadcast : public QObject {
   StreamOutput& output_;
   AudioEngine engine_;
   CaptureFactory captureFactory_;
+  MainThreadWake later_;  // a start that fails at once tells it after Run has returned
   Status status_ = Status::Idle;
   bool realTime_ = true;
   bool failedStart_ = false;
