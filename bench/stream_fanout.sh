@@ -265,6 +265,10 @@ echo "nproc $(nproc), descriptor limit $(ulimit -n) per process, load $(cut -d' 
 # Starts the station binary in a folder of its own (and a user folder of its own for the key the
 # station keeps); sets STATION.
 start_station() {
+  if (exec 3<>"/dev/tcp/127.0.0.1/$STATION_PORT") 2>/dev/null; then
+    echo "stream_fanout: something already serves port $STATION_PORT" >&2
+    exit 1
+  fi
   SHOME=$WORK/station_home
   rm -rf "$SHOME"
   mkdir -p "$SHOME/user"
@@ -330,11 +334,13 @@ if has_mode formats; then
   if [ -z "${FORMAT_RATES:-}" ]; then
     # Opus and AAC are not of a constant rate: each format's own rate, as one listener alone
     # gets it over a window as long as the rounds', is what its listeners are held to.
+    probes=()
     for f in 0 1 2 3; do
       "${LOAD_PIN[@]}" "$HTTPFAN" -p "$STATION_PORT" -n 1 -t 1 -w "$WIN" -W 5 -c 20 \
         -u "${FORMAT_PATHS[$f]}" -b "${FORMAT_BPS[$f]}" > "$WORK/rate_$f.txt" 2>&1 &
+      probes+=($!)
     done
-    wait
+    wait "${probes[@]}"
     for f in 0 1 2 3; do
       r=$(awk '/^expected_Bps=/ { for (i = 1; i <= NF; i++) { split($i, kv, "=")
                  if (kv[1] == "rate_med") printf "%.0f", kv[2] } }' "$WORK/rate_$f.txt")
