@@ -141,12 +141,18 @@ TEST_F(FormatsRadioPortTest, EachStreamHasItsCodecAndBitrateAndRunsOnlyWhileList
       }
       EXPECT_TRUE(found) << status.Body().constData();
 
-      // The bitrate as heard: the bytes of six seconds of the stream at its live pace (it comes in
-      // half-second batches).
+      // The bitrate as heard: the bytes of about six seconds of the stream at its live pace, over
+      // whole batches (it comes a batch an offer), from one batch's arrival to another's.
+      const auto nextBatch = [&] {
+        const qsizetype now = listener.Body().size();
+        return WaitUntil([&] { return listener.Body().size() > now; }, 3000);
+      };
+      ASSERT_TRUE(nextBatch());
       const qsizetype before = listener.Body().size();
       QElapsedTimer timer;
       timer.start();
-      ASSERT_TRUE(WaitUntil([&] { return timer.elapsed() >= 6000; }, 8000));
+      ASSERT_TRUE(WaitUntil([&] { return timer.elapsed() >= 5800; }, 8000));
+      ASSERT_TRUE(nextBatch());
       const double kbps = double(listener.Body().size() - before) * 8 / timer.elapsed();
       EXPECT_GE(kbps, c.kbps * c.least);
       EXPECT_LE(kbps, c.kbps * 1.15);
