@@ -892,6 +892,7 @@ void StreamServerWorker::Close(Client& c, const char* why) {
 
 void StreamServerWorker::Sweep() {
   TellRefusals(true);
+  CloseSwitchedOff();
   // Only connections still reading their request can be evicted: the others leave the
   // order's front as they come to it (the readers go within the request time-out).
   while (!acceptOrder_.empty()) {
@@ -920,6 +921,22 @@ void StreamServerWorker::Sweep() {
       }
     } else if (c.feed && c.feed->Starved(c, now)) {
       Close(c, "no frames from the encoder");
+    }
+  }
+}
+
+void StreamServerWorker::CloseSwitchedOff() {
+  const std::shared_ptr<const StationStatus> status = status_.Current();
+  for (const StreamFormat f : kStreamFormats) {
+    EncodedListenerFeed& feed = *encoded_[IndexOf(f)];
+    if (feed.Listeners() == 0 || status->OfferOf(f).on) {
+      continue;
+    }
+    // From the back, as DropLaggards: closing moves the last listener into the gap.
+    for (std::size_t i = listening_.size(); i-- > 0;) {
+      if (listening_[i]->feed == &feed) {
+        Close(*listening_[i], "format switched off");
+      }
     }
   }
 }

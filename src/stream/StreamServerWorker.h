@@ -153,6 +153,8 @@ class StreamServerWorker {
   void Close(Client& c, const char* why);
   void ReleaseListener(Client& c);
   void Sweep();
+  // The station stopped offering a format: its listeners go (new requests find it not there).
+  void CloseSwitchedOff();
   void ServeReady();
   void BuryDead();
   void CloseAll();
