@@ -46,17 +46,17 @@ class EncodedListenerFeed : public ListenerFeed {
   }
   bool Answer(StreamClient& c, const RadioPortRoute::Route& request,
               const StationStatus& status) override;
-  void ListenerLeft(StreamClient& c) override;
-  const QByteArray& TitleAt(quint64 seq) const override;
-  bool Starved(const StreamClient& c, Clock::time_point now) const override;
+  void ListenerLeft() override;
+  std::shared_ptr<const FeedSnapshot> Snapshot() override;
   void EndRun() override;
+  // Whether the station offers the format now, as the snapshots tell the listener threads.
+  void SetOffered(bool on) { offered_ = on; }
 
  private:
+  using TitleMark = FeedSnapshot::TitleMark;
+
   // The title block in effect from the ring's chunk seq on.
-  struct TitleMark {
-    quint64 seq = 0;
-    QByteArray block;
-  };
+  const QByteArray& TitleAt(quint64 seq) const;
 
   void OnStart(int kbps);
   void OnFrames(const QByteArray& frames, const Events& events);
@@ -77,6 +77,7 @@ class EncodedListenerFeed : public ListenerFeed {
   std::deque<TitleMark> heads_;  // the parts' heads (Ogg), each a chunk of its own at seq
   Clock::time_point lastFrames_;
   int listeners_ = 0;
+  bool offered_ = true;
 };
 
 }  // namespace tw
