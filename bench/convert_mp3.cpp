@@ -9,7 +9,6 @@
 #include <atomic>
 
 #include "convert/Mp3ConversionJob.h"
-#include "convert/Mp3Converter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +24,7 @@ int main(int argc, char** argv) {
   request.source = args[1];
   request.output = args[2];
   request.kbps = args.size() > 3 ? args[3].toInt() : 192;
-  const auto container = tw::Mp3Converter::ContainerFor(request.source);
+  const auto container = tw::Mp3ConversionJob::ContainerFor(request.source);
   if (!container) {
     err << "not a type the converter takes: " << request.source << "\n";
     return 2;

@@ -1,7 +1,5 @@
 #include "broadcast/Broadcast.h"
 
-#include <QMetaObject>
-
 #include "platform/audio/PortAudioCapture.h"
 #include "platform/audio/WmaEncoder.h"
 
@@ -66,15 +64,12 @@ Result Broadcast::Run() {
   if (!opened) {
     // The run has begun and fails at once: the failure and the end come as events.
     failedStart_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this, message = opened.error()] {
-          emit ThreadError(message);
-          status_ = Status::Idle;
-          failedStart_ = false;
-          emit Done();
-        },
-        Qt::QueuedConnection);
+    later_.Post([this, message = opened.error()] {
+      emit ThreadError(message);
+      status_ = Status::Idle;
+      failedStart_ = false;
+      emit Done();
+    });
     return Result::Ok();
   }
   EngineSettings engine;

@@ -11,6 +11,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/CaptureSource.h"
 #include "platform/audio/PlayerList.h"
+#include "platform/system/MainThreadWake.h"
 #include "stream/StreamOutput.h"
 
 namespace tw {
@@ -58,6 +59,9 @@ class Broadcast : public QObject {
   void SetNextAfterCurrent(int row) { engine_.SetNextAfterCurrent(row); }
   // Whether row 0 follows a last row that fails (repeat, random order); else it ends the list.
   void SetWrap(bool on) { engine_.SetWrap(on); }
+  // Whether each PlayItemChanged is answered with SetNextAfterCurrent: the row that follows
+  // then waits for the answer, however late a busy main thread gives it.
+  void SetChoiceAwaited(bool on) { engine_.SetChoiceAwaited(on); }
   // Seconds of crossfade between tracks, 0 for none (from the next track on).
   void SetCrossfade(int seconds) { engine_.SetCrossfade(seconds); }
   // The dead-air guard: seconds of silence before DeadAir (0: never), and its skip.
@@ -123,6 +127,7 @@ class Broadcast : public QObject {
   StreamOutput& output_;
   AudioEngine engine_;
   CaptureFactory captureFactory_;
+  MainThreadWake later_;  // a start that fails at once tells it after Run has returned
   Status status_ = Status::Idle;
   bool realTime_ = true;
   bool failedStart_ = false;

@@ -74,9 +74,15 @@ bool TrackSequencer::Wraps() const {
          (settings_.General.RepeateRadio.Get() || options_.RandomOrder.Get());
 }
 
+void TrackSequencer::ApplyWrap() {
+  const bool wraps = Wraps();
+  broadcast_.SetWrap(wraps);
+  broadcast_.SetChoiceAwaited(wraps);
+}
+
 void TrackSequencer::RunStarting() {
   stopping_ = false;
-  broadcast_.SetWrap(Wraps());
+  ApplyWrap();
 }
 
 void TrackSequencer::RunEnded() {
@@ -97,12 +103,13 @@ void TrackSequencer::ItemChanged(int index) {
 
 void TrackSequencer::ChooseNext(int index, bool report) {
   const int count = playlist_.Table().Count();
+  ApplyWrap();
   if (index < 0 || index >= count) {
+    broadcast_.SetNextAfterCurrent(-1);  // the broadcast may be waiting for an answer
     return;
   }
   const bool repeat = count >= 2 && settings_.General.RepeateRadio.Get();
   const bool random = count >= 2 && options_.RandomOrder.Get();
-  broadcast_.SetWrap(Wraps());
   // Random order: the row to follow is drawn when this one starts, so the change itself is
   // gapless and no other row is heard first. The list never ends by itself in this order.
   if (random) {

@@ -78,6 +78,9 @@ class TrackSequencer : public QObject {
   void Rechoose();
   // Whether the list goes on at row 0 after its last row (repeat or random order, two rows).
   bool Wraps() const;
+  // Tells the broadcast whether the list wraps; while it does, the row to follow is chosen
+  // here at each item change, and the broadcast waits for that choice.
+  void ApplyWrap();
   void TrackStart(int index);
   // Moves the playlist source; while the radio plays the move is a track start of its own.
   void MoveTo(int row);

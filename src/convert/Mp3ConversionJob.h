@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <stop_token>
 
 #include "platform/audio/AudioFormat.h"
@@ -29,6 +30,9 @@ class Mp3ConversionJob {
     Outcome outcome = Outcome::kDone;
     QString error;  // the reason of a failure
   };
+
+  // The decoder for the source's extension (any case); none for other types.
+  static std::optional<AudioContainer> ContainerFor(const QString& path);
 
   // A failure removes what it wrote; a stop leaves the part written, closed and playable.
   // progress is given each new percentage, 100 once the file is complete.

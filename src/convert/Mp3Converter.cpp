@@ -35,26 +35,6 @@ Mp3Converter::~Mp3Converter() {
   worker_.Stop();
 }
 
-std::optional<AudioContainer> Mp3Converter::ContainerFor(const QString& path) {
-  const QString ext = QFileInfo(path).suffix().toLower();
-  if (ext == u"mp3"_s) {
-    return AudioContainer::Mp3;
-  }
-  if (ext == u"wav"_s) {
-    return AudioContainer::Wav;
-  }
-  if (ext == u"wma"_s) {
-    return AudioContainer::Wma;
-  }
-  if (ext == u"ogg"_s) {
-    return AudioContainer::Ogg;
-  }
-  if (ext == u"flac"_s) {
-    return AudioContainer::Flac;
-  }
-  return std::nullopt;
-}
-
 QString Mp3Converter::OutputPathFor(const QString& source, const QString& folder) {
   return QDir(folder).filePath(QFileInfo(source).completeBaseName() + u".mp3"_s);
 }
@@ -119,7 +99,7 @@ void Mp3Converter::Start() {
   if (!LocalPath::IsFile(source)) {
     return;
   }
-  const std::optional<AudioContainer> container = ContainerFor(source);
+  const std::optional<AudioContainer> container = Mp3ConversionJob::ContainerFor(source);
   if (!container) {
     prompt_.Message(kRefused);
     return;

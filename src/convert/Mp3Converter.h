@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <array>
-#include <optional>
 
 #include "convert/ConvertAfterActions.h"
 #include "convert/ConvertOptions.h"
@@ -60,8 +59,6 @@ class Mp3Converter : public QObject {
   // The path of the file the last conversion started writes.
   const QString& OutputPath() const { return output_; }
 
-  // The decoder for the source's extension (any case); none for other types.
-  static std::optional<AudioContainer> ContainerFor(const QString& path);
   // The source's base name with ".mp3", in the folder.
   static QString OutputPathFor(const QString& source, const QString& folder);
   // The path itself when nothing is there, else the first free "<name> (2).mp3", "(3)", ...

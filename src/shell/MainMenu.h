@@ -37,8 +37,6 @@ class MainMenu : public QMenu {
   };
   const Entries& Commands() const { return entries_; }
 
-  // "Справка": its F1 shortcut works only once the window holds the action too.
-  QAction* HelpAction() const { return help_; }
   // The entries with a key (start, stop, previous, next, microphone, exit, help): their keys
   // work only once the window holds them too.
   const QList<QAction*>& KeyedActions() const { return keyed_; }

@@ -21,7 +21,6 @@ class Skins : public QObject {
   void SetSkinned(bool on);
   // The skin list; takes effect at once while skinning is on.
   void SetSkin(int skin);
-  bool Skinned() const { return skinned_; }
   int Skin() const { return skin_; }
 
   // The style sheet of a skin (empty for a row outside the list).

@@ -34,9 +34,6 @@ class StatsPage : public QWidget {
             QWidget* parent = nullptr);
   ~StatsPage() override;
 
-  // The chart shown, empty until the first load.
-  const HistoryChart* Chart() const { return chart_.get(); }
-
  signals:
   void ChartShown();
 

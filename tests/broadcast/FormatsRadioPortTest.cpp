@@ -14,6 +14,7 @@
 #include "support/HttpGrab.h"
 #include "support/IcyStream.h"
 #include "support/LockedPlayerList.h"
+#include "support/OggTitles.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -22,71 +23,8 @@ namespace tw {
 namespace {
 
 using test::HttpGrab;
+using test::OggTitles;
 using test::WaitUntil;
-
-// The comments of every Opus comment header in an Ogg stream, in order, and whether the
-// stream is whole pages from its first byte to its last complete one.
-struct OggTitles {
-  std::vector<QByteArray> titles;  // the TITLE of each comment header ("" for none)
-  int heads = 0;                   // identification headers seen
-  bool pagesWhole = true;
-
-  static OggTitles Parse(const QByteArray& ogg) {
-    OggTitles out;
-    qsizetype at = 0;
-    QByteArray packet;
-    while (at + 27 <= ogg.size()) {
-      if (!ogg.sliced(at).startsWith("OggS")) {
-        out.pagesWhole = false;
-        break;
-      }
-      const int segments = quint8(ogg[at + 26]);
-      if (at + 27 + segments > ogg.size()) {
-        break;
-      }
-      qsizetype body = at + 27 + segments;
-      for (int i = 0; i < segments; ++i) {
-        const int lacing = quint8(ogg[at + 27 + i]);
-        if (body + lacing > ogg.size()) {
-          return out;
-        }
-        packet.append(ogg.sliced(body, lacing));
-        body += lacing;
-        if (lacing < 255) {
-          out.Packet(packet);
-          packet.clear();
-        }
-      }
-      at = body;
-    }
-    return out;
-  }
-
- private:
-  void Packet(const QByteArray& p) {
-    if (p.startsWith("OpusHead")) {
-      ++heads;
-    } else if (p.startsWith("OpusTags") && p.size() >= 16) {
-      const auto le32 = [&](qsizetype i) {
-        return quint32(quint8(p[i])) | quint32(quint8(p[i + 1])) << 8 |
-               quint32(quint8(p[i + 2])) << 16 | quint32(quint8(p[i + 3])) << 24;
-      };
-      qsizetype i = 8 + 4 + qsizetype(le32(8));
-      const quint32 count = le32(i);
-      i += 4;
-      QByteArray title;
-      for (quint32 c = 0; c < count && i + 4 <= p.size(); ++c) {
-        const qsizetype length = qsizetype(le32(i));
-        const QByteArray comment = p.sliced(i + 4, std::min(length, p.size() - i - 4));
-        if (comment.startsWith("TITLE=")) {
-          title = comment.sliced(6);
-        }
-        i += 4 + length;
-      }
-      titles.push_back(title);
-    }
-  }
-};
 
 // Three seconds of stereo pink noise: music enough that each encoder spends its whole bitrate
 // (a pure tone takes a variable-rate codec a fraction of it).

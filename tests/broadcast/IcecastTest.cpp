@@ -8,6 +8,8 @@
 #include "broadcast/IcecastServer.h"
 #include "broadcast/RadioControl.h"
 #include "broadcast/RadioFixture.h"
+#include "support/HttpGrab.h"
+#include "support/OggTitles.h"
 #include "support/StreamProbe.h"
 
 using namespace Qt::StringLiterals;
@@ -169,6 +171,38 @@ TEST_F(IcecastFeed, EveryFormatWithAMountIsASourceOfItsOwn) {
         << QString::fromUtf16(m.mount).toStdString();
   }
   ExpectNoPasswordShown();
+}
+
+// The Opus mount carries each track's title as the comment of the track's own logical stream:
+// what the server passes on to its listeners has both headers of every part and the titles of
+// the tracks in turn. (Icecast 2.4 reads no Opus comments into its status, and refuses a title
+// request for an Ogg mount, so the stream itself is where the title is.)
+TEST_F(IcecastFeed, TheOpusMountCarriesEachTracksTitleInItsComments) {
+  StationSettings& s = station_->Settings();
+  s.Icecast.Mount.Set(QString());
+  s.Icecast.MountOpus.Set(u"/tonwell.opus"_s);
+  ASSERT_TRUE(icecast_.Start());
+  station_->Radio().StartRadio();
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return icecast_.Source(u"/tonwell.opus"_s)[u"subtype"_s].toString() == u"Opus"_s; },
+      15000))
+      << ReportLines().join(u'\n').toStdString();
+  test::HttpGrab listener(quint16(icecast_.Port()), test::HttpGrab::Get("/tonwell.opus"));
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return test::OggTitles::Parse(listener.Body()).Distinct().size() >= 4; }, 20000))
+      << listener.Head().constData() << listener.Body().size() << " bytes";
+  station_->Radio().StopRadio();
+  ASSERT_TRUE(WaitFor(u"done"_s));
+
+  const test::OggTitles ogg = test::OggTitles::Parse(listener.Body());
+  EXPECT_TRUE(ogg.pagesWhole);
+  EXPECT_EQ(ogg.heads, int(ogg.titles.size())) << "each part has both its headers";
+  const std::vector<QByteArray> seen = ogg.Distinct();
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_TRUE(seen[i] == "Artist A - Title A" || seen[i] == "Artist B - Title B")
+        << seen[i].constData();
+    EXPECT_TRUE(i == 0 || seen[i] != seen[i - 1]);
+  }
 }
 
 // A wrong password is a refusal: reported, and tried again after 1 s, then 2 s.

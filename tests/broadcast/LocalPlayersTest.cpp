@@ -266,11 +266,12 @@ TEST_F(LocalPlayersTest, QualityButtonsReachTheMonitorOnlyAndReadWholeNumbers) {
 }
 
 TEST_F(LocalPlayersTest, TrackPreviewPlaysTheBroadcastsRowInTheEmbeddedPlayerUntilTheStop) {
+  // The operator moves on while row 0 plays: a long one, however slow the machine.
   const test::RadioTracks& tracks = test::SharedTracks();
-  AddRows({tracks.a, tracks.b});
+  AddRows({test::LongTrack(), tracks.b});
   Players().TrackPreview.Set(true);
   station_->Radio().StartRadio();
-  EXPECT_EQ(Players().Media().Url(), tracks.a);
+  EXPECT_EQ(Players().Media().Url(), test::LongTrack());
   ASSERT_TRUE(WaitFor(u"item 0"_s));
   station_->Radio().NextTrack();
   EXPECT_EQ(Players().Media().Url(), tracks.b);

@@ -26,10 +26,10 @@ class PlayHistoryTest : public test::RadioFixture {
 
 // An MP3 listener comes, the operator moves on, a broken file fails, the operator stops: the
 // history has the listener's minute and each play with how it ended, and the radio port serves
-// them.
+// them. The operator's rows are long, so their moves come while they play.
 TEST_F(PlayHistoryTest, TheStationRecordsItsAudienceAndPlaysAndServesThem) {
   const auto& t = test::SharedTracks();
-  AddRows({t.a, t.b, t.broken, t.a});
+  AddRows({test::LongTrack(), t.b, t.broken, test::LongTrack()});
   StatsRecorder& history = station_->History();
   station_->Radio().StartRadio();
   ASSERT_TRUE(WaitFor(u"item 0"_s));
@@ -55,7 +55,7 @@ TEST_F(PlayHistoryTest, TheStationRecordsItsAudienceAndPlaysAndServesThem) {
   ASSERT_TRUE(test::WaitUntil([&] { return history.RecentPlays().size() >= 1; }));
   const PlayRecord first = history.RecentPlays().front();
   EXPECT_EQ(first.title, u"Artist A - Title A"_s);
-  EXPECT_EQ(first.path, t.a);
+  EXPECT_EQ(first.path, test::LongTrack());
   EXPECT_EQ(first.ended, TrackEnd::Operator);
   EXPECT_EQ(first.listenersAtStart, 0);
   EXPECT_EQ(first.listenersAtEnd, 1);

@@ -295,7 +295,7 @@ TEST_F(Radio, RepeatPlaysTheLastTrackToItsEndThenRowZero) {
   ASSERT_TRUE(test::WaitUntil([&] { return Count(u"item 0"_s) == 2; }, 20000));
   EXPECT_EQ(events_, (QStringList{u"item 0"_s, u"item 1"_s, u"item 0"_s}));
   // Both seconds were heard before row 0 came back (a wrap on the last row's start: one).
-  EXPECT_GT(eventTimes_[2] - eventTimes_[0], 1500);
+  EXPECT_GE(eventSeconds_[2] - eventSeconds_[0], 2);
   EXPECT_EQ(station_->Playlist().Current.Get(), 0);
 }
 

@@ -12,12 +12,14 @@ using namespace Qt::StringLiterals;
 namespace tw::test {
 namespace {
 
-QString MakeTone(const QString& dir, const QString& name, int hz, const QStringList& tags) {
+QString MakeTone(const QString& dir, const QString& name, int hz, const QStringList& tags,
+                 int seconds = 1) {
   const QString path = dir + u'/' + name;
-  QStringList args = {u"-v"_s,  u"error"_s,
-                      u"-f"_s,  u"lavfi"_s,
-                      u"-i"_s,  u"sine=frequency=%1:duration=1:sample_rate=44100"_s.arg(hz),
-                      u"-ac"_s, u"2"_s};
+  QStringList args = {
+      u"-v"_s,  u"error"_s,
+      u"-f"_s,  u"lavfi"_s,
+      u"-i"_s,  u"sine=frequency=%1:duration=%2:sample_rate=44100"_s.arg(hz).arg(seconds),
+      u"-ac"_s, u"2"_s};
   for (const QString& tag : tags) {
     args << u"-metadata"_s << tag;
   }
@@ -45,6 +47,12 @@ const RadioTracks& SharedTracks() {
   return tracks;
 }
 
+const QString& LongTrack() {
+  static const QString path = MakeTone(SharedTracks().dir, u"long.mp3"_s, 330,
+                                       {u"artist=Artist A"_s, u"title=Title A"_s}, 60);
+  return path;
+}
+
 RadioFixture::RadioFixture() {
   clock_.start();
   StationOptions options;
@@ -63,6 +71,7 @@ RadioFixture::RadioFixture() {
       [](const BroadcastSettings&) { return std::make_unique<NullCapture>(); });
   QObject::connect(&radio.Stream(), &Broadcast::PlayItemChanged,
                    [this](int i) { Record(u"item %1"_s.arg(i)); });
+  QObject::connect(&radio.Stream(), &Broadcast::Progress, [this] { ++progressMarks_; });
   QObject::connect(&radio.Stream(), &Broadcast::Done, [this] { Record(u"done"_s); });
   QObject::connect(&radio.Stream(), &Broadcast::ThreadError,
                    [this](const QString& m) { Record(u"error "_s + m); });
@@ -79,6 +88,7 @@ RadioFixture::~RadioFixture() {
 void RadioFixture::Record(const QString& event) {
   events_ << event;
   eventTimes_ << clock_.elapsed();
+  eventSeconds_ << progressMarks_;
 }
 
 void RadioFixture::AddRows(const QStringList& paths) {

@@ -21,11 +21,14 @@ struct RadioTracks {
   QString broken;  // "broken.mp3": text, no audio
 };
 const RadioTracks& SharedTracks();
+// MP3, 60 s, tagged as track a: one the test moves on from, or stops, while it plays, however
+// slowly a busy machine lets the test get there. Made on first use.
+const QString& LongTrack();
 
 // A started station in a temporary folder, every port ephemeral, the microphone silent; the
 // close and destroy steps run at the fixture's end. Every event of the broadcast is recorded
-// in order ("item N", "skipped FILE NAME", "done", "error TEXT") with the time it came, and so is
-// each status text.
+// in order ("item N", "skipped FILE NAME", "done", "error TEXT") with the time it came and the
+// seconds of audio the engine had sent by then, and so is each status text.
 class RadioFixture : public ::testing::Test {
  protected:
   RadioFixture();
@@ -44,6 +47,10 @@ class RadioFixture : public ::testing::Test {
   std::unique_ptr<Station> station_;
   QStringList events_;
   QList<qint64> eventTimes_;  // ms since the fixture began, one per event
+  // The engine's progress marks (one per second of audio) before each event: they come in
+  // the engine's order, so they tell audio time however late a busy machine delivers them.
+  QList<int> eventSeconds_;
+  int progressMarks_ = 0;
   QElapsedTimer clock_;
   QStringList statuses_;
 };

@@ -159,11 +159,11 @@ TEST_F(Mp3ConverterTest, EachFormatBecomesAConstantBitrateMp3OfTheSameToneAndLen
 }
 
 TEST_F(Mp3ConverterTest, TheExtensionInAnyCasePicksTheDecoder) {
-  EXPECT_EQ(Mp3Converter::ContainerFor(u"/music/Song.FLAC"_s), AudioContainer::Flac);
-  EXPECT_EQ(Mp3Converter::ContainerFor(u"a.Mp3"_s), AudioContainer::Mp3);
-  EXPECT_EQ(Mp3Converter::ContainerFor(u"a.WMA"_s), AudioContainer::Wma);
-  EXPECT_EQ(Mp3Converter::ContainerFor(u"a.m4a"_s), std::nullopt);
-  EXPECT_EQ(Mp3Converter::ContainerFor(u"flac"_s), std::nullopt);
+  EXPECT_EQ(Mp3ConversionJob::ContainerFor(u"/music/Song.FLAC"_s), AudioContainer::Flac);
+  EXPECT_EQ(Mp3ConversionJob::ContainerFor(u"a.Mp3"_s), AudioContainer::Mp3);
+  EXPECT_EQ(Mp3ConversionJob::ContainerFor(u"a.WMA"_s), AudioContainer::Wma);
+  EXPECT_EQ(Mp3ConversionJob::ContainerFor(u"a.m4a"_s), std::nullopt);
+  EXPECT_EQ(Mp3ConversionJob::ContainerFor(u"flac"_s), std::nullopt);
 
   const QString upper = Copy(Shared().Make(u"case.flac"_s, 44100, 2, {}), u"Song.FLAC"_s);
   ASSERT_TRUE(Convert(upper));

@@ -88,20 +88,21 @@ TEST_F(ForeignFileNamesTest, NamesThatAreNotUtf8ShowReadablyAndReachTheirFilesBy
   expected.sort();
   EXPECT_EQ(walked, expected);
 
-  station->Settings().Search.DontReadID3.Set(false);
-  station->Settings().Search.Path.Set(ShownTree());
-  station->Settings().Search.SearchText.Set(u"*.mp3"_s);
+  Settings().Search.DontReadID3.Set(false);
+  Settings().Search.Path.Set(ShownTree());
+  Settings().Search.SearchText.Set(u"*.mp3"_s);
+  FileSearch search(Settings().Search, List(), prompt);
   bool ended = false;
-  QObject::connect(&station->Search(), &FileSearch::SearchEnded, [&ended] { ended = true; });
-  station->Search().Start();
+  QObject::connect(&search, &FileSearch::SearchEnded, [&ended] { ended = true; });
+  search.Start();
   ASSERT_TRUE(WaitUntil([&] { return ended; }, 60000));
   QStringList found;
-  for (int i = 0; i < station->Search().Table().Count(); ++i) {
-    found.append(station->Search().Table().Row(i).path);
+  for (int i = 0; i < search.Table().Count(); ++i) {
+    found.append(search.Table().Row(i).path);
   }
   found.sort();
   EXPECT_EQ(found, expected);
-  station->Search().AddToPlaylist({0, 1, 2, 3, 4});
+  search.AddToPlaylist({0, 1, 2, 3, 4});
   QStringList added = Paths();
   added.sort();
   EXPECT_EQ(added, expected);
@@ -140,7 +141,7 @@ TEST_F(ForeignFileNamesTest, NamesThatAreNotUtf8ShowReadablyAndReachTheirFilesBy
   const QByteArray saved = ReadBytes(Path(u"playlist.txt"_s));
   EXPECT_TRUE(saved.contains(QByteArray(kNames[0].file)));
   EXPECT_TRUE(saved.contains(QByteArray(QByteArray(kNames[1].folder) + '/' + kNames[1].file)));
-  station->Settings().Content.ClearOnLoad.Set(true);
+  Settings().Content.ClearOnLoad.Set(true);
   List().LoadDefaultPlaylist();
   QStringList loaded = Paths();
   loaded.sort();

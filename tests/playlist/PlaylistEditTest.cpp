@@ -101,7 +101,7 @@ TEST_F(PlaylistEditTest, RandomOrderReachesEveryArrangementAndKeepsRatings) {
 
 TEST_F(PlaylistEditTest, RandomOrderCancelledInItsFirstPassChangesNothing) {
   const QStringList files = AddN(3);
-  station->Report().Clear();
+  Report().Clear();
   QTimer::singleShot(0, &List(), [this] { List().Cancel(); });
   List().RandomOrder();
   EXPECT_EQ(Paths(), files);
@@ -113,7 +113,7 @@ TEST_F(PlaylistEditTest, EmptyPlaylistSortsAndShufflesToNothing) {
   List().SortByFile();
   List().RandomOrder();
   EXPECT_TRUE(ReportTexts().isEmpty());
-  EXPECT_FALSE(station->Playlist().OperationRunning.Get());
+  EXPECT_FALSE(List().OperationRunning.Get());
 }
 
 TEST_F(PlaylistEditTest, MovesStopAtTheBoundsAndKeepTheCurrentIndex) {
@@ -171,7 +171,7 @@ TEST_F(PlaylistEditTest, MoveAndAddAfterTheCurrentTrack) {
 
 TEST_F(PlaylistEditTest, RemovingThreeSelectedRowsWritesThreeLines) {
   const QStringList f = AddN(5);
-  station->Report().Clear();
+  Report().Clear();
   Table().SetSelection({1, 2, 3});
   List().RemoveSelected();
   EXPECT_EQ(Paths(), (QStringList{f[0], f[4]}));
@@ -293,11 +293,11 @@ TEST_F(PlaylistEditTest, SearchAddsMatchingRowsToTheSelection) {
 }
 
 TEST_F(PlaylistEditTest, HiddenColumnComesBackAtItsDefaultWidth) {
-  station->Settings().Playlist.Column1Width.Set(123);
+  Settings().Playlist.Column1Width.Set(123);
   List().ToggleColumn(PlaylistTable::kPath);
-  EXPECT_EQ(station->Settings().Playlist.Column1Width.Get(), 0);
+  EXPECT_EQ(Settings().Playlist.Column1Width.Get(), 0);
   List().ToggleColumn(PlaylistTable::kPath);
-  EXPECT_EQ(station->Settings().Playlist.Column1Width.Get(), 380);
+  EXPECT_EQ(Settings().Playlist.Column1Width.Get(), 380);
   EXPECT_TRUE(List().Options.ColumnShown[1].Get());
 }
 

@@ -7,6 +7,7 @@
 #include "PlaylistFixture.h"
 #include "platform/text/Cp1251.h"
 #include "platform/text/LineFile.h"
+#include "station/Station.h"
 
 namespace tw::test {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(PlaylistFilesTest, TitlesFollowTheTagsAndTheColumnSwitches) {
   EXPECT_EQ(Table().Row(0).Bitrate, u"-"_s);
 
   // Title reading off, duration and bitrate on.
-  StationSettings::ContentSection& content = station->Settings().Content;
+  StationSettings::ContentSection& content = Settings().Content;
   content.Title.Set(false);
   content.Time.Set(true);
   content.Bitrate.Set(true);
@@ -81,7 +82,7 @@ TEST_F(PlaylistFilesTest, SavedPlaylistLoadsBackWithOrWithoutRatings) {
             Cp1251::Encode(
                 QString(files[0] + u"|3\r\n"_s + files[1] + u"|0\r\n"_s + files[2] + u"|0\r\n"_s)));
 
-  station->Settings().Content.ClearOnLoad.Set(true);
+  Settings().Content.ClearOnLoad.Set(true);
   List().LoadDefaultPlaylist();
   EXPECT_EQ(Paths(), files);
   EXPECT_EQ(Ratings(), (QStringList{u"0"_s, u"0"_s, u"0"_s}));
@@ -91,7 +92,7 @@ TEST_F(PlaylistFilesTest, SavedPlaylistLoadsBackWithOrWithoutRatings) {
   EXPECT_EQ(Paths(), files);
   EXPECT_EQ(Ratings(), (QStringList{u"3"_s, u"0"_s, u"0"_s}));
   EXPECT_EQ(ReportTexts().last(), u"Загрузка трансляции в таблицу"_s);
-  EXPECT_TRUE(station->Playlist().OperationRunning.Get());
+  EXPECT_TRUE(List().OperationRunning.Get());
   ExpectInStep();
 }
 
@@ -137,7 +138,7 @@ TEST_F(PlaylistFilesTest, ClearOnLoadDecidesWhetherLoadingAppends) {
   WritePlaylist({files[0], files[1]});
   List().LoadDefaultPlaylist();
   EXPECT_EQ(Paths(), (QStringList{files[2], files[0], files[1]}));
-  station->Settings().Content.ClearOnLoad.Set(true);
+  Settings().Content.ClearOnLoad.Set(true);
   List().LoadDefaultPlaylist();
   EXPECT_EQ(Paths(), (QStringList{files[0], files[1]}));
   ExpectInStep();
@@ -156,7 +157,7 @@ TEST_F(PlaylistFilesTest, MissingOrEmptyPlaylistWarnsAndChangesNothing) {
   List().SaveDefaultPlaylist();
   EXPECT_TRUE(QFile::exists(Path(u"playlist.txt"_s)));
   EXPECT_TRUE(ReadBytes(Path(u"playlist.txt"_s)).isEmpty());
-  station->Settings().Content.ClearOnLoad.Set(true);
+  Settings().Content.ClearOnLoad.Set(true);
   List().AddFile(a);
   List().LoadDefaultPlaylist();
   ASSERT_EQ(prompt.calls.size(), 2u);
@@ -226,7 +227,7 @@ TEST_F(PlaylistFilesTest, CheckRemovesAdjacentMissingFilesEachReported) {
   }
   QFile::remove(files[1]);
   QFile::remove(files[2]);
-  station->Report().Clear();
+  Report().Clear();
   List().CheckFiles();
   EXPECT_EQ(Paths(), (QStringList{files[0], d}));
   EXPECT_EQ(ReportTexts(),
@@ -256,7 +257,7 @@ TEST_F(PlaylistFilesTest, ReportSelectionRemovesOnlyTheFirstRowOfThatPath) {
 
 TEST_F(PlaylistFilesTest, DelFileOfAPositionThatIsNotThereIsReportedAlways) {
   List().AddFile(Mp3(u"a.mp3"_s));
-  station->Report().Switch(ReportCategory::TrackRemoved).Set(false);
+  Report().Switch(ReportCategory::TrackRemoved).Set(false);
   List().DelFile(1);
   List().DelFile(-1);
   EXPECT_EQ(Table().Count(), 1);
@@ -306,18 +307,29 @@ TEST_F(PlaylistFilesTest, ANameOutsideWindows1251SurvivesASaveAndALoad) {
   EXPECT_FALSE(ReportTexts().join(u'\n').contains(u"Файл не найден"_s));
 }
 
+// The one test here of the station's own start-up and exit steps: it builds a station.
 TEST_F(PlaylistFilesTest, StartUpLoadsAndExitSavesThroughTheStation) {
   const QStringList files = Three();
   WritePlaylist({files[0] + u"|2"_s, files[1], files[2] + u"|5"_s});
+  StationOptions options;
+  options.folder = dir.path();
+  options.keyFolder = dir.path() + u"/keys"_s;
+  options.headless = true;
+  std::unique_ptr<Station> station;
   {
     ASSERT_TRUE(LineFile::Write(Path(u"options.ini"_s),
                                 {u"[General]"_s, u"LoadPLOnStart=1"_s, u"ARPlayOnStart=1"_s}));
-    station = std::make_unique<Station>(station->Options(), prompt);
+    station = std::make_unique<Station>(options, prompt);
     station->Start();
     // The start-up load and the automatic start's load both ran, the table holds all twice.
-    EXPECT_EQ(Paths(), files + files);
-    EXPECT_EQ(Ratings(), QStringList(6, u"0"_s));
-    Table().RemoveAt(0);
+    QStringList paths, ratings;
+    for (const PlaylistEntry& e : station->Playlist().Table().Rows()) {
+      paths << e.Path;
+      ratings << e.Rating;
+    }
+    EXPECT_EQ(paths, files + files);
+    EXPECT_EQ(ratings, QStringList(6, u"0"_s));
+    station->Playlist().Table().RemoveAt(0);
     station->Close();
     station->Destroy();
   }
@@ -326,7 +338,7 @@ TEST_F(PlaylistFilesTest, StartUpLoadsAndExitSavesThroughTheStation) {
                          files[1] + u"|0"_s, files[2] + u"|0"_s}));
   // An empty playlist at exit leaves the file as it was.
   const QByteArray before = ReadBytes(Path(u"playlist.txt"_s));
-  station = std::make_unique<Station>(station->Options(), prompt);
+  station = std::make_unique<Station>(options, prompt);
   station->Close();
   station->Destroy();
   EXPECT_EQ(ReadBytes(Path(u"playlist.txt"_s)), before);

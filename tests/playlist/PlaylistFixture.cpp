@@ -7,15 +7,11 @@ namespace tw::test {
 
 void PlaylistTest::SetUp() {
   ASSERT_TRUE(dir.isValid());
-  StationOptions options;
-  options.folder = dir.path();
-  options.keyFolder = dir.path() + QStringLiteral("/keys");
-  options.headless = true;
-  station = std::make_unique<Station>(options, prompt);
+  parts = std::make_unique<PlaylistParts>(dir.path(), prompt);
 }
 
 void PlaylistTest::TearDown() {
-  station.reset();
+  parts.reset();
 }
 
 QString PlaylistTest::Mp3(const QString& name, const Mp3Tags& tags) {
@@ -51,7 +47,7 @@ QStringList PlaylistTest::Ratings() {
 
 QStringList PlaylistTest::ReportTexts() const {
   QStringList out;
-  for (const QString& line : station->Report().Lines()) {
+  for (const QString& line : parts->report.Lines()) {
     out << (line.startsWith(u'[') ? line.mid(line.indexOf(QStringLiteral("] ")) + 2) : line);
   }
   return out;

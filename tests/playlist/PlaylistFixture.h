@@ -7,13 +7,14 @@
 #include <memory>
 
 #include "playlist/Playlist.h"
-#include "station/Station.h"
 #include "support/Mp3Maker.h"
+#include "support/PlaylistParts.h"
 #include "support/TestSupport.h"
 
 namespace tw::test {
 
-// A headless station in a folder of its own, with a prompt that records every call.
+// A playlist and its collaborators in a folder of their own, with a prompt that records every
+// call.
 class PlaylistTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -22,8 +23,10 @@ class PlaylistTest : public ::testing::Test {
   QString Path(const QString& name) const { return dir.path() + u'/' + name; }
   // A generated MP3 in the test's folder.
   QString Mp3(const QString& name, const Mp3Tags& tags = {});
-  Playlist& List() { return station->Playlist(); }
-  PlaylistTable& Table() { return station->Playlist().Table(); }
+  Playlist& List() { return parts->playlist; }
+  PlaylistTable& Table() { return parts->playlist.Table(); }
+  StationSettings& Settings() { return parts->settings; }
+  EventReport& Report() { return parts->report; }
   QStringList Paths();
   QStringList Titles();
   QStringList Ratings();
@@ -34,7 +37,7 @@ class PlaylistTest : public ::testing::Test {
 
   QTemporaryDir dir;
   RecordingPrompt prompt;
-  std::unique_ptr<Station> station;
+  std::unique_ptr<PlaylistParts> parts;
 };
 
 }  // namespace tw::test

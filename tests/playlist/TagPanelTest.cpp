@@ -173,11 +173,11 @@ TEST_F(TagPanelTest, RereadFillsDurationAndBitrateWhateverTheColumns) {
 }
 
 TEST_F(TagPanelTest, GenreCommandWritesTheFieldAsTheOnlyLine) {
-  station->Settings().Radio.Genre.Set(u"Рок"_s);
+  Settings().Radio.Genre.Set(u"Рок"_s);
   List().SetStationGenre();
-  EXPECT_EQ(station->Profile().GenreName.Get(), u"Рок"_s);
+  EXPECT_EQ(parts->profile.GenreName.Get(), u"Рок"_s);
   EXPECT_EQ(ReadBytes(Path(u"genre.txt"_s)), QByteArray("\xD0\xEE\xEA\r\n"));
-  station->Settings().Radio.Genre.Set(QString());
+  Settings().Radio.Genre.Set(QString());
   List().SetStationGenre();
   EXPECT_EQ(ReadBytes(Path(u"genre.txt"_s)), QByteArray("\r\n"));
 }

@@ -4,11 +4,11 @@
 #include <functional>
 
 #include "broadcast/NowPlaying.h"
-#include "broadcast/RadioControl.h"
 #include "platform/text/LineFile.h"
 #include "publication/Connectivity.h"
 #include "publication/PublicationFixture.h"
 #include "report/EventReport.h"
+#include "station/Station.h"
 #include "support/QtPrinters.h"
 
 using namespace Qt::StringLiterals;
@@ -51,10 +51,8 @@ class LocalWeb : public QObject {
 
 class ConnectivityTest : public PublicationFixture {
  protected:
-  Connectivity& Links() { return station_->Connectivity(); }
   void Playing(bool on) {
-    station_->Radio().Shown.Status.Set(
-        QString::fromUtf16(on ? NowPlaying::kPlaying : NowPlaying::kStopped));
+    parts_->radio.Status.Set(QString::fromUtf16(on ? NowPlaying::kPlaying : NowPlaying::kStopped));
   }
   size_t Count(Publication::Job job) const {
     return size_t(std::count_if(finished_.begin(), finished_.end(),
@@ -68,39 +66,39 @@ class ConnectivityTest : public PublicationFixture {
 // "Проверка изменений": only while playing, only after the address changed; a failed
 // publication leaves PublishedIP, so the next tick tries again.
 TEST_F(ConnectivityTest, ChangeCheckPublishesAChangedAddressWhilePlaying) {
-  MakeStation();
+  MakeFacets();
   QString address = u"10.0.0.5"_s;
   Pub().SetAddressLookup([&address] { return address; });
   Links().Method.Set(int(AddressCheckMethod::Changes));
-  EXPECT_TRUE(station_->Connectivity().TimerCheckIP.isActive());
-  EXPECT_EQ(station_->Connectivity().TimerCheckIP.interval(), Connectivity::kChangeCheckMs);
+  EXPECT_TRUE(Links().TimerCheckIP.isActive());
+  EXPECT_EQ(Links().TimerCheckIP.interval(), Connectivity::kChangeCheckMs);
 
   Links().CheckIpTick();  // stopped: nothing, though the address is not the published one
   EXPECT_FALSE(Pub().Running());
   Playing(true);
   Links().CheckIpTick();
   ASSERT_TRUE(WaitFinished(1));
-  EXPECT_EQ(station_->Publication().PublishedIP.Get(), u"10.0.0.5"_s);
+  EXPECT_EQ(Pub().PublishedIP.Get(), u"10.0.0.5"_s);
   Links().CheckIpTick();  // unchanged
   EXPECT_FALSE(Pub().Running());
 
   address = u"10.0.0.6"_s;
-  station_->Settings().Connection.FTPDefault.Set(false);
-  station_->Settings().Connection.FTPUser.Set(true);
+  Settings().Connection.FTPDefault.Set(false);
+  Settings().Connection.FTPUser.Set(true);
   ASSERT_TRUE(LineFile::Write(Path(u"ftp.txt"_s),
                               {u"127.0.0.1"_s, QString::number(FreePort()), u"f"_s, u"p"_s})
                   .ok());
   Links().CheckIpTick();
   ASSERT_TRUE(WaitFinished(2));
   EXPECT_FALSE(finished_.back().second);
-  EXPECT_EQ(station_->Publication().PublishedIP.Get(), u"10.0.0.5"_s);
+  EXPECT_EQ(Pub().PublishedIP.Get(), u"10.0.0.5"_s);
 
-  station_->Settings().Connection.FTPUser.Set(false);
-  station_->Settings().Connection.FTPDefault.Set(true);
+  Settings().Connection.FTPUser.Set(false);
+  Settings().Connection.FTPDefault.Set(true);
   Links().CheckIpTick();
   ASSERT_TRUE(WaitFinished(3));
   EXPECT_TRUE(finished_.back().second);
-  EXPECT_EQ(station_->Publication().PublishedIP.Get(), u"10.0.0.6"_s);
+  EXPECT_EQ(Pub().PublishedIP.Get(), u"10.0.0.6"_s);
   EXPECT_EQ(ReadBytes(Record()), QByteArray("mms://10.0.0.6:1620\r\nURL\r\n"));
 }
 
@@ -110,16 +108,16 @@ TEST_F(ConnectivityTest, PageProbeUploadsOnceWhenTheLinkComesBack) {
   LocalWeb web;
   ASSERT_TRUE(web.Up());
   const quint16 port = web.Port();
-  MakeStation({u"CheckPage0=http://127.0.0.1:%1/"_s.arg(port)});
+  MakeFacets({u"CheckPage0=http://127.0.0.1:%1/"_s.arg(port)});
   ASSERT_TRUE(Publish());  // the reconnection upload uses the account this applied
   for (const QString& file : ftp_.Files().keys()) {
     QFile::remove(ftp_.Root() + file);
   }
-  station_->Publication().PublishedIP.Set(u"127.0.0.1"_s);
-  station_->Profile().GenreName.Set(u"Rock"_s);
+  Pub().PublishedIP.Set(u"127.0.0.1"_s);
+  Profile().GenreName.Set(u"Rock"_s);
   Links().SetProbeIntervalMs(3600000);  // the test probes by hand
   Links().Method.Set(int(AddressCheckMethod::PageLoad));
-  EXPECT_FALSE(station_->Connectivity().TimerCheckIP.isActive());
+  EXPECT_FALSE(Links().TimerCheckIP.isActive());
   EXPECT_TRUE(Links().PageListEnabled.Get());
   auto probe = [&] {
     Links().ProbeNow();
@@ -144,17 +142,17 @@ TEST_F(ConnectivityTest, PageProbeUploadsOnceWhenTheLinkComesBack) {
   ASSERT_EQ(ftp_.Files().keys(), QStringList{u"/def/site/www/files/Rock.dat"_s});
   EXPECT_EQ(ftp_.Files().first(), QByteArray("mms://10.0.0.5:1620\r\n"));
   EXPECT_EQ(ReadBytes(Path(u"mystation.txt"_s)), QByteArray("mms://10.0.0.5:1620\r\n"));
-  EXPECT_EQ(station_->Publication().PublishedIP.Get(), u"127.0.0.1"_s);
+  EXPECT_EQ(Pub().PublishedIP.Get(), u"127.0.0.1"_s);
   EXPECT_EQ(web.Requests().size(), 4);  // two before the link went, two after it came back
 }
 
 // The upload when the link comes back runs in the background: a failure of it (no genre
 // name to name the file after) is a report line, never a box.
 TEST_F(ConnectivityTest, AFailingUploadWhenTheLinkComesBackOpensNoBox) {
-  MakeStation();
+  MakeFacets();
   ASSERT_TRUE(Publish());
   const size_t boxes = prompt_.calls.size();
-  station_->Profile().GenreName.Set(QString());
+  Profile().GenreName.Set(QString());
   Pub().UploadBareRecord();
   ASSERT_TRUE(WaitFinished(2));
   EXPECT_EQ(finished_.back(), std::make_pair(Publication::Job::Reconnection, false));
@@ -183,7 +181,7 @@ TEST_F(ConnectivityTest, OnlyTheOperatorsOwnPublicationShowsItsFailureInABox) {
       {"remote ftp command", [this] { static_cast<AddressPublisher&>(Pub()).PublishAddress(); }, 0},
       {"start of the broadcast",
        [this] {
-         station_->Settings().General.SendInfoFTP.Set(true);
+         Settings().General.SendInfoFTP.Set(true);
          Pub().PublishAtStart();
        },
        0},
@@ -197,13 +195,13 @@ TEST_F(ConnectivityTest, OnlyTheOperatorsOwnPublicationShowsItsFailureInABox) {
        },
        1},
   };
-  MakeStation();
+  MakeFacets();
   // The player file lacks its second line: every publication fails at that step.
   ASSERT_TRUE(LineFile::Write(Path(u"sonvale.ini"_s), {u"UserStation"_s}).ok());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.trigger);
     prompt_.calls.clear();
-    station_->Report().Clear();
+    Report().Clear();
     const size_t before = finished_.size();
     c.run();
     ASSERT_TRUE(WaitUntil([&] { return finished_.size() > before && !Pub().Running(); }));
@@ -222,12 +220,12 @@ TEST_F(ConnectivityTest, NormalMethodAndTheDialUpLink) {
   QTemporaryDir links;
   QDir(links.path()).mkpath(u"eth0"_s);
   WriteBytes(links.path() + u"/eth0/operstate"_s, "up\n");
-  MakeStation();
+  MakeFacets();
   Links().SetLinksFolder(links.path());
   Links().Method.Set(int(AddressCheckMethod::Normal));
-  EXPECT_EQ(station_->Connectivity().TimerCheckIP.interval(), Connectivity::kNormalCheckMs);
-  EXPECT_FALSE(station_->Settings().Connection.CheckConnectionMethod2.Get());
-  EXPECT_TRUE(station_->Settings().Connection.CheckConnectionMethod1.Get());
+  EXPECT_EQ(Links().TimerCheckIP.interval(), Connectivity::kNormalCheckMs);
+  EXPECT_FALSE(Settings().Connection.CheckConnectionMethod2.Get());
+  EXPECT_TRUE(Settings().Connection.CheckConnectionMethod1.Get());
 
   Links().DialUpTick();
   EXPECT_FALSE(Pub().Running());
@@ -244,7 +242,7 @@ TEST_F(ConnectivityTest, NormalMethodAndTheDialUpLink) {
   Links().PollDialUp();
   EXPECT_EQ(Links().LinkState.Get(), u"OFF"_s);
   Links().Method.Set(int(AddressCheckMethod::None));
-  EXPECT_FALSE(station_->Connectivity().TimerCheckIP.isActive());
+  EXPECT_FALSE(Links().TimerCheckIP.isActive());
 }
 
 // The stored switches bring back "Обычный" or "Загрузка страницы"; "Проверка изменений" has no
@@ -258,27 +256,38 @@ TEST_F(ConnectivityTest, MethodsComeBackAfterARestartAsStored) {
                         {AddressCheckMethod::PageLoad, AddressCheckMethod::PageLoad},
                         {AddressCheckMethod::Changes, AddressCheckMethod::None},
                         {AddressCheckMethod::None, AddressCheckMethod::None}};
+  // The one test here of the station's own exit and start-up steps: it builds stations.
+  WriteInstallation();
+  StationOptions options;
+  options.folder = dir_.path();
+  options.keyFolder = dir_.path() + u"/keys"_s;
+  options.chatPort = 0;
+  options.servicePort = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.chosen));
-    MakeStation();
-    Links().Method.Set(int(c.chosen));
-    station_->Close();
-    station_->Destroy();
-    MakeStation();
-    EXPECT_EQ(Links().Method.Get(), int(c.restored));
-    EXPECT_EQ(station_->Connectivity().TimerCheckIP.isActive(),
-              c.restored == AddressCheckMethod::Normal);
-    EXPECT_EQ(Links().PageListEnabled.Get(), c.restored == AddressCheckMethod::PageLoad);
+    auto station = std::make_unique<Station>(options, prompt_);
+    station->Start();
+    station->Connectivity().Method.Set(int(c.chosen));
+    station->Close();
+    station->Destroy();
+    station = std::make_unique<Station>(options, prompt_);
+    station->Start();
+    const Connectivity& links = station->Connectivity();
+    EXPECT_EQ(links.Method.Get(), int(c.restored));
+    EXPECT_EQ(links.TimerCheckIP.isActive(), c.restored == AddressCheckMethod::Normal);
+    EXPECT_EQ(links.PageListEnabled.Get(), c.restored == AddressCheckMethod::PageLoad);
+    station->Close();
+    station->Destroy();
   }
 }
 
 TEST_F(ConnectivityTest, RefreshAddressShowsAndReportsTheAddress) {
-  MakeStation();
-  station_->Report().Clear();
+  MakeFacets();
+  Report().Clear();
   Links().RefreshAddress();
-  EXPECT_EQ(station_->Profile().Address.Get(), u"10.0.0.5"_s);
+  EXPECT_EQ(Profile().Address.Get(), u"10.0.0.5"_s);
   EXPECT_EQ(ReportLines(), QStringList{u"IP-адрес обновлен (10.0.0.5)."_s});
-  station_->Report().Switch(ReportCategory::AddressUpdated).Set(false);
+  Report().Switch(ReportCategory::AddressUpdated).Set(false);
   Links().RefreshAddress();
   EXPECT_EQ(ReportLines().size(), 1);
 }
@@ -288,8 +297,8 @@ TEST_F(ConnectivityTest, RefreshAddressShowsAndReportsTheAddress) {
 TEST_F(ConnectivityTest, AddressNoticeGoesToTheConfiguredService) {
   LocalWeb web;
   ASSERT_TRUE(web.Up());
-  MakeStation({u"NotifyHost=127.0.0.1:%1"_s.arg(web.Port())});
-  station_->Profile().Address.Set(u"10.0.0.7"_s);
+  MakeFacets({u"NotifyHost=127.0.0.1:%1"_s.arg(web.Port())});
+  Profile().Address.Set(u"10.0.0.7"_s);
   Links().NotifyAddress();
   ASSERT_TRUE(WaitUntil([&] { return !web.Requests().isEmpty(); }));
   EXPECT_EQ(web.Requests(), QStringList{u"GET /file.php?recieve=10.0.0.7 HTTP/1.1"_s});
@@ -297,13 +306,13 @@ TEST_F(ConnectivityTest, AddressNoticeGoesToTheConfiguredService) {
 
   LocalWeb missing("404 Not Found");
   ASSERT_TRUE(missing.Up());
-  MakeStation({u"NotifyHost=http://127.0.0.1:%1/"_s.arg(missing.Port())});
+  MakeFacets({u"NotifyHost=http://127.0.0.1:%1/"_s.arg(missing.Port())});
   Links().NotifyAddress();
   ASSERT_TRUE(WaitUntil([&] { return !FailureTexts().isEmpty(); }));
   EXPECT_TRUE(FailureTexts()[0].contains(u"404"_s)) << FailureTexts()[0].toStdString();
 
   prompt_.calls.clear();
-  MakeStation({u"NotifyHost="_s});
+  MakeFacets({u"NotifyHost="_s});
   Links().NotifyAddress();
   EXPECT_FALSE(WaitUntil([&] { return !prompt_.calls.empty(); }, 300));
 }

@@ -2,25 +2,33 @@
 
 #include <QDir>
 
+#include "platform/system/StationIdentity.h"
 #include "platform/text/LineFile.h"
-#include "report/EventReport.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tw::test {
 
+PublicationParts::PublicationParts(const QString& folder, OperatorPrompt& prompt)
+    : installation(InstallationSettings::Load(folder)),
+      settings(installation.RadioLink),
+      files(folder),
+      publication(settings, installation, report, prompt, files, profile),
+      connectivity(settings, installation, report, prompt, profile, radio, publication) {
+  // What the station's start-up does for these two: the timer that runs from the start, the
+  // stored account and check method, this machine's ID, nothing published yet.
+  connectivity.Timer3.start();
+  publication.RestoreAtStart();
+  connectivity.RestoreAtStart();
+  profile.Id.Set(StationIdentity::StationId());
+  publication.PublishedIP.Set(u"127.0.0.1"_s);
+}
+
 PublicationFixture::PublicationFixture() {
   QDir(ftp_.Root()).mkpath(u"def/site/www/files/Sonvale"_s);
 }
 
-PublicationFixture::~PublicationFixture() {
-  if (station_) {
-    station_->Close();
-    station_->Destroy();
-  }
-}
-
-void PublicationFixture::MakeStation(const QStringList& extraInstallation) {
+void PublicationFixture::WriteInstallation(const QStringList& extraInstallation) {
   const QString port = QString::number(ftp_.Port());
   QStringList ini{u"[Publication]"_s,
                   u"DefaultHost=127.0.0.1"_s,
@@ -41,13 +49,12 @@ void PublicationFixture::MakeStation(const QStringList& extraInstallation) {
     ini << line;
   }
   ASSERT_TRUE(LineFile::Write(Path(u"installation.ini"_s), ini).ok());
-  StationOptions options;
-  options.folder = dir_.path();
-  options.keyFolder = dir_.path() + u"/keys"_s;
-  options.chatPort = 0;
-  options.servicePort = 0;
-  station_ = std::make_unique<Station>(options, prompt_);
-  station_->Start();
+}
+
+void PublicationFixture::MakeFacets(const QStringList& extraInstallation) {
+  WriteInstallation(extraInstallation);
+  parts_.reset();
+  parts_ = std::make_unique<PublicationParts>(dir_.path(), prompt_);
   Pub().SetAddressLookup([] { return QString::fromUtf16(kAddress); });
   Pub().SetLimits({2000, 4000});
   QObject::connect(&Pub(), &Publication::Finished,
@@ -66,7 +73,7 @@ bool PublicationFixture::WaitFinished(size_t n, int ms) {
 
 QStringList PublicationFixture::ReportLines() const {
   QStringList lines;
-  for (const QString& line : station_->Report().Lines()) {
+  for (const QString& line : parts_->report.Lines()) {
     lines << line.mid(line.indexOf(u"] "_s) + 2);  // without the time prefix
   }
   return lines;

@@ -14,8 +14,8 @@ namespace {
 
 constexpr char kUrlRecord[] = "mms://10.0.0.5:1620\r\nURL\r\n";
 
-void Choose(Station& station, PublicationAccount account) {
-  auto& c = station.Settings().Connection;
+void Choose(StationSettings& settings, PublicationAccount account) {
+  auto& c = settings.Connection;
   c.FTPDefault.Set(account == PublicationAccount::Default);
   c.FTPOld.Set(account == PublicationAccount::Old);
   c.FTPUser.Set(account == PublicationAccount::File);
@@ -42,7 +42,7 @@ TEST_F(PublishAddressTest, EachAccountAndFileChoiceUploadsOneFileToItsPath) {
       {PublicationAccount::File, false, true, u"/file/ID.dat"},
       {PublicationAccount::File, true, false, u"/file/ID.dat"},
   };
-  MakeStation();
+  MakeFacets();
   ASSERT_TRUE(LineFile::Write(Path(u"ftp.txt"_s), {u"127.0.0.1"_s, QString::number(ftp_.Port()),
                                                    u"file"_s, u"filepw"_s})
                   .ok());
@@ -60,9 +60,9 @@ TEST_F(PublishAddressTest, EachAccountAndFileChoiceUploadsOneFileToItsPath) {
     if (c.marker) {
       WriteBytes(Path(u"123456789.dat"_s), "");
     }
-    Choose(*station_, c.account);
-    station_->Publication().PublishedIP.Set(u"127.0.0.1"_s);
-    station_->Report().Clear();
+    Choose(Settings(), c.account);
+    Pub().PublishedIP.Set(u"127.0.0.1"_s);
+    Report().Clear();
 
     ASSERT_TRUE(Publish()) << FailureTexts().join(u'\n').toStdString();
     const QMap<QString, QByteArray> files = ftp_.Files();
@@ -71,9 +71,9 @@ TEST_F(PublishAddressTest, EachAccountAndFileChoiceUploadsOneFileToItsPath) {
     EXPECT_EQ(files.first(), QByteArray(kUrlRecord));
     EXPECT_EQ(ReadBytes(Path(u"mystation.txt"_s)), QByteArray(kUrlRecord));
     EXPECT_EQ(ReportLines(), QStringList{u"Отправка на FTP: mms://10.0.0.5:1620"_s});
-    EXPECT_EQ(station_->Publication().PublishedIP.Get(), u"10.0.0.5"_s);
+    EXPECT_EQ(Pub().PublishedIP.Get(), u"10.0.0.5"_s);
     if (c.playerFile) {
-      EXPECT_EQ(station_->Profile().GenreName.Get(), u"4242"_s);
+      EXPECT_EQ(Profile().GenreName.Get(), u"4242"_s);
     }
   }
   EXPECT_TRUE(FailureTexts().isEmpty());
@@ -81,7 +81,7 @@ TEST_F(PublishAddressTest, EachAccountAndFileChoiceUploadsOneFileToItsPath) {
 
 // The upload replaces a file of that name; the notice texts come from their own fields.
 TEST_F(PublishAddressTest, ContentChoicesAndTheFailureNotice) {
-  MakeStation();
+  MakeFacets();
   const QString remote = ftp_.Root() + u"/def/site/www/files/Sonvale/"_s + StationId() + u".dat"_s;
   WriteBytes(remote, QByteArray(200, 'x'));
   PublicationOptions& options = Pub().Options;
@@ -122,12 +122,12 @@ TEST_F(PublishAddressTest, FailuresShowTheErrorAndChangeNothing) {
       {"connection refused", QString::number(FreePort()), u"filepw"_s, u"connect"},
       {"silent server", QString::number(silent.serverPort()), u"filepw"_s, u"imeout"},
   };
-  MakeStation();
-  Choose(*station_, PublicationAccount::File);
+  MakeFacets();
+  Choose(Settings(), PublicationAccount::File);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     prompt_.calls.clear();
-    station_->Report().Clear();
+    Report().Clear();
     ASSERT_TRUE(
         LineFile::Write(Path(u"ftp.txt"_s), {u"127.0.0.1"_s, c.port, u"file"_s, c.password}).ok());
     int ticks = 0;
@@ -141,7 +141,7 @@ TEST_F(PublishAddressTest, FailuresShowTheErrorAndChangeNothing) {
     EXPECT_TRUE(errors[0].contains(QString::fromUtf16(c.expected))) << errors[0].toStdString();
     EXPECT_FALSE(errors[0].contains(c.password));
     EXPECT_TRUE(ReportLines().isEmpty());
-    EXPECT_EQ(station_->Publication().PublishedIP.Get(), u"127.0.0.1"_s);
+    EXPECT_EQ(Pub().PublishedIP.Get(), u"127.0.0.1"_s);
     EXPECT_EQ(ReadBytes(Path(u"mystation.txt"_s)), QByteArray(kUrlRecord));
     if (QString::fromLatin1(c.name) == u"silent server"_s) {
       EXPECT_GT(ticks, 20);  // four seconds of waiting, and the timer went on
@@ -153,8 +153,8 @@ TEST_F(PublishAddressTest, FailuresShowTheErrorAndChangeNothing) {
 // Short account and player files end the publication at their step with a message naming the
 // file; an installation without the default host names installation.ini.
 TEST_F(PublishAddressTest, IncompleteFilesNameWhatTheyLack) {
-  MakeStation();
-  Choose(*station_, PublicationAccount::File);
+  MakeFacets();
+  Choose(Settings(), PublicationAccount::File);
   ASSERT_TRUE(LineFile::Write(Path(u"ftp.txt"_s), {u"127.0.0.1"_s, u"21"_s, u"file"_s}).ok());
   EXPECT_FALSE(Publish());
   ASSERT_EQ(FailureTexts().size(), 1);
@@ -162,7 +162,7 @@ TEST_F(PublishAddressTest, IncompleteFilesNameWhatTheyLack) {
   EXPECT_FALSE(QFile::exists(Path(u"mystation.txt"_s)));  // step 1 comes before the record
 
   prompt_.calls.clear();
-  Choose(*station_, PublicationAccount::Default);
+  Choose(Settings(), PublicationAccount::Default);
   ASSERT_TRUE(LineFile::Write(Path(u"sonvale.ini"_s), {u"UserStation"_s}).ok());
   EXPECT_FALSE(Publish());
   ASSERT_EQ(FailureTexts().size(), 1);
@@ -172,17 +172,17 @@ TEST_F(PublishAddressTest, IncompleteFilesNameWhatTheyLack) {
 }
 
 TEST_F(PublishAddressTest, AnInstallationWithoutTheHostSaysSo) {
-  MakeStation({u"DefaultHost="_s});
+  MakeFacets({u"DefaultHost="_s});
   EXPECT_FALSE(Publish());
   ASSERT_EQ(FailureTexts().size(), 1);
   EXPECT_TRUE(FailureTexts()[0].contains(u"installation.ini"_s));
   EXPECT_TRUE(FailureTexts()[0].contains(u"DefaultHost"_s));
 
   // The start of the broadcast does not stop at a dialog for it: the report says so.
-  station_->Settings().General.SendInfoFTP.Set(true);
+  Settings().General.SendInfoFTP.Set(true);
   Pub().PublishAtStart();
   EXPECT_EQ(FailureTexts().size(), 1);
-  const QStringList lines = station_->Report().Lines();
+  const QStringList lines = Report().Lines();
   ASSERT_FALSE(lines.isEmpty());
   EXPECT_TRUE(lines.back().contains(u"DefaultHost"_s)) << lines.back().toStdString();
 }
@@ -196,7 +196,7 @@ TEST_F(PublishAddressTest, TheStartPublishesOnlyWhenSoSet) {
     bool uploads;
   };
   const Case cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
-  MakeStation();
+  MakeFacets();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sendInfo << c.local);
     for (const QString& file : ftp_.Files().keys()) {
@@ -204,8 +204,8 @@ TEST_F(PublishAddressTest, TheStartPublishesOnlyWhenSoSet) {
     }
     ASSERT_TRUE(
         BareRecord::WriteBareRecord(dir_.path(), QString::fromUtf16(kAddress), u"1620"_s).ok());
-    station_->Settings().General.SendInfoFTP.Set(c.sendInfo);
-    station_->Settings().Radio.LocalMode.Set(c.local);
+    Settings().General.SendInfoFTP.Set(c.sendInfo);
+    Settings().Radio.LocalMode.Set(c.local);
     const size_t before = finished_.size();
     Pub().PublishAtStart();
     EXPECT_EQ(WaitFinished(before + 1, c.uploads ? 15000 : 300), c.uploads);
@@ -217,7 +217,7 @@ TEST_F(PublishAddressTest, TheStartPublishesOnlyWhenSoSet) {
 
 // Triggers that come during a publication wait for it; those of one kind become one.
 TEST_F(PublishAddressTest, TriggersWaitAndMerge) {
-  MakeStation();
+  MakeFacets();
   Pub().PublishAddress();
   Pub().PublishAddress();
   Pub().PublishFailureNotice();

@@ -8,6 +8,7 @@
 #include "platform/text/LineFile.h"
 #include "publication/FtpPeer.h"
 #include "support/QtPrinters.h"
+#include "support/RefusingPort.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -32,12 +33,17 @@ class WholeStationPublish : public ::testing::Test {
                     .ok());
     ASSERT_TRUE(
         LineFile::Write(home_.path() + u"/playlist.txt"_s, {home_.path() + u"/tone.mp3"_s}).ok());
-    ASSERT_TRUE(LineFile::Write(home_.path() + u"/installation.ini"_s,
-                                {u"[Publication]"_s, u"DefaultHost=127.0.0.1"_s,
-                                 u"DefaultPort=%1"_s.arg(ftp_.Port()), u"DefaultUser=def"_s,
-                                 u"DefaultPassword=defpw"_s, u"SiteFolder=/site"_s})
-                    .ok());
+    ASSERT_TRUE(WriteInstallation(ftp_.Port()));
     QDir(ftp_.Root()).mkpath(u"def/site/www/files/Sonvale"_s);
+  }
+
+  // The default account on the FTP server at ftpPort.
+  bool WriteInstallation(int ftpPort) {
+    return LineFile::Write(
+               home_.path() + u"/installation.ini"_s,
+               {u"[Publication]"_s, u"DefaultHost=127.0.0.1"_s, u"DefaultPort=%1"_s.arg(ftpPort),
+                u"DefaultUser=def"_s, u"DefaultPassword=defpw"_s, u"SiteFolder=/site"_s})
+        .ok();
   }
 
   void Start() {
@@ -99,7 +105,11 @@ TEST_F(WholeStationPublish, TheStartPublishesTheRecord) {
 // The start's publication runs by itself: its failure is a report line, and no box (a headless
 // station says each box on its error output) waits for an operator.
 TEST_F(WholeStationPublish, AStoppedServerReportsTheFailureAndTheStreamPlays) {
+  // Not the stopped server's own port: another test's server may take that one meanwhile.
   ftp_.Stop();
+  const RefusingPort stopped;
+  ASSERT_NE(stopped.Port(), 0);
+  ASSERT_TRUE(WriteInstallation(stopped.Port()));
   station_.setProcessChannelMode(QProcess::SeparateChannels);
   Start();
   const QString reportFile = home_.path() + u"/report.txt"_s;

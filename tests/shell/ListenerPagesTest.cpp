@@ -167,7 +167,9 @@ TEST_F(ListenerPagesTest, SettingsControlsAreTheCoreState) {
   EXPECT_EQ(o.Ban.Get(), BanKind::Forever);
   EXPECT_TRUE(page.findChild<QRadioButton*>(u"RadioButton17"_s)->isChecked());
 
-  // A port change while the server is open is refused, and the field shows the old port.
+  // A port change while the server is open is refused, and the field shows the old port. Both
+  // servers on free ports: a station someone runs on this machine may hold the default one.
+  station->Listeners().ChatPort.Set(0);
   station->Listeners().ServicePort.Set(0);
   ASSERT_TRUE(station->Listeners().OpenListenerServers());
   auto* port = page.findChild<QSpinBox*>(u"sSpinEdit2"_s);

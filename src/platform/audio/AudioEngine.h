@@ -77,6 +77,9 @@ class AudioEngine : public QObject {
   void SetNextAfterCurrent(int row) { source_.SetNextAfterCurrent(row); }
   // Whether a failed last row is followed by row 0 (any thread).
   void SetWrap(bool on) { source_.SetWrap(on); }
+  // Whether each PlayItemChanged is answered with SetNextAfterCurrent, so the row that follows
+  // waits for that answer (any thread).
+  void SetChoiceAwaited(bool on) { source_.SetChoiceAwaited(on); }
   // Seconds of crossfade between tracks and at a live show's hand-overs, 0 for none (any
   // thread; from the next track or hand-over).
   void SetCrossfade(int seconds) {

@@ -60,6 +60,9 @@ void PlaylistSource::TakeOver(const TrackDeck& deck) {
   path_ = deck.Path();
   announcedDeck_ = int(&deck - decks_);
   noFollowing_ = false;
+  // Marked before the announcement goes out, so the answer to it is never overwritten.
+  next_ = choiceAwaited_ ? kUnchosen : -1;
+  choiceWaited_ = 0;
   if (itemChanged_) {
     itemChanged_(deck.Row());
   }
@@ -122,6 +125,11 @@ void PlaylistSource::SetCurrentIndex(int i) {
     next_ = -1;  // chosen for the file being left
     jump_ = true;
   }
+}
+
+bool PlaylistSource::ChoicePending() const {
+  return choiceAwaited_ && next_ == kUnchosen &&
+         choiceWaited_ < (long long)kChoiceWaitSeconds * format_.sampleRate;
 }
 
 int PlaylistSource::Following() {
@@ -196,7 +204,7 @@ int PlaylistSource::Prepare() {
   on.Fill();
   // The longest fade this track allows: its share of the look-ahead, half of its sound.
   const long long longest = std::min(on.Lookahead() / 2, on.Length() / 2);
-  if (!on.Ended() || on.Ahead() > longest) {
+  if (!on.Ended() || on.Ahead() > longest || ChoicePending()) {
     return 0;
   }
   const int row = Following();
@@ -285,7 +293,7 @@ int PlaylistSource::Read(float* out, int frames) {
     if (jump_.exchange(false)) {
       skip_ = false;
       moved = SwitchTo(list_.CurrentIndex());
-    } else if (skip_.exchange(false)) {
+    } else if (!ChoicePending() && skip_.exchange(false)) {
       if (const int row = noFollowing_ ? -1 : Following(); row >= 0) {
         moved = SwitchTo(row);
       } else {
@@ -328,8 +336,14 @@ int PlaylistSource::Read(float* out, int frames) {
       failures_ = 0;
       continue;
     }
-    if (jump_ || skip_) {
+    if (jump_ || (skip_ && !ChoicePending())) {
       continue;  // the main thread chose the next file just now
+    }
+    if (ChoicePending()) {
+      // Another row would be a guess the choice then contradicts: a moment of silence instead.
+      std::fill(at, out + size_t(frames) * size_t(format_.channels), 0.0f);
+      choiceWaited_ += frames - done;
+      return frames;
     }
     // The open file has ended. One that gave nothing at all is a failure like one that does
     // not open, so a list of such files ends instead of spinning here.

@@ -32,6 +32,9 @@ namespace tw {
 //   playing, the open file is dropped (faded out) and the new one opened and announced; while
 //   stopped only the index changes.
 // - Skip ends the file on air as if it had run out: the row chosen to follow it plays.
+// - While the owner chooses the row to follow (SetChoiceAwaited), each announced item waits
+//   for that choice: a file that ends, or is skipped, before it came is followed by silence
+//   until it comes, at most kChoiceWait; a crossfade then starts only once it is known.
 // - Every later file whose rate or channel count differs is converted to the stream format.
 // - Each open file has its own loudness gain, so two fading into each other keep theirs.
 // - A file that cannot be opened, or that ends without giving a single frame (with crossfades:
@@ -46,6 +49,10 @@ namespace tw {
 class PlaylistSource {
  public:
   static constexpr int kMaxCrossfadeSeconds = 10;
+  // The owner answers on the main thread, a moment after the announcement; only a main thread
+  // that stalls longer than this leaves the list to go on as if nothing had been chosen,
+  // rather than keep the air silent.
+  static constexpr int kChoiceWaitSeconds = 5;
 
   using ItemChanged = std::function<void(int index)>;
   // A row skipped because its file failed: the file's path and why.
@@ -82,6 +89,9 @@ class PlaylistSource {
   // for the next row, and the end after the last. The station's repeat and random order choose
   // it at each item change. Any thread; read when the open file nears its end, and used once.
   void SetNextAfterCurrent(int row) { next_ = row; }
+  // Whether each announced item is answered with SetNextAfterCurrent (the station's repeat and
+  // random order): the row that follows then waits for the answer (any thread).
+  void SetChoiceAwaited(bool on) { choiceAwaited_ = on; }
   // Whether a failed last row is followed by row 0 (repeat, random order) or ends the list.
   void SetWrap(bool on) { wrap_ = on; }
   void Skip() { skip_ = true; }
@@ -95,6 +105,8 @@ class PlaylistSource {
   bool Failed(const QString& path, const QString& error);
   // The row to follow the one on air (taking the chosen one); -1 at the list's end.
   int Following();
+  // Whether the row to follow is still to be chosen, and may still be waited for.
+  bool ChoicePending() const;
   // The deck becomes the current row and is announced.
   void TakeOver(const TrackDeck& deck);
   // Moves to row at once, or with a short fade: 0 when a row plays, 1 at the list's end, -1
@@ -123,7 +135,10 @@ class PlaylistSource {
   std::atomic<bool> wrap_{false};
   std::atomic<bool> jump_{false};
   std::atomic<bool> skip_{false};
+  static constexpr int kUnchosen = -2;  // next_ while the owner's answer is awaited
   std::atomic<int> next_{-1};
+  std::atomic<bool> choiceAwaited_{false};
+  long long choiceWaited_ = 0;  // frames of silence so far while awaiting the choice
   std::atomic<int> crossfade_{0};
   bool ended_ = false;
   bool noFollowing_ = false;  // no row opens after the one on air: it plays to its end

@@ -1,31 +1,39 @@
 #include "platform/net/TransferQueue.h"
 
-#include <QMetaObject>
-
 namespace tw {
 
-TransferQueue::TransferQueue(QObject* parent) : QObject(parent), worker_(new QObject) {
-  thread_.setObjectName(QStringLiteral("tw-transfer"));
-  worker_->moveToThread(&thread_);
-  connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
-  thread_.start();
+TransferQueue::TransferQueue(QObject* parent) : QObject(parent) {
+  thread_.Start("tw-transfer", [this](const std::stop_token& stop) { Work(stop); });
 }
 
 TransferQueue::~TransferQueue() {
   cancel_ = true;
-  thread_.quit();
-  thread_.wait();
+  thread_.Stop();
 }
 
 void TransferQueue::Post(Job job, Done done) {
-  QMetaObject::invokeMethod(
-      worker_,
-      [this, job = std::move(job), done = std::move(done)] {
-        const Result result = job(cancel_);
-        // Delivered on the owner's thread; dropped with the queue if it is gone by then.
-        back_.Post([done, result] { done(result); });
-      },
-      Qt::QueuedConnection);
+  {
+    std::lock_guard lock(mutex_);
+    transfers_.push_back({std::move(job), std::move(done)});
+  }
+  posted_.notify_one();
+}
+
+void TransferQueue::Work(const std::stop_token& stop) {
+  while (true) {
+    Transfer transfer;
+    {
+      std::unique_lock lock(mutex_);
+      if (!posted_.wait(lock, stop, [this] { return !transfers_.empty(); })) {
+        return;  // the queue is going: what is left is dropped
+      }
+      transfer = std::move(transfers_.front());
+      transfers_.pop_front();
+    }
+    const Result result = transfer.job(cancel_);
+    // Delivered on the owner's thread; dropped with the queue if it is gone by then.
+    back_.Post([done = std::move(transfer.done), result] { done(result); });
+  }
 }
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <vector>
 
 #include "platform/audio/PlaylistSource.h"
@@ -199,6 +200,52 @@ TEST_F(PlaylistSourceTest, AFailedLastRowWrapsOnlyWhenTheListDoes) {
     }
     source_.Stop();
   }
+}
+
+// The owner answers each item change from another thread, late on a busy machine: the row it
+// chose plays, after silence if the file on air ended first, whether the file ran out or was
+// skipped; a choice that never comes leaves the list to go on after the wait.
+TEST_F(PlaylistSourceTest, TheRowFollowingWaitsForTheOwnersChoice) {
+  std::vector<float> buf(4410 * 2);
+  auto silent = [&](int n) {
+    return std::all_of(buf.begin(), buf.begin() + 2 * n, [](float v) { return v == 0.0f; });
+  };
+  for (const bool skip : {false, true}) {
+    SCOPED_TRACE(skip);
+    items_.clear();
+    list_.SetCurrentIndex(0);
+    source_.SetChoiceAwaited(true);
+    ASSERT_TRUE(source_.Start().ok());
+    if (skip) {
+      source_.Skip();
+    }
+    // Row 0 is 1.0 s: ten blocks of it, then full blocks of silence.
+    for (int b = 0; b < 15; ++b) {
+      ASSERT_EQ(source_.Read(buf.data(), 4410), 4410);
+      if (b >= 10) {
+        EXPECT_TRUE(silent(4410)) << b;
+      }
+    }
+    EXPECT_EQ(items_, (std::vector<int>{0}));
+    source_.SetNextAfterCurrent(2);
+    ASSERT_EQ(source_.Read(buf.data(), 4410), 4410);
+    EXPECT_EQ(items_, (std::vector<int>{0, 2}));
+    EXPECT_FALSE(silent(4410));
+    source_.Stop();
+  }
+
+  // Unanswered: kChoiceWaitSeconds of silence after row 0, then row 1 as without a choice.
+  items_.clear();
+  list_.SetCurrentIndex(0);
+  ASSERT_TRUE(source_.Start().ok());
+  const int blocks = 10 + PlaylistSource::kChoiceWaitSeconds * 10;
+  for (int b = 0; b < blocks; ++b) {
+    ASSERT_EQ(source_.Read(buf.data(), 4410), 4410);
+  }
+  EXPECT_TRUE(silent(4410));
+  EXPECT_EQ(items_, (std::vector<int>{0}));
+  ASSERT_EQ(source_.Read(buf.data(), 4410), 4410);
+  EXPECT_EQ(items_, (std::vector<int>{0, 1}));
 }
 
 }  // namespace

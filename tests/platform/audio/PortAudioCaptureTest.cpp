@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QThread>
 #include <vector>
 
@@ -14,6 +15,9 @@ using namespace Qt::StringLiterals;
 
 namespace tw {
 namespace {
+
+// How long the sound server may take to start a player and pass its sound on a busy machine.
+constexpr int kCeilingMs = 30000;
 
 TEST(PortAudioCapture, RecordsWhatTheSoundServerPlays) {
   test::PulseServer pulse;
@@ -34,7 +38,8 @@ TEST(PortAudioCapture, RecordsWhatTheSoundServerPlays) {
     // the moment the tone arrives (the player may take a while to start on a busy machine).
     const int block = format.sampleRate / 10;
     std::vector<float> first, samples(size_t(block) * size_t(format.channels));
-    for (int i = 0; i < 80 && first.size() < size_t(format.sampleRate) * 3 / 2; ++i) {
+    const QDeadlineTimer ceiling(kCeilingMs);
+    while (!ceiling.hasExpired() && first.size() < size_t(format.sampleRate) * 3 / 2) {
       QThread::msleep(100);
       capture.Read(samples.data(), block);
       std::vector<float> channel;
@@ -69,7 +74,8 @@ TEST(PortAudioPlayback, ThePlayerIsHeardOnTheSoundServersSink) {
   PortAudioCapture capture(device, 44100, 100);
   ASSERT_TRUE(capture.Open({44100, 1}).ok());
   std::vector<float> heard, block(4410);
-  for (int i = 0; i < 60 && heard.size() < 44100; ++i) {
+  const QDeadlineTimer ceiling(kCeilingMs);
+  while (!ceiling.hasExpired() && heard.size() < 44100) {
     QThread::msleep(100);
     capture.Read(block.data(), 4410);
     if (heard.empty() && test::Rms(block, 44100, 0, 0.1) < 0.01) {
