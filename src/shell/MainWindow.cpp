@@ -47,6 +47,7 @@
 #include "shell/Tray.h"
 #include "shell/WheelGuard.h"
 #include "shell/WindowCommands.h"
+#include "shell/WrappingTabWidget.h"
 #include "shell/settings/ViewSettingsPage.h"
 #include "station/Station.h"
 
@@ -157,14 +158,12 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
 MainWindow::~MainWindow() = default;
 
 QWidget* MainWindow::BuildPages() {
-  pages_ = new QTabWidget(this);
+  // Where the captions need more than the window's width (a narrow window, a large desktop
+  // font), the tabs take a second line: every caption stays whole and in reach.
+  pages_ = new WrappingTabWidget(this);
   pages_->setObjectName(u"PageControl2"_s);
-  pages_->tabBar()->setExpanding(false);
-  // Qt's tab bar keeps one line: where the captions need more than the window's width (a
-  // large desktop font), it scrolls rather than widening the window.
-  pages_->setUsesScrollButtons(true);
   pages_->setIconSize(QSize(kTabIconSize, kTabIconSize));
-  // One point below the window's font, so the nine captions fit one line at the first width.
+  // One point below the window's font, so the ten captions fit one line at the first width.
   QFont tabFont = pages_->tabBar()->font();
   if (tabFont.pointSizeF() > kSmallestTabPoints) {
     tabFont.setPointSizeF(tabFont.pointSizeF() - 1);

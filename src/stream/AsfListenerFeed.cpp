@@ -134,13 +134,14 @@ QByteArrayView AsfListenerFeed::View(const StreamClient& c, const PacketRing::Ch
   return QByteArrayView(chunk.bytes).sliced(MmshFraming::kPrefixBytes);
 }
 
-QByteArrayView AsfListenerFeed::WriteView(StreamClient& c, const PacketRing::Chunk& chunk) {
+QByteArrayView AsfListenerFeed::WriteView(StreamClient& c, const PacketRing::Chunk& chunk,
+                                          AsfRetimer& retimer) const {
   const QByteArrayView view = View(c, chunk);
   if (chunk.end) {
     return view;
   }
-  return retimer_.View(view, c.kind == MmshRequest::Kind::PlainAsf ? 0 : MmshFraming::kPrefixBytes,
-                       c.clockBase);
+  return retimer.View(view, c.kind == MmshRequest::Kind::PlainAsf ? 0 : MmshFraming::kPrefixBytes,
+                      c.clockBase);
 }
 
 }  // namespace tw

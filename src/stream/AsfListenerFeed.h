@@ -30,9 +30,9 @@ class AsfListenerFeed : public ListenerFeed {
   bool Answer(StreamClient& c, const RadioPortRoute::Route& request,
               const StationStatus& status) override;
   QByteArrayView View(const StreamClient& c, const PacketRing::Chunk& chunk) const override;
-  void BeginWrite() override { retimer_.Begin(); }
   // A WMA listener's packet times counted from its own first packet.
-  QByteArrayView WriteView(StreamClient& c, const PacketRing::Chunk& chunk) override;
+  QByteArrayView WriteView(StreamClient& c, const PacketRing::Chunk& chunk,
+                           AsfRetimer& retimer) const override;
 
  private:
   void OnSessionStart(const QByteArray& header, int packetSize, int bitsPerSecond,
@@ -48,8 +48,7 @@ class AsfListenerFeed : public ListenerFeed {
   QByteArray headerChunk_;  // the same as one $H chunk
   int packetSize_ = 0;
   quint32 nextLocationId_ = 0;
-  PacketRing ring_;     // the session's $D chunks and its $E
-  AsfRetimer retimer_;  // the WMA listeners' own clocks, for the write being built
+  PacketRing ring_;  // the session's $D chunks and its $E
 };
 
 }  // namespace tw

@@ -35,6 +35,11 @@ qsizetype OggBoundary(QByteArrayView chunk) {
   return chunk.startsWith("OggS") ? 0 : -1;
 }
 
+const QByteArray& NoTitle() {
+  static const QByteArray kNoTitle = IcyMetadataBlock::ForTrack(QString(), QString());
+  return kNoTitle;
+}
+
 }  // namespace
 
 EncodedListenerFeed::Codec EncodedListenerFeed::CodecOf(StreamFormat format) {
@@ -177,13 +182,16 @@ void EncodedListenerFeed::TrimTitles() {
 }
 
 const QByteArray& EncodedListenerFeed::TitleAt(quint64 seq) const {
-  static const QByteArray kNoTitle = IcyMetadataBlock::ForTrack(QString(), QString());
-  for (auto it = titles_.rbegin(); it != titles_.rend(); ++it) {
-    if (it->seq <= seq) {
-      return it->block;
-    }
-  }
-  return kNoTitle;
+  return FeedSnapshot::TitleIn(titles_, seq, NoTitle());
+}
+
+std::shared_ptr<const FeedSnapshot> EncodedListenerFeed::Snapshot() {
+  auto snapshot = std::make_shared<FeedSnapshot>();
+  snapshot->ring = ring_;
+  snapshot->titles = titles_;
+  snapshot->noTitle = NoTitle();
+  snapshot->starvesAt = lastFrames_ + kSilenceTimeout;
+  return snapshot;
 }
 
 PacketRing::Position EncodedListenerFeed::Start() const {
@@ -217,13 +225,8 @@ bool EncodedListenerFeed::Answer(StreamClient& c, const RadioPortRoute::Route& r
   return true;
 }
 
-void EncodedListenerFeed::ListenerLeft(StreamClient& c) {
-  Q_UNUSED(c);
+void EncodedListenerFeed::ListenerLeft() {
   sink_.SetListeners(--listeners_);
-}
-
-bool EncodedListenerFeed::Starved(const StreamClient& c, Clock::time_point now) const {
-  return now >= c.deadline && now - lastFrames_ >= kSilenceTimeout;
 }
 
 void EncodedListenerFeed::EndRun() {

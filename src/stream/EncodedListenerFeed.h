@@ -46,17 +46,15 @@ class EncodedListenerFeed : public ListenerFeed {
   }
   bool Answer(StreamClient& c, const RadioPortRoute::Route& request,
               const StationStatus& status) override;
-  void ListenerLeft(StreamClient& c) override;
-  const QByteArray& TitleAt(quint64 seq) const override;
-  bool Starved(const StreamClient& c, Clock::time_point now) const override;
+  void ListenerLeft() override;
+  std::shared_ptr<const FeedSnapshot> Snapshot() override;
   void EndRun() override;
 
  private:
+  using TitleMark = FeedSnapshot::TitleMark;
+
   // The title block in effect from the ring's chunk seq on.
-  struct TitleMark {
-    quint64 seq = 0;
-    QByteArray block;
-  };
+  const QByteArray& TitleAt(quint64 seq) const;
 
   void OnStart(int kbps);
   void OnFrames(const QByteArray& frames, const Events& events);

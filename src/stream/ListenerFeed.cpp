@@ -20,10 +20,10 @@ qint64 ListenerFeed::LagCapFor(int bitsPerSecond) {
   return std::max(kMinLagBytes, kBurstBytes + qint64(bitsPerSecond) / 8 * kMaxLagSeconds);
 }
 
-const QByteArray& ListenerFeed::TitleAt(quint64 seq) const {
-  Q_UNUSED(seq);
-  static const QByteArray kNone;
-  return kNone;
+std::shared_ptr<const FeedSnapshot> ListenerFeed::Snapshot() {
+  auto snapshot = std::make_shared<FeedSnapshot>();
+  snapshot->ring = Ring();
+  return snapshot;
 }
 
 }  // namespace tw

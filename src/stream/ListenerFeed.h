@@ -6,7 +6,9 @@
 #include <QtGlobal>
 #include <chrono>
 #include <functional>
+#include <memory>
 
+#include "stream/FeedSnapshot.h"
 #include "stream/PacketRing.h"
 #include "stream/RadioPortRoute.h"
 #include "stream/StationStatus.h"
@@ -14,13 +16,18 @@
 
 namespace tw {
 
+class AsfRetimer;
+
 // One format the radio port serves (the Windows Media session as MMSH and bare ASF; the MP3
 // encoding of the same mix with ICY titles): it drains its encoder's calls into a ring of
 // chunks framed once for all its listeners, answers the requests for it, and knows which
 // bytes of a chunk a kind of client gets. The stream server keeps the connections, the ring
 // positions, the lag cap's checks, the limits and the writing; a feed never touches a socket.
+// The threads that write the listeners read the feed's snapshot (Snapshot), never the ring.
 //
-// Thread contract: the stream server thread (the owner's thread between runs).
+// Thread contract: the stream server's first thread (the owner's thread between runs), except
+// View and WriteView, which the writing threads call at any time: they read nothing of the
+// feed's own state.
 class ListenerFeed {
  public:
   using Clock = std::chrono::steady_clock;
@@ -49,8 +56,10 @@ class ListenerFeed {
   virtual bool Drain(const Events& events) = 0;
   // Before each offer: what is held back goes into the ring.
   virtual void Seal() {}
-  // After laggards are dropped: forgets what no listener can still need.
+  // After each offer: forgets what no listener can still need.
   virtual void Trim() { Ring().Trim(); }
+  // A copy of the ring as it stands, for the threads that write the listeners.
+  virtual std::shared_ptr<const FeedSnapshot> Snapshot();
 
   // Whether the request makes a listener of this feed (not a head or header request).
   virtual bool IsListenerRequest(const RadioPortRoute::Route& request) const = 0;
@@ -58,26 +67,19 @@ class ListenerFeed {
   // state; true when it became a listener (then ListenerLeft is called when it goes).
   virtual bool Answer(StreamClient& c, const RadioPortRoute::Route& request,
                       const StationStatus& status) = 0;
-  virtual void ListenerLeft(StreamClient& c) { Q_UNUSED(c); }
+  virtual void ListenerLeft() {}
   // The bytes of a chunk this client gets.
   virtual QByteArrayView View(const StreamClient& c, const PacketRing::Chunk& chunk) const {
     Q_UNUSED(c);
     return QByteArrayView(chunk.bytes);
   }
-  // A gathered write begins: the views WriteView gave for the last one are no longer in use.
-  virtual void BeginWrite() {}
   // The bytes of the chunk as this client's write sends them: View's, or a copy of the same
-  // size made for this client alone (valid until the next BeginWrite).
-  virtual QByteArrayView WriteView(StreamClient& c, const PacketRing::Chunk& chunk) {
+  // size made for this client alone in the writing thread's retimer (valid until its next
+  // Begin).
+  virtual QByteArrayView WriteView(StreamClient& c, const PacketRing::Chunk& chunk,
+                                   AsfRetimer& retimer) const {
+    Q_UNUSED(retimer);
     return View(c, chunk);
-  }
-  // The title block in effect from chunk seq on, for listeners that asked for titles.
-  virtual const QByteArray& TitleAt(quint64 seq) const;
-  // True when the listener is to be let go for want of bytes (an encoder that never came).
-  virtual bool Starved(const StreamClient& c, Clock::time_point now) const {
-    Q_UNUSED(c);
-    Q_UNUSED(now);
-    return false;
   }
   // After a run's clients are closed.
   virtual void EndRun() {}

@@ -10,10 +10,12 @@ namespace tw {
 // shared chunks, each framed once and written to every listener of the feed as it is. A
 // listener is only a position in the ring; one that falls more than the lag cap behind the
 // newest byte is a laggard, to be dropped, never waited for. Nothing here knows the stream's
-// format: the ASF session of the radio port fills one ring, and a second encoding of the same
-// mix would fill a ring of its own (see StreamServerWorker).
+// format: the ASF session of the radio port fills one ring, and each other encoding of the same
+// mix fills a ring of its own (see StreamServerWorker).
 //
-// Thread contract: the stream server thread only (the owner's thread between runs).
+// Thread contract: one thread at a time: the feed's ring on the stream server's first thread
+// (the owner's between runs); a copy of it (FeedSnapshot) is read by any number of listener
+// threads, the chunks' bytes shared.
 class PacketRing {
  public:
   struct Chunk {

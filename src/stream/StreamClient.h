@@ -23,7 +23,8 @@ class LiveSource;
 // One connection of the radio port as the stream server serves it: its request, its answer
 // and, for a listener, its feed and its place in that feed's ring.
 //
-// Thread contract: the stream server thread only.
+// Thread contract: one stream server thread at a time: the first thread while it reads the
+// request, then the listener thread it is handed to (with its socket and its TLS session).
 struct StreamClient {
   using Clock = std::chrono::steady_clock;
   // Source: a live presenter's client, whose stream the server reads.
@@ -41,13 +42,14 @@ struct StreamClient {
   QByteArray preamble;  // response head + session header, sent before any packet
   qsizetype preambleSent = 0;
   ListenerFeed* feed = nullptr;  // the feed it takes packets from (a listener)
-  PacketRing* ring = nullptr;    // that feed's ring
-  PacketRing::Position at;       // its place in that ring
+  int feedIndex = -1;            // that feed's place among the feeds (FeedSnapshots)
+  PacketRing::Position at;       // its place in that feed's ring
   bool writable = true;          // false from EAGAIN until the next EPOLLOUT edge
   bool queued = false;           // on the ready list: hit the per-pass bound with more to write
   bool listener = false;         // counted and reported as a listener
   bool dead = false;
-  std::size_t listIndex = 0;            // its place in the server's flat list of listeners
+  bool moving = false;                  // admitted, to be handed to a listener thread
+  std::size_t listIndex = 0;            // its place in its thread's flat list of listeners
   Clock::time_point deadline;           // for Reading and Lingering; an MP3 listener's first wait
   std::unique_ptr<IcyInterleaver> icy;  // an MP3 listener that asked for titles
   std::optional<quint32> clockBase;     // a WMA listener's: its first packet's send time

@@ -128,6 +128,10 @@ void StreamServer::SetLiveGate(LiveGate* gate) {
   liveGate_ = gate;
 }
 
+void StreamServer::SetListenersPerThread(int listeners) {
+  worker_->SetListenersPerThread(listeners);
+}
+
 quint64 StreamServer::SlowListenersDropped() const {
   return worker_->SlowDropped();
 }

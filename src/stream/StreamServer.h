@@ -33,8 +33,9 @@ class StreamServerWorker;
 // streaming protocol (mms:// in players that fall back to HTTP, mmsh:// in FFmpeg-based ones),
 // and as bare ASF to any other HTTP client; beside it the other encodings of the same mix on
 // /stream.mp3, /stream-low.mp3, /stream.aac (with ICY titles when asked) and /stream.opus, the
-// listen page for browsers on / and its /status.json. The fan-out runs on a thread of its own; see
-// StreamServerWorker for how clients are served and when a slow one is dropped.
+// listen page for browsers on / and its /status.json. The server runs on threads of its own: one
+// that accepts and admits, and listener threads that fan the streams out; see StreamServerWorker
+// for how clients are served and when a slow one is dropped.
 //
 // Thread contract:
 // - Start, Stop, the destructor and Port: the thread the server lives on (the main thread).
@@ -87,6 +88,9 @@ class StreamServer : public QObject, public AsfStreamSink {
 
   // Where live presenters' source requests go (null: refused); in force from the next Start.
   void SetLiveGate(LiveGate* gate);
+  // How many listeners each listener thread takes before the next thread starts (at most one
+  // per core beside the thread that accepts); in force from the next Start.
+  void SetListenersPerThread(int listeners);
 
   // Opens the radio port on every interface (IPv6 and IPv4) and starts serving. maxClients 0
   // means no limit. Fails with "Cannot create file" when the port cannot be opened.

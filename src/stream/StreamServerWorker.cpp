@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "platform/audio/LiveSource.h"
@@ -16,6 +17,7 @@
 #include "stream/RadioPortAnswer.h"
 #include "stream/RequestHeader.h"
 #include "stream/StationStatusBox.h"
+#include "stream/StreamShard.h"
 
 namespace tw {
 
@@ -40,10 +42,6 @@ constexpr quint64 kSecureListenTag = ~quint64(0) - 2;
 // buffer would only hide a slow client from the lag cap and cost kernel memory: 10,000
 // autotuned buffers could take gigabytes.
 constexpr int kSocketSendBufferBytes = 32 * 1024;
-// The most one client gets per pass of the loop, and in how many pieces; then the next client
-// is served. 64 KiB is a whole burst, so a new listener is usually done in one pass.
-constexpr qint64 kMaxWriteBytesPerPass = 64 * 1024;
-constexpr int kMaxIov = SocketIo::kMaxPieces;
 // New connections taken per readiness of the listening socket, so a flood of connects cannot
 // starve the listeners already playing.
 constexpr int kAcceptPerPass = 256;
@@ -68,10 +66,6 @@ constexpr char16_t kRefusedLine[] = u"Соединение отклонено (%
 constexpr char16_t kPastAddressLimit[] = u"превышено число соединений с одного адреса";
 constexpr char16_t kShortOfDescriptors[] = u"не хватает дескрипторов для новых соединений";
 constexpr char16_t kRefusedCount[] = u" (всего отклонено за минуту: %1)";
-// After the last byte of a finished response, how long we wait for the client to close before
-// closing ourselves (closing with its bytes unread would reset the connection and could cut
-// the response short).
-constexpr auto kLingerTimeout = 3s;
 // How often request and linger time-outs are checked.
 constexpr int kSweepIntervalMs = 500;
 // New packets are written out to the listeners at most this often. Players buffer seconds
@@ -79,9 +73,6 @@ constexpr int kSweepIntervalMs = 500;
 // and writing each listener two or three packets at once instead of one halves the system
 // calls, which are nearly all of a fan-out's CPU time.
 constexpr auto kFlushInterval = 500ms;
-// An MP3 listener that asked for titles gets at most this many writes per pass (one chunk's
-// rest and its block each): a new listener's burst takes a few, the live stream one.
-constexpr int kMaxIcyWritesPerPass = 32;
 // A live source's socket is read this much per pass at most; one whose buffer is full is
 // looked at again after the shorter wait (the decoder drains it at real time).
 constexpr int kSourceReadsPerPass = 16;
@@ -97,22 +88,28 @@ SocketIo::Outcome Receive(StreamClient& c, char* into, qint64 room) {
 
 }  // namespace
 
-QByteArrayView StreamServerWorker::ChunkView(const Client& c, const PacketRing::Chunk& chunk) {
-  return c.feed->View(c, chunk);
-}
-
 StreamServerWorker::StreamServerWorker(EpollLoop& loop, StreamServerInbox& inbox,
                                        const EncodedFeeds& encoded, const StationStatusBox& status,
                                        Callbacks callbacks)
-    : loop_(loop), status_(status), callbacks_(std::move(callbacks)), asf_(inbox) {
+    : loop_(loop),
+      status_(status),
+      callbacks_(std::move(callbacks)),
+      asf_(inbox),
+      writer_(*this),
+      returns_(loop) {
   for (const StreamFormat f : kStreamFormats) {
     encoded_[IndexOf(f)] = std::make_unique<EncodedListenerFeed>(*encoded[IndexOf(f)], f);
   }
   feedEvents_.newSession = [this] {
     // Clients still finishing the previous session would now read another session's packets.
     for (auto& [id, c] : clients_) {
-      if (c->ring && !c->dead) {
+      if (c->feed && !c->dead) {
         Close(*c, "new session");
+      }
+    }
+    for (std::size_t i = 0; i < shards_.size(); ++i) {
+      if (shardListeners_[i] > 0) {
+        shards_[i]->CloseListeners();
       }
     }
   };
@@ -145,6 +142,7 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
   admission_.SetLimits(std::move(admission));
   acceptPaused_ = false;
   failed_ = false;
+  slowDroppedAtStart_ = slowDroppedTotal_.load(std::memory_order_relaxed);
   if (!loop_.IsValid()) {
     Fail("epoll_create1/eventfd");
     return;
@@ -162,7 +160,7 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
   auto nextSweep = Clock::now() + std::chrono::milliseconds(kSweepIntervalMs);
   while (!failed_ && !stopRequested_.load(std::memory_order_acquire)) {
     int timeoutMs = kSweepIntervalMs;
-    if (!ready_.empty()) {
+    if (writer_.HasReady()) {
       timeoutMs = 0;
     } else if (flushPending_) {
       timeoutMs = EpollLoop::MsUntil(nextFlush_, kSweepIntervalMs);
@@ -181,6 +179,7 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
     }
     if (loop_.Woken()) {
       ProcessInbox();  // new session calls, or the stop request
+      TakeReturns();
     }
     for (const EpollLoop::Ready& r : ready) {
       if (failed_) {
@@ -200,14 +199,17 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
       nextFlush_ = Clock::now() + kFlushInterval;
       for (ListenerFeed* feed : Feeds()) {
         feed->Seal();
-      }
-      DropLaggards();
-      for (ListenerFeed* feed : Feeds()) {
         feed->Trim();
       }
-      FlushAll();
+      // The listener threads drop their laggards and write the new chunks.
+      PublishAll();
+      for (std::size_t i = 0; i < shards_.size(); ++i) {
+        if (shardListeners_[i] > 0) {
+          shards_[i]->Offer(published_);
+        }
+      }
     }
-    ServeReady();
+    writer_.ServeReady();
     ReadSourcesWithMore();
     if (acceptPaused_ && Clock::now() >= acceptResume_) {
       ResumeAccepting();
@@ -216,10 +218,12 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
       Sweep();
       nextSweep = Clock::now() + std::chrono::milliseconds(kSweepIntervalMs);
     }
+    HandOffMoving();
     BuryDead();
   }
 
   CloseAll();
+  StopShards();
   BuryDead();
   acceptOrder_.clear();
   TellRefusals(false);
@@ -233,9 +237,9 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
   for (ListenerFeed* feed : Feeds()) {
     feed->EndRun();
   }
-  if (slowDropped_ > 0) {
-    qCInfo(lcStreamServer) << "listeners dropped as too slow in this run:" << slowDropped_;
-    slowDropped_ = 0;
+  if (const quint64 slow = slowDroppedTotal_.load(std::memory_order_relaxed) - slowDroppedAtStart_;
+      slow > 0) {
+    qCInfo(lcStreamServer) << "listeners dropped as too slow in this run:" << slow;
   }
 }
 
@@ -261,33 +265,98 @@ void StreamServerWorker::ProcessInbox() {
   }
 }
 
-void StreamServerWorker::DropLaggards() {
-  // From the back: closing a listener moves the last one into its place, already seen.
-  for (std::size_t i = listening_.size(); i-- > 0;) {
-    Client& c = *listening_[i];
-    if (c.ring->IsLagging(c.at)) {
-      ++slowDropped_;
-      slowDroppedTotal_.fetch_add(1, std::memory_order_relaxed);
-      const auto now = Clock::now();
-      if (slowListeners_.Note(now)) {
-        qCWarning(lcStreamServer).noquote()
-            << "listener" << c.address << "dropped: more than" << c.ring->LagCapBytes()
-            << "bytes behind (listeners dropped as too slow in the last minute:"
-            << slowListeners_.Take(now) << ")";
-      }
-      Close(c, "too slow");
+void StreamServerWorker::PublishAll() {
+  const auto feeds = Feeds();
+  for (std::size_t i = 0; i < feeds.size(); ++i) {
+    published_[i] = feeds[i]->Snapshot();
+  }
+}
+
+void StreamServerWorker::PublishIfBehind(int feedIndex) {
+  const std::size_t i = std::size_t(feedIndex);
+  ListenerFeed* feed = Feeds()[i];
+  const std::shared_ptr<const FeedSnapshot>& last = published_[i];
+  // A new listener's burst is in the ring now; the thread it goes to must see it at once.
+  if (!last || last->ring.EndSeq() != feed->Ring().EndSeq() ||
+      last->ring.BaseSeq() != feed->Ring().BaseSeq()) {
+    published_[i] = feed->Snapshot();
+  }
+}
+
+void StreamServerWorker::HandOffMoving() {
+  for (const quint64 id : moving_) {
+    const auto it = clients_.find(id);
+    if (it == clients_.end() || it->second->dead) {
+      continue;  // closed before it left (a new session)
+    }
+    Client& c = *it->second;
+    int index = 0;
+    StreamShard* shard = ShardForNext(index);
+    if (!shard) {
+      Close(c, "no listener thread");
+      continue;
+    }
+    PublishIfBehind(c.feedIndex);
+    loop_.Remove(c.fd);
+    c.moving = false;
+    ++handedOut_;
+    ++shardListeners_[std::size_t(index)];
+    std::unique_ptr<Client> moved = std::move(it->second);
+    clients_.erase(it);
+    shard->Take(std::move(moved), published_);
+  }
+  moving_.clear();
+}
+
+StreamShard* StreamServerWorker::ShardForNext(int& index) {
+  int best = -1;
+  for (std::size_t i = 0; i < shards_.size(); ++i) {
+    if (best < 0 || shardListeners_[i] < shardListeners_[std::size_t(best)]) {
+      best = int(i);
+    }
+  }
+  // At most one listener thread per core beside this one, and at least one.
+  const int cores = int(std::thread::hardware_concurrency());
+  const int most = std::clamp(cores - 1, 1, StreamShard::MaxThreads());
+  if (best < 0 ||
+      (shardListeners_[std::size_t(best)] >= listenersPerThread_ && int(shards_.size()) < most)) {
+    auto shard = std::make_unique<StreamShard>(int(shards_.size()), returns_, slowDroppedTotal_);
+    if (shard->Start()) {
+      shards_.push_back(std::move(shard));
+      shardListeners_.push_back(0);
+      best = int(shards_.size()) - 1;
+    } else {
+      qCWarning(lcStreamServer) << "no listener thread started:" << std::strerror(errno);
+    }
+  }
+  if (best < 0) {
+    return nullptr;
+  }
+  index = best;
+  return shards_[std::size_t(best)].get();
+}
+
+void StreamServerWorker::TakeReturns() {
+  for (ShardReturns::Item& item : returns_.Take()) {
+    if (item.listener) {
+      --shardListeners_[std::size_t(item.shard)];
+      CountOff(item.id, item.address, item.feed);
+    }
+    if (item.closed) {
+      --handedOut_;
+      admission_.Released(item.key);
     }
   }
 }
 
-void StreamServerWorker::FlushAll() {
-  // From the back, as DropLaggards: a listener whose write fails or ends leaves the list.
-  for (std::size_t i = listening_.size(); i-- > 0;) {
-    Client& c = *listening_[i];
-    if (c.writable && !c.queued) {
-      Flush(c);
-    }
+void StreamServerWorker::StopShards() {
+  for (auto& shard : shards_) {
+    shard->Stop();  // its clients closed and given back first
   }
+  TakeReturns();
+  shards_.clear();
+  shardListeners_.clear();
+  published_ = {};
 }
 
 // ---- clients --------------------------------------------------------------------------------
@@ -312,7 +381,7 @@ bool StreamServerWorker::Accept(TcpListener& listener, bool secure) {
     }
     QString key = AddressKey::Of(a.address);
     const ConnectionAdmission::Verdict verdict =
-        admission_.Check(key, a.address, a.fd, int(clients_.size() - dead_.size()));
+        admission_.Check(key, a.address, a.fd, int(clients_.size() - dead_.size()) + handedOut_);
     if (verdict == ConnectionAdmission::Verdict::PastAddressLimit) {
       SocketIo::Close(a.fd);
       NoteRefusedAddress(a.address);
@@ -449,8 +518,8 @@ void StreamServerWorker::TellRefusals(bool onlyDue) {
 
 void StreamServerWorker::OnClientEvent(quint64 id, quint32 events) {
   const auto it = clients_.find(id);
-  if (it == clients_.end() || it->second->dead) {
-    return;
+  if (it == clients_.end() || it->second->dead || it->second->moving) {
+    return;  // a listener admitted in this pass is its thread's to serve
   }
   Client& c = *it->second;
   if (events & EpollLoop::kError) {
@@ -465,16 +534,16 @@ void StreamServerWorker::OnClientEvent(quint64 id, quint32 events) {
     } else if (c.state == State::Reading) {
       ReadRequest(c);
     } else {
-      DiscardInput(c);
+      writer_.DiscardInput(c);
     }
-    if (c.dead) {
+    if (c.dead || c.moving) {
       return;
     }
   }
   if (events & EpollLoop::kWritable) {
     c.writable = true;
     if (c.state == State::Sending && !c.queued) {
-      Flush(c);
+      writer_.Flush(c);
     }
   }
 }
@@ -520,22 +589,6 @@ void StreamServerWorker::ReadRequest(Client& c) {
   }
 }
 
-void StreamServerWorker::DiscardInput(Client& c) {
-  char buffer[4096];
-  // Bounded per event: a client that keeps sending gets a new edge with its next bytes.
-  for (int i = 0; i < 16; ++i) {
-    const SocketIo::Outcome got = Receive(c, buffer, sizeof buffer);
-    if (got.Moved()) {
-      continue;
-    }
-    if (got.status == Status::WouldBlock) {
-      return;
-    }
-    Close(c, got.status == Status::PeerClosed ? "closed by the client" : "read error");
-    return;
-  }
-}
-
 void StreamServerWorker::AdmitSource(Client& c, RadioPortRoute::Kind kind) {
   const qsizetype body = SourceRequest::BodyStart(c.head);
   const SourceRequest::Parsed request =
@@ -559,12 +612,12 @@ void StreamServerWorker::AdmitSource(Client& c, RadioPortRoute::Kind kind) {
   c.preamble = LiveGate::Answer(verdict, request.expectContinue,
                                 request.kind == SourceRequest::Kind::Metadata);
   if (!c.source) {
-    Flush(c);  // the answer, then the connection lingers and closes
+    writer_.Flush(c);  // the answer, then the connection lingers and closes
     return;
   }
   // The answer is a few dozen bytes to a socket that has sent nothing yet.
   const QByteArrayView answer(c.preamble);
-  const qint64 sent = Send(c, std::span<const QByteArrayView>(&answer, 1));
+  const qint64 sent = writer_.Send(c, std::span<const QByteArrayView>(&answer, 1));
   c.preamble = QByteArray();
   if (c.dead) {
     return;
@@ -667,8 +720,9 @@ void StreamServerWorker::Admit(Client& c, const RadioPortRoute::Route& request) 
     c.preamble = RadioPortAnswer::Build(request, LiveStatus(), host);
   } else if (feed->Answer(c, request, *status_.Current())) {
     AdmitListener(c, *feed, head);
+    return;  // written by its listener thread
   }
-  Flush(c);
+  writer_.Flush(c);
 }
 
 void StreamServerWorker::AdmitListener(Client& c, ListenerFeed& feed, const QByteArray& head) {
@@ -678,177 +732,15 @@ void StreamServerWorker::AdmitListener(Client& c, ListenerFeed& feed, const QByt
   c.details->userAgent = RequestHeader::Text(head, "user-agent");
   c.details->format = feed.FormatName();
   c.feed = &feed;
-  c.ring = &feed.Ring();
+  const auto feeds = Feeds();
+  c.feedIndex = int(std::find(feeds.begin(), feeds.end(), &feed) - feeds.begin());
   c.listener = true;
-  c.listIndex = listening_.size();
-  listening_.push_back(&c);
+  c.moving = true;
+  moving_.push_back(c.id);
   ++listeners_;
   if (callbacks_.listenerConnected) {
     callbacks_.listenerConnected(c.id, c.address, c.details);
   }
-}
-
-bool StreamServerWorker::HasMoreToWrite(const Client& c) const {
-  return c.preambleSent < c.preamble.size() || (c.ring && c.at.seq < c.ring->EndSeq());
-}
-
-void StreamServerWorker::Flush(Client& c) {
-  if (c.dead || c.state != State::Sending || !c.writable) {
-    return;
-  }
-  if (c.icy) {
-    FlushIcy(c);
-    return;
-  }
-  QByteArrayView pieces[kMaxIov];
-  int count = 0;
-  qint64 total = 0;
-  if (c.preambleSent < c.preamble.size()) {
-    pieces[count] = QByteArrayView(c.preamble).sliced(c.preambleSent);
-    total += pieces[count].size();
-    ++count;
-  }
-  if (c.ring) {
-    qsizetype offset = c.at.written;
-    c.feed->BeginWrite();
-    for (quint64 seq = c.at.seq;
-         seq < c.ring->EndSeq() && count < kMaxIov && total < kMaxWriteBytesPerPass; ++seq) {
-      const QByteArrayView view = c.feed->WriteView(c, c.ring->At(seq));
-      if (view.size() > offset) {
-        pieces[count] = view.sliced(offset);
-        total += pieces[count].size();
-        ++count;
-      }
-      offset = 0;
-    }
-  }
-
-  bool sawEnd = false;
-  if (count > 0) {
-    const qint64 sent = Send(c, std::span<const QByteArrayView>(pieces, std::size_t(count)));
-    if (sent < 0) {
-      return;
-    }
-    Advance(c, qsizetype(sent), sawEnd);
-    if (sent < total) {
-      c.writable = false;  // the kernel buffer is full: wait for the next readiness edge
-      return;
-    }
-  } else {
-    Advance(c, 0, sawEnd);  // steps over an end marker that bare ASF clients get nothing of
-  }
-
-  if (sawEnd || (!c.ring && c.preambleSent >= c.preamble.size())) {
-    Linger(c);  // the response is complete
-  } else {
-    QueueIfMore(c);
-  }
-}
-
-qint64 StreamServerWorker::Send(Client& c, std::span<const QByteArrayView> pieces) {
-  const SocketIo::Outcome out =
-      c.tls ? c.tls->SendGathered(pieces) : SocketIo::SendGathered(c.fd, pieces);
-  if (out.status == Status::WouldBlock) {
-    c.writable = false;
-    return -1;
-  }
-  if (!out.Moved()) {
-    Close(c, "write error");
-    return -1;
-  }
-  if (c.details) {
-    c.details->AddSent(quint64(out.bytes));
-  }
-  return qint64(out.bytes);
-}
-
-void StreamServerWorker::QueueIfMore(Client& c) {
-  if (HasMoreToWrite(c) && !c.queued) {
-    c.queued = true;
-    ready_.push_back(&c);
-  }
-}
-
-void StreamServerWorker::FlushIcy(Client& c) {
-  // One chunk's rest per write, with the block that falls into it: the interleaver plans one
-  // stretch of MP3 at a time.
-  qint64 total = 0;
-  for (int writes = 0; writes < kMaxIcyWritesPerPass && total < kMaxWriteBytesPerPass; ++writes) {
-    QByteArrayView pieces[1 + std::tuple_size_v<decltype(IcyInterleaver::Plan::pieces)>];
-    int count = 0;
-    qsizetype preamble = 0;
-    if (c.preambleSent < c.preamble.size()) {
-      pieces[count++] = QByteArrayView(c.preamble).sliced(c.preambleSent);
-      preamble = pieces[0].size();
-    }
-    IcyInterleaver::Plan plan;
-    if (c.ring && c.at.seq < c.ring->EndSeq()) {
-      c.icy->SetTitle(c.feed->TitleAt(c.at.seq));
-      plan = c.icy->Next(ChunkView(c, c.ring->At(c.at.seq)).sliced(c.at.written));
-      for (int i = 0; i < plan.count; ++i) {
-        pieces[count++] = plan.pieces[std::size_t(i)];
-      }
-    }
-    if (count == 0) {
-      return;  // all written: the next chunk is offered at the next flush
-    }
-    const qint64 sent = Send(c, std::span<const QByteArrayView>(pieces, std::size_t(count)));
-    if (sent < 0) {
-      return;
-    }
-    const qsizetype fromPreamble = std::min<qsizetype>(qsizetype(sent), preamble);
-    const qsizetype mp3 = c.icy->Sent(qsizetype(sent) - fromPreamble);
-    bool sawEnd = false;  // the MP3 ring has no end marker
-    Advance(c, fromPreamble + mp3, sawEnd);
-    total += sent;
-    if (sent < preamble + plan.Bytes()) {
-      c.writable = false;  // the kernel buffer is full: wait for the next readiness edge
-      return;
-    }
-  }
-  QueueIfMore(c);
-}
-
-void StreamServerWorker::Advance(Client& c, qsizetype written, bool& sawEnd) {
-  const qsizetype fromPreamble = std::min(written, c.preamble.size() - c.preambleSent);
-  c.preambleSent += fromPreamble;
-  written -= fromPreamble;
-  if (c.preambleSent >= c.preamble.size() && !c.preamble.isEmpty()) {
-    c.preamble = QByteArray();
-    c.preambleSent = 0;
-  }
-  if (!c.ring) {
-    return;
-  }
-  while (c.at.seq < c.ring->EndSeq()) {
-    const PacketRing::Chunk& chunk = c.ring->At(c.at.seq);
-    const qsizetype left = ChunkView(c, chunk).size() - c.at.written;
-    if (written < left) {
-      c.at.written += written;
-      return;
-    }
-    written -= left;
-    c.at.written = 0;
-    ++c.at.seq;
-    if (chunk.end) {
-      sawEnd = true;
-      return;
-    }
-  }
-}
-
-void StreamServerWorker::Linger(Client& c) {
-  ReleaseListener(c);
-  c.state = State::Lingering;
-  c.ring = nullptr;
-  c.feed = nullptr;
-  c.deadline = Clock::now() + kLingerTimeout;
-  if (c.tls) {
-    c.tls->ShutDownSending();
-  } else {
-    SocketIo::ShutDownSending(c.fd);
-  }
-  DiscardInput(c);  // the client may have closed already
 }
 
 void StreamServerWorker::ReleaseListener(Client& c) {
@@ -856,14 +748,14 @@ void StreamServerWorker::ReleaseListener(Client& c) {
     return;
   }
   c.listener = false;
-  Client* last = listening_.back();
-  listening_[c.listIndex] = last;
-  last->listIndex = c.listIndex;
-  listening_.pop_back();
+  CountOff(c.id, c.address, c.feed);
+}
+
+void StreamServerWorker::CountOff(quint64 id, const QString& address, ListenerFeed* feed) {
   --listeners_;
-  c.feed->ListenerLeft(c);
+  feed->ListenerLeft();
   if (callbacks_.listenerDisconnected) {
-    callbacks_.listenerDisconnected(c.id, c.address);
+    callbacks_.listenerDisconnected(id, address);
   }
 }
 
@@ -904,7 +796,7 @@ void StreamServerWorker::Sweep() {
   const auto now = Clock::now();
   for (auto& [id, cp] : clients_) {
     Client& c = *cp;
-    if (c.dead) {
+    if (c.dead || c.moving) {
       continue;
     }
     if (c.state == State::Source) {
@@ -918,21 +810,7 @@ void StreamServerWorker::Sweep() {
       if (now >= c.deadline) {
         Close(c, c.state == State::Reading ? "request time-out" : "linger time-out");
       }
-    } else if (c.feed && c.feed->Starved(c, now)) {
-      Close(c, "no frames from the encoder");
     }
-  }
-}
-
-void StreamServerWorker::ServeReady() {
-  if (ready_.empty()) {
-    return;
-  }
-  std::vector<Client*> ready;
-  ready.swap(ready_);
-  for (Client* c : ready) {
-    c->queued = false;
-    Flush(*c);
   }
 }
 
@@ -940,7 +818,7 @@ void StreamServerWorker::BuryDead() {
   if (dead_.empty()) {
     return;
   }
-  std::erase_if(ready_, [](const Client* c) { return c->dead; });
+  writer_.ForgetDead();
   for (const quint64 id : dead_) {
     clients_.erase(id);
   }
@@ -951,8 +829,8 @@ void StreamServerWorker::CloseAll() {
   for (auto& [id, cp] : clients_) {
     Close(*cp, "server stopped");
   }
-  ready_.clear();
-  listeners_ = 0;
+  writer_.ForgetAll();
+  moving_.clear();
 }
 
 }  // namespace tw

@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -16,10 +17,13 @@
 
 #include "platform/system/WarningThrottle.h"
 #include "stream/AsfListenerFeed.h"
+#include "stream/ClientWriter.h"
 #include "stream/ConnectionAdmission.h"
 #include "stream/EncodedListenerFeed.h"
+#include "stream/FeedSnapshot.h"
 #include "stream/PacketRing.h"
 #include "stream/RadioPortRoute.h"
+#include "stream/ShardReturns.h"
 #include "stream/StationStatus.h"
 #include "stream/StreamClient.h"
 
@@ -32,12 +36,17 @@ class EncodedFeed;
 class LiveGate;
 class StationStatusBox;
 class StreamServerInbox;
+class StreamShard;
 class TcpListener;
 class TlsContextBox;
 
-// The stream server's loop (the platform's I/O loop, edge-triggered client sockets, all
+// The stream server's first thread (the platform's I/O loop, edge-triggered client sockets, all
 // non-blocking): it accepts clients on the radio port, reads and classifies their requests,
-// and fans each feed's chunks out to its listeners the way a large stream relay does. Each
+// answers the ones that want no stream, reads the live sources, and hands each admitted listener
+// to a listener thread (StreamShard) that fans its feed's chunks out the way a large stream
+// relay does. Listener threads are started as the listeners grow, one per
+// SetListenersPerThread() of them, at most one per core beside this one; each reads an
+// immutable snapshot of the rings that this thread publishes at each offer. Each
 // format is a feed of its own (ListenerFeed: the Windows Media session, the MP3, AAC and Opus
 // encodings of the same mix) that frames its chunks once into an immutable, implicitly shared ring;
 // a client is only a position in its feed's ring. The worker keeps the connections, the limits and
@@ -48,12 +57,15 @@ class TlsContextBox;
 // page and the page itself are answers without a feed, built from the station's latest published
 // status and the live listener count.
 //
+// The feeds, their counts, the admission's limits and the listener reports stay on this thread:
+// each listener that leaves a listener thread comes back here (ShardReturns) to be counted off.
+//
 // Thread contract: Run() executes on the stream server thread, and while it runs nothing else of
 // the worker is touched from other threads except RequestStop() (any thread, never blocks). The
 // callbacks are invoked on the server thread. Between runs the owner calls PrepareRun() and then
 // Run() again on a new thread; the session (header and recent packets) survives, the clients do
-// not.
-class StreamServerWorker {
+// not (the listener threads end with the run).
+class StreamServerWorker : private ClientWriter::Owner {
  public:
   struct Callbacks {
     std::function<void(quint64 id, const QString& address,
@@ -80,6 +92,10 @@ class StreamServerWorker {
   // Where live presenters' source requests go (null: refused as the port always did). Set
   // while no Run() executes.
   void SetLiveGate(LiveGate* gate) { live_ = gate; }
+  // How many listeners a listener thread takes before the next one starts (while no Run()
+  // executes).
+  static constexpr int kListenersPerThread = 2000;
+  void SetListenersPerThread(int listeners) { listenersPerThread_ = std::max(1, listeners); }
 
   // Listeners dropped as too slow since the worker was made (any thread).
   quint64 SlowDropped() const { return slowDroppedTotal_.load(std::memory_order_relaxed); }
@@ -107,8 +123,18 @@ class StreamServerWorker {
   using Client = StreamClient;
 
   void ProcessInbox();
-  void DropLaggards();
-  void FlushAll();
+  // Copies of the rings for the listener threads: every feed's, or one feed's when its ring has
+  // changed since its last copy.
+  void PublishAll();
+  void PublishIfBehind(int feedIndex);
+  // The listeners admitted in this pass go to their threads.
+  void HandOffMoving();
+  // The listener thread for one more listener (a new one when they are all full); null when
+  // none can be started.
+  StreamShard* ShardForNext(int& index);
+  // What the listener threads gave back: listeners gone and connections closed.
+  void TakeReturns();
+  void StopShards();
 
   bool Accept(TcpListener& listener, bool secure);
   // Closes the oldest connection that has not asked for a stream yet (and has had its time to
@@ -126,7 +152,6 @@ class StreamServerWorker {
   void TellRefusals(bool onlyDue);
   void OnClientEvent(quint64 id, quint32 events);
   void ReadRequest(Client& c);
-  void DiscardInput(Client& c);
   // A live presenter's request: checked at the gate, answered, and its stream read.
   void AdmitSource(Client& c, RadioPortRoute::Kind kind);
   void ReadSource(Client& c);
@@ -137,23 +162,11 @@ class StreamServerWorker {
   void AdmitListener(Client& c, ListenerFeed& feed, const QByteArray& head);
   // The station's status with the live listener count.
   StationStatus LiveStatus() const;
-  // The bytes of a chunk this client gets (its feed knows).
-  static QByteArrayView ChunkView(const Client& c, const PacketRing::Chunk& chunk);
-  void Flush(Client& c);
-  // Flush for a client that gets ICY blocks between its MP3 bytes.
-  void FlushIcy(Client& c);
-  // One gathered send: the bytes the socket took, or -1 when it took none (its buffer full:
-  // the client waits for the next readiness edge; an error: the client is closed).
-  qint64 Send(Client& c, std::span<const QByteArrayView> pieces);
-  // Puts a client that has more to write on the list of the next pass.
-  void QueueIfMore(Client& c);
-  void Advance(Client& c, qsizetype written, bool& sawEnd);
-  bool HasMoreToWrite(const Client& c) const;
-  void Linger(Client& c);
-  void Close(Client& c, const char* why);
-  void ReleaseListener(Client& c);
+  void Close(Client& c, const char* why) override;
+  void ReleaseListener(Client& c) override;
+  // A listener's departure counted: the station's and its feed's counts, the report.
+  void CountOff(quint64 id, const QString& address, ListenerFeed* feed);
   void Sweep();
-  void ServeReady();
   void BuryDead();
   void CloseAll();
   void Fail(const char* what);
@@ -184,11 +197,17 @@ class StreamServerWorker {
   bool failed_ = false;
   quint64 nextClientId_ = 1;
   std::unordered_map<quint64, std::unique_ptr<Client>> clients_;
-  // The listeners in a flat list (each knows its index), walked at every offer: no walk over
-  // a hash of every connection.
-  std::vector<Client*> listening_;
-  std::vector<Client*> ready_;
+  ClientWriter writer_;  // this thread's answers (its clients have no feed)
   std::vector<quint64> dead_;
+  std::vector<quint64> moving_;  // admitted in this pass, handed off at its end
+
+  // The listener threads, started as the listeners grow, and what this thread knows of them.
+  int listenersPerThread_ = kListenersPerThread;
+  std::vector<std::unique_ptr<StreamShard>> shards_;
+  std::vector<int> shardListeners_;  // each thread's listeners, as counted here
+  int handedOut_ = 0;                // connections the listener threads hold
+  ShardReturns returns_;
+  FeedSnapshots published_;          // what the listener threads were last given
   std::deque<quint64> acceptOrder_;  // clients in order of connection, for EvictIdleFor (lazily)
   ConnectionAdmission admission_;
   bool acceptPaused_ = false;
@@ -196,10 +215,9 @@ class StreamServerWorker {
   WarningThrottle refusedAddresses_;
   QString lastRefusedAddress_;
   WarningThrottle shortOfDescriptors_;
-  WarningThrottle slowListeners_;
   bool flushPending_ = false;  // packets in the ring that the listeners have not been offered
   Clock::time_point nextFlush_;
-  quint64 slowDropped_ = 0;  // in this run
+  quint64 slowDroppedAtStart_ = 0;  // the total when this run began
   std::atomic<quint64> slowDroppedTotal_{0};
 };
 

@@ -3,7 +3,9 @@
 #include <limits>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "stream/AsfFileFraming.h"
@@ -504,6 +507,86 @@ TEST_F(StreamServerTest, StalledListenerIsDroppedWhileTheOtherKeepsReceiving) {
   HttpGrab status(port(), HttpGrab::Get("/status.json"));
   ASSERT_TRUE(WaitUntil([&] { return status.Closed(); }));
   EXPECT_TRUE(status.Body().contains("\"slowListenersDropped\":1")) << status.Body().constData();
+}
+
+// The process's threads whose name starts with prefix.
+int ThreadsNamed(const QString& prefix) {
+  int count = 0;
+  const QDir tasks(u"/proc/self/task"_s);
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(task + u"/comm"_s));
+    if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).startsWith(prefix)) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// Listeners spread over listener threads: each thread reads copies of the one ring made at each
+// offer, so every listener must get every packet from its start to the session's end in order;
+// and the accepting thread's counts and per-address places must come back as they leave,
+// whichever thread served them.
+TEST_F(StreamServerTest, ListenersOnSeveralThreadsEachGetTheWholeStreamAndAreCountedOff) {
+  constexpr int kListeners = 40;
+  constexpr int kPerThread = 4;
+  constexpr int kLeaving = kListeners / 4;
+  server_.SetListenersPerThread(kPerThread);
+  server_.SetConnectionsPerAddress(kListeners, {});
+  StartServing(10);
+  std::vector<std::unique_ptr<HttpGrab>> clients;
+  for (int i = 0; i < kListeners; ++i) {
+    clients.push_back(std::make_unique<HttpGrab>(port(), kPlayRequest));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return server_.ClientCount() == kListeners; }, 20000));
+  const int cores = int(std::thread::hardware_concurrency());
+  const int threads = std::clamp(cores - 1, 1, kListeners / kPerThread);
+  EXPECT_TRUE(WaitUntil([&] { return ThreadsNamed(u"tw-stream-"_s) == threads; }))
+      << ThreadsNamed(u"tw-stream-"_s) << " listener threads, not " << threads;
+  const auto allHave = [&](std::size_t chunks) {
+    return std::all_of(clients.begin(), clients.end(),
+                       [chunks](const auto& c) { return ParseChunks(c->Body()).size() >= chunks; });
+  };
+  ASSERT_TRUE(WaitUntil([&] { return allHave(30); }, 20000));
+  // A quarter leave by themselves; as many newcomers from the same address must find their
+  // places free again.
+  for (int i = 0; i < kLeaving; ++i) {
+    clients[std::size_t(i)]->Close();
+  }
+  ASSERT_TRUE(WaitUntil([&] { return server_.ClientCount() == kListeners - kLeaving; }));
+  ASSERT_TRUE(WaitUntil([&] { return disconnected_.size() == kLeaving; }));
+  for (int i = 0; i < kLeaving; ++i) {
+    clients[std::size_t(i)] = std::make_unique<HttpGrab>(port(), kPlayRequest);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return server_.ClientCount() == kListeners; }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return allHave(30); }, 20000));
+  feeder_.Stop(true);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return std::all_of(clients.begin(), clients.end(),
+                           [](const auto& c) { return c->Closed(); });
+      },
+      20000))
+      << "the session's end closes every listener";
+
+  for (int i = 0; i < kListeners; ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<MmshChunk> chunks = ParseChunks(clients[std::size_t(i)]->Body());
+    ASSERT_GE(chunks.size(), 3u);
+    EXPECT_EQ(chunks.front().type, 'H');
+    EXPECT_EQ(chunks.back().type, 'E');
+    for (std::size_t k = 1; k + 1 < chunks.size(); ++k) {
+      ASSERT_EQ(chunks[k].type, 'D');
+      ASSERT_EQ(chunks[k].payload.size(), asf_->packetSize());
+      if (k > 1) {
+        ASSERT_EQ(chunks[k].locationId, chunks[k - 1].locationId + 1) << "no packet missed";
+      }
+    }
+    EXPECT_EQ(int(chunks[chunks.size() - 2].locationId) + 1, feeder_.PacketsSent())
+        << "every packet to the last";
+  }
+  ASSERT_TRUE(WaitUntil([&] { return disconnected_.size() == kListeners + kLeaving; }));
+  EXPECT_EQ(connected_.size(), kListeners + kLeaving);
+  EXPECT_EQ(server_.ClientCount(), 0);
 }
 
 TEST_F(StreamServerTest, ListenerLimitRefusesTheNextPlayer) {
