@@ -73,6 +73,8 @@ class Broadcast : public QObject {
   int MicrophoneVolume() const { return engine_.Mixer().Volume1(); }
   int MusicVolume() const { return engine_.Mixer().Volume2(); }
   void SetChannels(OutputChannels choice) { engine_.SetChannels(choice); }
+  // Whether PlaylistLevel and MicrophoneLevel come (off: nothing shows them).
+  void SetMetering(bool on) { engine_.SetMetering(on); }
   // The loudness normalisation's target and the tracks' loudness, and the gain of the track
   // on air now (dB).
   LoudnessTable& Loudness() { return engine_.Loudness(); }

@@ -116,12 +116,14 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
     }
     limiter.Process(music.data(), n);
     capture->Read(mic.data(), n);
-    const int musicLevel = LevelMeter::Level(music.data(), count);
-    const int micLevel = LevelMeter::Level(mic.data(), count);
-    Post([this, musicLevel, micLevel] {
-      emit PlaylistLevel(musicLevel);
-      emit MicrophoneLevel(micLevel);
-    });
+    if (metering_.load(std::memory_order_relaxed)) {
+      const int musicLevel = LevelMeter::Level(music.data(), count);
+      const int micLevel = LevelMeter::Level(mic.data(), count);
+      Post([this, musicLevel, micLevel] {
+        emit PlaylistLevel(musicLevel);
+        emit MicrophoneLevel(micLevel);
+      });
+    }
     mixer_.Mix(mic.data(), music.data(), mix.data(), count);
     if (program_.Live()) {
       silence_.Reset();  // a live show's silence is the live input's to judge, not a track's

@@ -213,11 +213,22 @@ Result WmaEncoder::Write(const float* interleaved, int frames) {
   int pos = 0;
   while (pos < frames) {
     const int n = std::min(frames - pos, d.frameSize - d.filled);
-    for (int c = 0; c < ch; ++c) {
-      float* plane = reinterpret_cast<float*>(d.frame->extended_data[c]) + d.filled;
-      const float* src = interleaved + size_t(pos) * ch + c;
+    const float* from = interleaved + size_t(pos) * ch;
+    if (ch == 2) {
+      // The stream's usual stereo in one pass over the block, which the compiler turns into
+      // vector shuffles; the general loop below strides by a count it cannot know.
+      float* left = reinterpret_cast<float*>(d.frame->extended_data[0]) + d.filled;
+      float* right = reinterpret_cast<float*>(d.frame->extended_data[1]) + d.filled;
       for (int i = 0; i < n; ++i) {
-        plane[i] = src[size_t(i) * ch];
+        left[i] = from[2 * i];
+        right[i] = from[2 * i + 1];
+      }
+    } else {
+      for (int c = 0; c < ch; ++c) {
+        float* plane = reinterpret_cast<float*>(d.frame->extended_data[c]) + d.filled;
+        for (int i = 0; i < n; ++i) {
+          plane[i] = from[size_t(i) * ch + size_t(c)];
+        }
       }
     }
     d.filled += n;
