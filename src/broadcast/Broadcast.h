@@ -81,11 +81,15 @@ class Broadcast : public QObject {
   double TrackGainDb() const { return engine_.TrackGainDb(); }
   // A live presenter's sound in the playlist's place (null: the playlist again).
   void SetLive(std::shared_ptr<LiveSource> live) { engine_.SetLive(std::move(live)); }
+  // Whether the playlist waits where it paused while the show alone is on air.
+  bool PlaylistWaits() const { return engine_.PlaylistWaits(); }
   // The encodings of the same mix, where their consumers attach (see EncodedStream).
   EncodedStream& Mp3() { return engine_.Mp3(); }
   EncodedStream& Encoding(StreamFormat f) { return engine_.Encoding(f); }
-  // The title on air for every encoding alike ("Artist - Title").
+  // The title on air for every encoding alike ("Artist - Title"); the Windows Media stream
+  // has it in the header of the listeners who join from now on.
   void SetStreamTitle(const QString& title) {
+    engine_.SetTitle(title);
     for (const StreamFormat f : kStreamFormats) {
       engine_.Encoding(f).SetTitle(title);
     }

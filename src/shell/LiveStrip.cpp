@@ -33,7 +33,7 @@ LiveStrip::LiveStrip(LiveInput& live, QWidget* parent) : QWidget(parent) {
   meter->setTextVisible(false);
   meter->setFixedWidth(kMeterWidth);
   auto* take = new QPushButton(u"Принять"_s, this);
-  take->setObjectName(u"LiveTakeAir"_s);
+  take->setObjectName(u"LiveAccept"_s);
   auto* end = new QPushButton(u"Завершить прямой эфир"_s, this);
   end->setObjectName(u"LiveEnd"_s);
   row->addWidget(who);

@@ -266,6 +266,11 @@ void StreamServerWorker::ProcessInbox() {
 }
 
 void StreamServerWorker::PublishAll() {
+  // A format switched off: its listeners learn it with this offer and go.
+  const std::shared_ptr<const StationStatus> status = status_.Current();
+  for (const StreamFormat f : kStreamFormats) {
+    encoded_[IndexOf(f)]->SetOffered(status->OfferOf(f).on);
+  }
   const auto feeds = Feeds();
   for (std::size_t i = 0; i < feeds.size(); ++i) {
     published_[i] = feeds[i]->Snapshot();

@@ -61,6 +61,7 @@ class StreamShard final : private ClientWriter::Owner {
   void Run();
   void TakeMail();
   void OnClientEvent(quint64 id, quint32 events);
+  // At each offer: the listeners too far behind, and those of a format switched off, go.
   void DropLaggards();
   void FlushAll();
   void Sweep();

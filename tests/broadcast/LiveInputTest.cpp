@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "broadcast/Broadcast.h"
 #include "broadcast/RadioControl.h"
 #include "broadcast/RadioFixture.h"
 #include "live/LiveInput.h"
@@ -140,6 +141,13 @@ class LiveInputTest : public test::RadioFixture {
     std::memcpy(out.data(), pcm.constData(), out.size() * sizeof(float));
     return out;
   }
+  // The title a Windows Media listener that joins now is given (its header's Track).
+  QString MmshTitle() {
+    const QByteArray out = RunTool(
+        u"ffprobe"_s, {u"-v"_s, u"quiet"_s, u"-show_entries"_s, u"format_tags=track"_s, u"-of"_s,
+                       u"default=nw=1:nk=1"_s, u"mmsh://127.0.0.1:%1/"_s.arg(Port())});
+    return QString::fromUtf8(out).trimmed();
+  }
   bool HasLine(const QString& line) const { return ReportLines().contains(line); }
   // Whether MP3 listeners coming one after another hear the playlist within a few seconds.
   bool PlaylistComesBack() {
@@ -252,10 +260,16 @@ TEST_F(LiveInputTest, TitleUpdatesAndRefusals) {
         return false;
       },
       10000));
+  // A Windows Media listener who joins during the show has it as the title, as it has the
+  // track on air at other times.
+  EXPECT_TRUE(WaitUntil([&] { return MmshTitle() == u"anna - Hello Мир"_s; }, 10000));
   for (const QString& line : ReportLines()) {
     EXPECT_FALSE(line.contains(u"wrong"_s) || line.contains(u"secret"_s)) << line.toStdString();
   }
   ASSERT_TRUE(WaitUntil([&] { return source->state() == QProcess::NotRunning; }, 15000));
+  ASSERT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get().isEmpty(); }, 10000));
+  const QString track = station_->Playlist().NowPlayingLabel.Get();
+  EXPECT_TRUE(WaitUntil([&] { return MmshTitle() == track; }, 10000)) << track.toStdString();
 }
 
 // A show recorded on its own: one MP3 file that ffprobe reads whole, as long as the show was
@@ -285,6 +299,21 @@ TEST_F(LiveInputTest, RecordsTheShowToAFileOfItsLength) {
   EXPECT_TRUE(probe.readAllStandardError().isEmpty());
   EXPECT_NEAR(probe.readAllStandardOutput().trimmed().toDouble(), seconds, 1.0);
   EXPECT_EQ(QDir(dir_.path() + u"/shows"_s).entryList(QDir::Files).size(), 1);
+}
+
+// While the show alone is on air the track waits where it paused, and so does the main
+// panel's track clock; when the show ends, the clock goes on from where it stood.
+TEST_F(LiveInputTest, TheTrackClockWaitsWithTheTrack) {
+  StartRadio();
+  const Observable<QString>& clock = station_->Radio().Shown.ElapsedText;
+  auto source = StartSource(Tone(u"live.mp3"_s), u"audio/mpeg"_s, u"mp3"_s, u"anna:secret"_s);
+  ASSERT_TRUE(WaitUntil([&] { return station_->Radio().Stream().PlaylistWaits(); }, 10000));
+  const QString held = clock.Get();
+  WaitUntil([] { return false; }, 2500);
+  EXPECT_EQ(clock.Get(), held);
+  ASSERT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get().isEmpty(); }, 15000));
+  EXPECT_TRUE(WaitUntil([&] { return !station_->Radio().Stream().PlaylistWaits(); }));
+  EXPECT_TRUE(WaitUntil([&] { return clock.Get() != held; }, 2500)) << held.toStdString();
 }
 
 // A presenter who falls silent for the dead-air time hands the air back to the playlist, which

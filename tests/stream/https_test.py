@@ -11,11 +11,14 @@ repeat), with certificates made by openssl at test time:
 - SIGHUP reads the files again: new connections get the new certificate, a listener already
   playing keeps playing;
 - a connection that never finishes its handshake gives its place up at the silent deadline;
+- a presenter's source client sending over TLS puts its sound on air;
 - the listen page on the secure port plays in headless Chromium (skipped without it).
 """
 
 import argparse
+import array
 import base64
+import math
 import hashlib
 import json
 import os
@@ -346,6 +349,66 @@ def check_stalled_handshakes(program, work):
     print("stalled handshakes: closed at the silent deadline, their places given back")
 
 
+def tone_power(samples, hz, rate):
+    """The power of one frequency in mono float samples (Goertzel)."""
+    w = 2 * math.pi * hz / rate
+    a = b = 0.0
+    for x in samples:
+        a, b = x + 2 * math.cos(w) * a - b, a
+    return a * a + b * b - 2 * math.cos(w) * a * b
+
+
+def heard_tones(base, cert, folder, rate=8000):
+    """What an MP3 listener who comes now hears in its first seconds, as the power of the
+    presenter's tone and of the playlist's two."""
+    out = folder / "heard_live.mp3"
+    curl(base + "/stream.mp3", cert, seconds=3, out=out)
+    pcm = subprocess.run(["ffmpeg", "-v", "quiet", "-i", str(out), "-ac", "1", "-ar", str(rate),
+                          "-f", "f32le", "-"], capture_output=True, timeout=60).stdout
+    samples = array.array("f", pcm[:len(pcm) // 4 * 4])[-rate // 2:]
+    return (tone_power(samples, 1000, rate),
+            tone_power(samples, 440, rate) + tone_power(samples, 660, rate))
+
+
+def check_live_source(program, work):
+    cert, key = make_certificate(work / "presenter", "127.0.0.1")
+    station, base, port = secure_station(program, work, "live", cert, key)
+    folder = station.folder
+    # A plain password in [Live] is read (and goes back protected).
+    with open(folder / "options.ini", "ab") as options:
+        options.write(b"[Live]\r\nEnabled=1\r\nPresenters=1\r\nPresenter1=anna\r\n"
+                      b"Password1=secret\r\n")
+    tone = folder / "live.mp3"
+    subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+                    "sine=frequency=1000:duration=12:sample_rate=44100", "-ac", "2", "-c:a",
+                    "libmp3lame", "-b:a", "128k", "-y", str(tone)],
+                   check=True, capture_output=True, timeout=60)
+    with station:
+        source = subprocess.Popen(
+            ["ffmpeg", "-v", "error", "-re", "-i", str(tone), "-c", "copy", "-content_type",
+             "audio/mpeg", "-tls", "1", "-f", "mp3",
+             "icecast://anna:secret@127.0.0.1:%d/live" % port],
+            stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            wait_for("the presenter in the report", lambda: "Прямой эфир: anna подключен" in (
+                folder / "report.txt").read_bytes().decode("cp1251"), 20)
+            time.sleep(1.5)
+            live, playlist = heard_tones(base, cert, folder)
+            assert live > 10 * playlist, "the presenter is not on air (%g against %g)" % (
+                live, playlist)
+            source.wait(30)
+            assert source.returncode == 0, "the source client failed: %r" % (
+                source.stderr.read()[-300:],)
+            wait_for("the playlist back", lambda: "Прямой эфир: anna отключен" in (
+                folder / "report.txt").read_bytes().decode("cp1251"), 20)
+            live, playlist = heard_tones(base, cert, folder)
+            assert playlist > 10 * live, "the playlist did not come back"
+        finally:
+            source.kill()
+            source.wait(10)
+    print("live source: a presenter over TLS is on air, the playlist comes back after")
+
+
 def check_browser(program, work):
     try:
         import listen_page_test
@@ -368,10 +431,12 @@ def check_browser(program, work):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--station", required=True, help="tonwell-station")
-    parser.add_argument("--only", help="run one check: serves, bad, reload, stalled, browser")
+    parser.add_argument("--only",
+                        help="run one check: serves, bad, reload, stalled, live, browser")
     args = parser.parse_args()
     checks = {"serves": check_serves, "bad": check_bad_files, "reload": check_reload,
-              "stalled": check_stalled_handshakes, "browser": check_browser}
+              "stalled": check_stalled_handshakes, "live": check_live_source,
+              "browser": check_browser}
     for name, run in checks.items():
         if args.only and args.only != name:
             continue

@@ -86,6 +86,9 @@ class AudioEngine : public QObject {
     source_.SetCrossfade(seconds);
     program_.SetCrossfade(seconds);
   }
+  // The title on air: the Windows Media listeners who join from now on get it as their
+  // header's Track attribute (any thread; a new run starts with the settings' own).
+  void SetTitle(const QString& title);
   // Ends the track on air as if it had run out (any thread).
   void SkipTrack() { source_.Skip(); }
   // Seconds of silence in the mix, with the microphone out of it, before DeadAir; 0: never.
@@ -94,6 +97,8 @@ class AudioEngine : public QObject {
   // ProgramSwitch (any thread).
   void SetLive(std::shared_ptr<LiveSource> live) { program_.SetLive(std::move(live)); }
   std::shared_ptr<LiveSource> LiveOnAir() const { return program_.OnAir(); }
+  // Whether the playlist waits where it paused while a live show has the air (any thread).
+  bool PlaylistWaits() const { return program_.PlaylistWaits(); }
   // Whether the playlist's and the microphone's levels are worked out and reported (any
   // thread; from the next block). Off until someone shows them: nobody else needs them.
   void SetMetering(bool on) { metering_.store(on, std::memory_order_relaxed); }
@@ -150,6 +155,9 @@ class AudioEngine : public QObject {
   std::condition_variable wake_;
   QString currentPath_;
   QString failedPath_;
+  std::mutex titleMutex_;
+  QString title_;  // under titleMutex_
+  std::atomic<bool> titleChanged_{false};
 };
 
 }  // namespace tw
