@@ -23,6 +23,7 @@
 #include "shell/ConvertPage.h"
 #include "shell/InfoPage.h"
 #include "shell/ListenersChatPage.h"
+#include "shell/LiveStrip.h"
 #include "shell/MainMenu.h"
 #include "shell/MainPanel.h"
 #include "shell/MonitorPanel.h"
@@ -94,6 +95,9 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   column->setSpacing(0);
   auto* mainPanel = new MainPanel(station, menu, central);
   column->addWidget(mainPanel);
+  // A row of its own, seen only while a show is on or waits: in the panel's row it made the
+  // window wider than a small screen.
+  column->addWidget(new LiveStrip(station.Live(), central));
   column->addWidget(new NowPlayingPanel(station, central));
   column->addWidget(BuildPages(), 1);
   listeners_->AttachToMainMenu(menu);
