@@ -65,7 +65,7 @@ class TlsContextBox;
 // callbacks are invoked on the server thread. Between runs the owner calls PrepareRun() and then
 // Run() again on a new thread; the session (header and recent packets) survives, the clients do
 // not (the listener threads end with the run).
-class StreamServerWorker : private ClientWriter::Owner {
+class StreamServerWorker final : private ClientWriter::Owner {
  public:
   struct Callbacks {
     std::function<void(quint64 id, const QString& address,

@@ -27,7 +27,7 @@ namespace tw {
 // Thread contract: Start, Take, Offer, CloseListeners and Stop on the first thread; none of
 // them waits for the listener thread except Stop, which joins it (its clients closed and given
 // back first). Everything else runs on the listener thread.
-class StreamShard : private ClientWriter::Owner {
+class StreamShard final : private ClientWriter::Owner {
  public:
   using Clock = StreamClient::Clock;
 
