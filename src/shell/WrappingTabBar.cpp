@@ -261,7 +261,15 @@ void WrappingTabBar::paintEvent(QPaintEvent* /*event*/) {
       option.icon = Outlined(option.icon, option.iconSize, devicePixelRatio());
     }
     option.rect = area;
+    painter.save();
+    // A style draws the chosen tab reaching down into the page; above the last line that
+    // would cover the tabs below it.
+    if (area.bottom() < placed.height - 1) {
+      painter.setClipRect(QRect(area.left() - area.height(), 0, area.width() + 2 * area.height(),
+                                area.bottom() + 1));
+    }
     painter.drawControl(QStyle::CE_TabBarTabShape, option);
+    painter.restore();
     option.rect = oneLine;
     painter.save();
     painter.translate(area.center() - oneLine.center());
