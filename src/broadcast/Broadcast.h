@@ -73,17 +73,25 @@ class Broadcast : public QObject {
   int MicrophoneVolume() const { return engine_.Mixer().Volume1(); }
   int MusicVolume() const { return engine_.Mixer().Volume2(); }
   void SetChannels(OutputChannels choice) { engine_.SetChannels(choice); }
+  // Whether PlaylistLevel and MicrophoneLevel come (off: nothing shows them).
+  void SetMetering(bool on) { engine_.SetMetering(on); }
   // The loudness normalisation's target and the tracks' loudness, and the gain of the track
   // on air now (dB).
   LoudnessTable& Loudness() { return engine_.Loudness(); }
   double TrackGainDb() const { return engine_.TrackGainDb(); }
   // A live presenter's sound in the playlist's place (null: the playlist again).
   void SetLive(std::shared_ptr<LiveSource> live) { engine_.SetLive(std::move(live)); }
+  // The live source on air or fading (null while the playlist alone plays).
+  std::shared_ptr<LiveSource> LiveOnAir() const { return engine_.LiveOnAir(); }
+  // Whether the playlist waits where it paused while the show alone is on air.
+  bool PlaylistWaits() const { return engine_.PlaylistWaits(); }
   // The encodings of the same mix, where their consumers attach (see EncodedStream).
   EncodedStream& Mp3() { return engine_.Mp3(); }
   EncodedStream& Encoding(StreamFormat f) { return engine_.Encoding(f); }
-  // The title on air for every encoding alike ("Artist - Title").
+  // The title on air for every encoding alike ("Artist - Title"); the Windows Media stream
+  // has it in the header of the listeners who join from now on.
   void SetStreamTitle(const QString& title) {
+    engine_.SetTitle(title);
     for (const StreamFormat f : kStreamFormats) {
       engine_.Encoding(f).SetTitle(title);
     }

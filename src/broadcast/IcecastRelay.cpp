@@ -144,48 +144,89 @@ bool IcecastRelay::Connected(StreamFormat format) const {
   return mounts_[IndexOf(format)].connected;
 }
 
+bool IcecastRelay::Offered(StreamFormat format) const {
+  const auto& formats = settings_.Formats;
+  switch (format) {
+    case StreamFormat::Mp3Low:
+      return formats.Mp3Low.Get();
+    case StreamFormat::Aac:
+      return formats.Aac.Get();
+    case StreamFormat::Opus:
+      return formats.Opus.Get();
+    case StreamFormat::Mp3:
+      break;
+  }
+  return true;
+}
+
 void IcecastRelay::RadioStarted() {
   if (!settings_.Icecast.Enabled.Get()) {
     return;
   }
+  onAir_ = true;
   bool told = false;
   for (const StreamFormat f : kStreamFormats) {
-    const ShoutTarget target = Target(f);
-    if (target.mount.isEmpty()) {
-      continue;  // this format is not sent
+    if (Offered(f)) {
+      StartMount(f, told);
     }
-    if (const QString problem = SettingsProblem(target); !problem.isEmpty()) {
-      if (!told) {  // the same server for every mount: one line
-        Tell(ReportText::IcecastSettingsError(problem));
-        told = true;
-      }
-      continue;
+  }
+}
+
+void IcecastRelay::StartMount(StreamFormat f, bool& told) {
+  const ShoutTarget target = Target(f);
+  if (target.mount.isEmpty()) {
+    return;  // this format is not sent
+  }
+  if (const QString problem = SettingsProblem(target); !problem.isEmpty()) {
+    if (!told) {  // the same server for every mount: one line
+      Tell(ReportText::IcecastSettingsError(problem));
+      told = true;
     }
-    if (f == StreamFormat::Aac) {
-      // The source library of this system can announce MP3 and Ogg only: an AAC mount would be
-      // served as MP3 and fail in the players that trust the type.
-      Tell(ReportText::IcecastSettingsError(QString::fromUtf16(kAacUnsupported)));
-      continue;
+    return;
+  }
+  if (f == StreamFormat::Aac) {
+    // The source library of this system can announce MP3 and Ogg only: an AAC mount would be
+    // served as MP3 and fail in the players that trust the type.
+    Tell(ReportText::IcecastSettingsError(QString::fromUtf16(kAacUnsupported)));
+    return;
+  }
+  Mount& m = mounts_[IndexOf(f)];
+  m.where = Where(f);
+  m.connected = false;
+  m.run = m.source->Start(target);
+  encodings_(f).Attach(*m.source);
+}
+
+bool IcecastRelay::StopMount(StreamFormat f) {
+  Mount& m = mounts_[IndexOf(f)];
+  if (!m.source->Running()) {
+    return false;
+  }
+  encodings_(f).Detach(*m.source);
+  m.source->Stop();
+  m.connected = false;
+  return true;
+}
+
+void IcecastRelay::FormatSwitched(StreamFormat format) {
+  if (!onAir_) {
+    return;  // the next start reads the switch
+  }
+  if (!Offered(format)) {
+    if (StopMount(format)) {
+      Tell(ReportText::IcecastDisconnected());
     }
-    Mount& m = mounts_[IndexOf(f)];
-    m.where = Where(f);
-    m.connected = false;
-    m.run = m.source->Start(target);
-    encodings_(f).Attach(*m.source);
+  } else if (!mounts_[IndexOf(format)].source->Running()) {
+    bool told = false;
+    StartMount(format, told);
   }
 }
 
 void IcecastRelay::RadioStopped() {
+  onAir_ = false;
   bool stopped = false;
   for (const StreamFormat f : kStreamFormats) {
-    Mount& m = mounts_[IndexOf(f)];
-    if (!m.source->Running()) {
-      continue;
-    }
-    encodings_(f).Detach(*m.source);
-    m.source->Stop();
-    m.connected = false;
-    stopped = true;
+    stopped = StopMount(f) || stopped;
   }
   if (stopped) {
     Tell(ReportText::IcecastDisconnected());

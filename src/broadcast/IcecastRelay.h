@@ -44,6 +44,9 @@ class IcecastRelay : public QObject {
   void RadioStarted();
   // The broadcast stops: leaves the server.
   void RadioStopped();
+  // The operator switched a format ([Formats]) on or off while on air: its mount leaves the
+  // server, or comes (when the settings name one).
+  void FormatSwitched(StreamFormat format);
   bool Running() const;
   // Whether the MP3 mount's connection is up (of a format: that mount's).
   bool Connected(StreamFormat format = StreamFormat::Mp3) const;
@@ -67,6 +70,12 @@ class IcecastRelay : public QObject {
   };
   void Tell(const QString& line);
   QString MountOf(StreamFormat format) const;
+  // Whether the station offers the format now (the main MP3 stream always).
+  bool Offered(StreamFormat format) const;
+  // told: whether the settings' problem was told already in this pass.
+  void StartMount(StreamFormat format, bool& told);
+  // Whether the mount was running.
+  bool StopMount(StreamFormat format);
 
   const StationSettings& settings_;
   EventReport& report_;
@@ -74,6 +83,7 @@ class IcecastRelay : public QObject {
   Encodings encodings_;
   MainThreadWake back_;  // the workers' events reach this thread through it; outlives them
   std::array<Mount, kStreamFormats.size()> mounts_;
+  bool onAir_ = false;  // started with [Icecast] Enabled and not stopped since
 };
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #include "broadcast/Microphone.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "broadcast/Broadcast.h"
@@ -87,6 +88,15 @@ void Microphone::Toggle() {
     if (LowerMusic.Get()) {
       MusicVolume.Set(musicBeforeLowering_);  // back where the operator had it
     }
+  }
+}
+
+void Microphone::ShowLevels(bool shown) {
+  levelViews_ = std::max(0, levelViews_ + (shown ? 1 : -1));
+  broadcast_.SetMetering(levelViews_ > 0);
+  if (levelViews_ == 0) {
+    MusicLevel.Set(0);
+    MicrophoneLevel.Set(0);
   }
 }
 

@@ -37,6 +37,9 @@ class Microphone : public QObject {
   void ApplyAtTrackStart();
   // Start-up: the capture and playback device lists, and the names of the chosen ones.
   void EnumerateDevices();
+  // A view of the level bars coming onto the screen (true) or leaving it (false): the levels
+  // are worked out only while at least one shows them, and fall to 0 when none does.
+  void ShowLevels(bool shown);
 
   Observable<bool> On{false};  // JvLED2 blinks while on
   Observable<QString> ButtonHint{QStringLiteral("Выключить микрофон")};
@@ -61,6 +64,7 @@ class Microphone : public QObject {
  private:
   Broadcast& broadcast_;
   int musicBeforeLowering_ = kFullVolume;
+  int levelViews_ = 0;  // views of the level bars on the screen
 };
 
 }  // namespace tw

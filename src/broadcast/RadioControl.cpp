@@ -5,6 +5,7 @@
 #include "audience/News.h"
 #include "broadcast/Broadcast.h"
 #include "broadcast/DeadAirGuard.h"
+#include "broadcast/FormatSettingsFollower.h"
 #include "broadcast/IcecastRelay.h"
 #include "broadcast/Microphone.h"
 #include "broadcast/SecurePortCertificate.h"
@@ -116,6 +117,16 @@ RadioControl::RadioControl(StationSettings& settings, const InstallationSettings
   Observable<int>& limit = listeners_.StreamClientLimit;
   broadcast_->Settings().maxClients = limit.Get();
   limitObserver_ = limit.Observe([this](int n) { broadcast_->Settings().maxClients = n; });
+  formats_ = std::make_unique<FormatSettingsFollower>(
+      settings,
+      [this] {
+        ApplyBitrates();
+        status_->Refresh();
+      },
+      [this](StreamFormat f) {
+        status_->Refresh();  // the port serves it, or closes its listeners and forgets it
+        icecast_->FormatSwitched(f);
+      });
 }
 
 RadioControl::~RadioControl() {
@@ -203,16 +214,7 @@ void RadioControl::StartRadio() {
     stopping_ = false;
     sequencer_->RunStarting();
   }
-  // The encodings' bitrates, for every consumer of each alike; taken when each next starts.
-  const auto setKbps = [this](StreamFormat f, int kbps) {
-    EncodedStream::Settings encoding = broadcast_->Encoding(f).CurrentSettings();
-    encoding.kbps = kbps;
-    broadcast_->Encoding(f).SetSettings(encoding);
-  };
-  setKbps(StreamFormat::Mp3, IcecastRelay::BitrateOf(settings.Icecast.Bitrate.Get()));
-  setKbps(StreamFormat::Mp3Low, settings.Formats.Mp3LowBitrate.Get());
-  setKbps(StreamFormat::Aac, settings.Formats.AacBitrate.Get());
-  setKbps(StreamFormat::Opus, settings.Formats.OpusBitrate.Get());
+  ApplyBitrates();
   const Result run = broadcast_->Run();
   if (!run) {
     // "Component is Busy": the stream already runs, and nothing after the run happens again.
@@ -244,6 +246,21 @@ void RadioControl::StartRadio() {
   if (settings.Radio.PlayOnStart.Get()) {
     emit MonitorListenRequested();
   }
+}
+
+void RadioControl::ApplyBitrates() {
+  // For every consumer of each encoding alike; an encoder that runs takes its new bitrate at
+  // once.
+  const auto setKbps = [this](StreamFormat f, int kbps) {
+    EncodedStream::Settings encoding = broadcast_->Encoding(f).CurrentSettings();
+    encoding.kbps = kbps;
+    broadcast_->Encoding(f).SetSettings(encoding);
+  };
+  const StationSettings& settings = settings_;
+  setKbps(StreamFormat::Mp3, IcecastRelay::BitrateOf(settings.Icecast.Bitrate.Get()));
+  setKbps(StreamFormat::Mp3Low, settings.Formats.Mp3LowBitrate.Get());
+  setKbps(StreamFormat::Aac, settings.Formats.AacBitrate.Get());
+  setKbps(StreamFormat::Opus, settings.Formats.OpusBitrate.Get());
 }
 
 void RadioControl::StopRadio() {

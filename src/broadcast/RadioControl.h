@@ -14,6 +14,7 @@ namespace tw {
 class Broadcast;
 class DeadAirGuard;
 class EventReport;
+class FormatSettingsFollower;
 class IcecastRelay;
 class InstallationSettings;
 class ListenerServers;
@@ -122,6 +123,8 @@ class RadioControl : public QObject, public TrackCommands {
   void PublishAtStart();
   void PublishFailureNotice();
   void OnTimerRadio();
+  // The encodings' bitrates from the settings.
+  void ApplyBitrates();
 
   StationSettings& settings_;
   EventReport& report_;
@@ -142,7 +145,8 @@ class RadioControl : public QObject, public TrackCommands {
   std::unique_ptr<tw::Watchdog> watchdog_;
   std::unique_ptr<DeadAirGuard> deadAir_;
   std::unique_ptr<IcecastRelay> icecast_;  // after the broadcast whose MP3 encoding it feeds on
-  std::unique_ptr<StationStatusPublisher> status_;  // after the output it publishes to
+  std::unique_ptr<StationStatusPublisher> status_;   // after the output it publishes to
+  std::unique_ptr<FormatSettingsFollower> formats_;  // after what it tells
   quint64 slowDroppedSeen_ = 0;  // the stream server's count at the last listener change
   bool stopping_ = false;        // from the operator's stop to the done event
   int limitObserver_ = 0;

@@ -33,10 +33,10 @@ class StationStatusPublisher {
   void SetOnAir(bool on);
   // The history as the station drew it for the web: the recent plays and the day's chart.
   void SetHistory(const QByteArray& recentPlays, const QByteArray& listenerChart);
-
- private:
+  // The [Formats] settings changed (their follower tells): the offers published anew.
   void Refresh();
 
+ private:
   StationSettings& settings_;
   Observable<int>& listeners_;
   StreamOutput& output_;

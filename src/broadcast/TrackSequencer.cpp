@@ -247,7 +247,9 @@ void TrackSequencer::ResetClock() {
 }
 
 void TrackSequencer::ClockTick() {
-  if (shown_.Status.Get() != QString::fromUtf16(NowPlaying::kPlaying)) {
+  // While a live show has the air the track waits where it paused, and so does its clock.
+  if (shown_.Status.Get() != QString::fromUtf16(NowPlaying::kPlaying) ||
+      broadcast_.PlaylistWaits()) {
     return;
   }
   shown_.Elapsed.Set(std::min(shown_.Elapsed.Get() + 1, shown_.DurationSeconds.Get()));

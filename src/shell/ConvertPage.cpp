@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -10,12 +9,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "convert/Mp3Converter.h"
-#include "platform/system/LocalPath.h"
 #include "shell/Binding.h"
+#include "shell/FormTidy.h"
+#include "shell/SystemOpener.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,20 +24,16 @@ namespace {
 // Both fields hold a path of the longest length Linux takes (PATH_MAX; Windows took 255).
 constexpr int kMaxPathChars = 4096;
 
-void OpenPath(const QString& path) {
-  QDesktopServices::openUrl(LocalPath::FileUrl(path));
-}
-
 }  // namespace
 
 ConvertPage::ConvertPage(Mp3Converter& converter, QWidget* parent)
     : QWidget(parent), converter_(converter) {
   setObjectName(u"PageConvert"_s);
   ConvertAfterActions& actions = converter.AfterActions;
-  actions.openFile = OpenPath;
-  actions.openFolder = [](const QString& path) { OpenPath(QFileInfo(path).absolutePath()); };
+  actions.openFile = OpenWithDesktop;
+  actions.openFolder = [](const QString& path) { OpenWithDesktop(QFileInfo(path).absolutePath()); };
   if (!actions.playPreview) {
-    actions.playPreview = OpenPath;
+    actions.playPreview = OpenWithDesktop;
   }
 
   ConvertOptions& options = converter.Options;
@@ -90,12 +85,12 @@ ConvertPage::ConvertPage(Mp3Converter& converter, QWidget* parent)
   gauge->setRange(0, 100);
   gauge->setFormat(u"%p%"_s);
   bindings_.Show(converter.Gauge, [gauge](int percent) { gauge->setValue(percent); });
-  column->addWidget(gauge);
+  form->addRow(gauge);
   auto* status = new QLabel(this);
   status->setObjectName(u"sLabel9"_s);
   status->setWordWrap(true);
   bindings_.Show(converter.Status, [status](const QString& text) { status->setText(text); });
-  column->addWidget(status);
+  form->addRow(status);
 
   auto* buttons = new QHBoxLayout();
   auto* start = new QPushButton(u"Конвертировать"_s, this);
@@ -113,6 +108,8 @@ ConvertPage::ConvertPage(Mp3Converter& converter, QWidget* parent)
   buttons->addStretch(1);
   column->addLayout(buttons);
   column->addStretch(1);
+  // The fields and the gauge keep the settings pages' readable width on a wide screen.
+  FormTidy::Apply(this);
 }
 
 QWidget* ConvertPage::BuildTitle() {

@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGridLayout>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,6 +18,7 @@
 #include "files/FileSearch.h"
 #include "platform/system/LocalPath.h"
 #include "shell/Binding.h"
+#include "shell/FormTidy.h"
 #include "shell/SystemOpener.h"
 #include "station/Station.h"
 
@@ -62,15 +63,18 @@ FileSearchPage::FileSearchPage(Station& station, QWidget* parent)
 
 QWidget* FileSearchPage::BuildFields() {
   auto* box = new QWidget(this);
-  auto* grid = new QGridLayout(box);
-  grid->setContentsMargins(0, 0, 0, 0);
+  auto* form = new QFormLayout(box);
+  form->setContentsMargins(0, 0, 0, 0);
   StationSettings::SearchSection& settings = station_.Settings().Search;
 
-  auto* root = new QLineEdit(box);
+  auto* rootRow = new QWidget(box);
+  auto* rootLine = new QHBoxLayout(rootRow);
+  rootLine->setContentsMargins(0, 0, 0, 0);
+  auto* root = new QLineEdit(rootRow);
   root->setObjectName(u"sDirectoryEdit1"_s);
   root->setMaxLength(FileSearch::kMaxRootLength);
   Bind(root, settings.Path);
-  auto* pick = new QToolButton(box);
+  auto* pick = new QToolButton(rootRow);
   pick->setObjectName(u"sDirectoryEdit1Button"_s);
   pick->setText(u"..."_s);
   connect(pick, &QToolButton::clicked, this, [this, &settings] {
@@ -81,12 +85,14 @@ QWidget* FileSearchPage::BuildFields() {
     }
   });
   connect(&search_, &FileSearch::FocusRootField, root, [root] { root->setFocus(); });
-  grid->addWidget(new QLabel(u"Путь:"_s, box), 0, 0);
-  grid->addWidget(root, 0, 1);
-  grid->addWidget(pick, 0, 2);
+  rootLine->addWidget(root, 1);
+  rootLine->addWidget(pick);
+  form->addRow(u"Путь:"_s, rootRow);
 
   auto* pattern = new QComboBox(box);
   pattern->setObjectName(u"SearchText"_s);
+  // As wide as the path above it, both within a line's readable width.
+  pattern->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   pattern->setInsertPolicy(QComboBox::NoInsert);
   Follow<QStringList>(pattern, search_.Patterns, [pattern](const QStringList& list) {
     const QString text = pattern->currentText();
@@ -95,8 +101,7 @@ QWidget* FileSearchPage::BuildFields() {
     pattern->setCurrentText(text);
   });
   Bind(pattern, settings.SearchText);
-  grid->addWidget(new QLabel(u"Текст:"_s, box), 1, 0);
-  grid->addWidget(pattern, 1, 1, 1, 2);
+  form->addRow(u"Текст:"_s, pattern);
 
   const struct {
     const char16_t* name;
@@ -108,12 +113,11 @@ QWidget* FileSearchPage::BuildFields() {
       {u"chkRecursive", u"Искать во вложенных папках", &settings.Recursive},
       {u"CheckBox77", u"Не читать ID3 теги", &settings.DontReadID3},
   };
-  int row = 2;
   for (const auto& s : switches) {
     auto* check = new QCheckBox(QString::fromUtf16(s.caption), box);
     check->setObjectName(QString::fromUtf16(s.name));
     Bind(check, *s.state);
-    grid->addWidget(check, row++, 0, 1, 3);
+    form->addRow(check);
   }
 
   auto* start = new QPushButton(u"Начать поиск"_s, box);
@@ -132,11 +136,13 @@ QWidget* FileSearchPage::BuildFields() {
   auto* commands = new QHBoxLayout;
   commands->addWidget(start);
   commands->addWidget(cancel);
-  commands->addStretch(1);
+  // The count beside the buttons that make it, not across a wide screen.
+  commands->addSpacing(start->fontMetrics().averageCharWidth() * 2);
   commands->addWidget(new QLabel(u"Найдено:"_s, box));
   commands->addWidget(count);
-  grid->addLayout(commands, row, 0, 1, 3);
-  grid->setColumnStretch(1, 1);
+  commands->addStretch(1);
+  form->addRow(commands);
+  FormTidy::Apply(box);
   return box;
 }
 

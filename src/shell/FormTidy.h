@@ -4,8 +4,9 @@ class QWidget;
 
 namespace tw {
 
-// Gives the forms of a settings page the look of one well-kept page, whatever built them (the
-// form builder, a Designer file, another page's own code): fields keep their natural width or,
+// Gives the forms of a settings page, or of another page laid out as a form (the file search,
+// the converter), the look of one well-kept page, whatever built them (the form builder, a
+// Designer file, another page's own code): fields keep their natural width or,
 // for text and sliders, grow up to a width a line of text needs, so a wide screen does not
 // stretch a port across the page; a button or a list on a row of its own keeps its width; and
 // the labels of all the page's forms share one column, so the fields start in one line.

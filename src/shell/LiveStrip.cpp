@@ -21,7 +21,9 @@ constexpr int kMeterWidth = 60;
 LiveStrip::LiveStrip(LiveInput& live, QWidget* parent) : QWidget(parent) {
   setObjectName(u"LiveStrip"_s);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
+  // Under the main panel, lined up with its controls.
+  const QMargins panel = row->contentsMargins();
+  row->setContentsMargins(panel.left(), 0, panel.right(), 0);
   auto* who = new QLabel(this);
   who->setObjectName(u"LiveWho"_s);
   who->setFrameShape(QFrame::StyledPanel);
@@ -33,13 +35,14 @@ LiveStrip::LiveStrip(LiveInput& live, QWidget* parent) : QWidget(parent) {
   meter->setTextVisible(false);
   meter->setFixedWidth(kMeterWidth);
   auto* take = new QPushButton(u"Принять"_s, this);
-  take->setObjectName(u"LiveTakeAir"_s);
+  take->setObjectName(u"LiveAccept"_s);
   auto* end = new QPushButton(u"Завершить прямой эфир"_s, this);
   end->setObjectName(u"LiveEnd"_s);
   row->addWidget(who);
   row->addWidget(meter);
   row->addWidget(take);
   row->addWidget(end);
+  row->addStretch(1);
   connect(take, &QPushButton::clicked, this, [&live] { live.TakeAir(); });
   connect(end, &QPushButton::clicked, this, [&live] { live.EndLive(); });
 

@@ -14,7 +14,6 @@
 #include "shell/CommandIcons.h"
 #include "shell/CommandKeys.h"
 #include "shell/Led.h"
-#include "shell/LiveStrip.h"
 #include "station/Station.h"
 
 using namespace Qt::StringLiterals;
@@ -134,7 +133,6 @@ MainPanel::MainPanel(Station& station, QMenu* mainMenu, QWidget* parent) : QWidg
               [preview](int level) { preview->setValue(level); });
   previewMeter_ = preview;
   row->addWidget(preview);
-  row->addWidget(new LiveStrip(station.Live(), this));
   row->addStretch(1);
 
   // The playlist's counters: the row last clicked, the row on air, the number of rows.

@@ -23,6 +23,7 @@
 #include "shell/ConvertPage.h"
 #include "shell/InfoPage.h"
 #include "shell/ListenersChatPage.h"
+#include "shell/LiveStrip.h"
 #include "shell/MainMenu.h"
 #include "shell/MainPanel.h"
 #include "shell/MonitorPanel.h"
@@ -47,6 +48,7 @@
 #include "shell/Tray.h"
 #include "shell/WheelGuard.h"
 #include "shell/WindowCommands.h"
+#include "shell/WrappingTabWidget.h"
 #include "shell/settings/ViewSettingsPage.h"
 #include "station/Station.h"
 
@@ -93,6 +95,9 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
   column->setSpacing(0);
   auto* mainPanel = new MainPanel(station, menu, central);
   column->addWidget(mainPanel);
+  // A row of its own, seen only while a show is on or waits: in the panel's row it made the
+  // window wider than a small screen.
+  column->addWidget(new LiveStrip(station.Live(), central));
   column->addWidget(new NowPlayingPanel(station, central));
   column->addWidget(BuildPages(), 1);
   listeners_->AttachToMainMenu(menu);
@@ -157,14 +162,12 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
 MainWindow::~MainWindow() = default;
 
 QWidget* MainWindow::BuildPages() {
-  pages_ = new QTabWidget(this);
+  // Where the captions need more than the window's width (a narrow window, a large desktop
+  // font), the tabs take a second line: every caption stays whole and in reach.
+  pages_ = new WrappingTabWidget(this);
   pages_->setObjectName(u"PageControl2"_s);
-  pages_->tabBar()->setExpanding(false);
-  // Qt's tab bar keeps one line: where the captions need more than the window's width (a
-  // large desktop font), it scrolls rather than widening the window.
-  pages_->setUsesScrollButtons(true);
   pages_->setIconSize(QSize(kTabIconSize, kTabIconSize));
-  // One point below the window's font, so the nine captions fit one line at the first width.
+  // One point below the window's font, so the ten captions fit one line at the first width.
   QFont tabFont = pages_->tabBar()->font();
   if (tabFont.pointSizeF() > kSmallestTabPoints) {
     tabFont.setPointSizeF(tabFont.pointSizeF() - 1);

@@ -64,7 +64,8 @@ LedBar* Level(QWidget* parent, const QString& name, Observable<int>& state, cons
 
 }  // namespace
 
-NowPlayingPanel::NowPlayingPanel(Station& station, QWidget* parent) : QWidget(parent) {
+NowPlayingPanel::NowPlayingPanel(Station& station, QWidget* parent)
+    : QWidget(parent), sound_(station.Radio().Sound()) {
   setObjectName(u"PanelNowPlaying"_s);
   tw::Playlist& playlist = station.Playlist();
   RadioControl& radio = station.Radio();
@@ -107,6 +108,22 @@ NowPlayingPanel::NowPlayingPanel(Station& station, QWidget* parent) : QWidget(pa
   row->addWidget(Level(this, u"ProgressBar8"_s, sound.MicrophoneLevel, u"Уровень микрофона"_s));
   // The monitor's meter; the monitor player feeds it.
   row->addWidget(Named(new LedBar(this), u"ProgressBar7"_s, u"Уровень прослушивания"_s));
+}
+
+void NowPlayingPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!levelsShown_) {
+    levelsShown_ = true;
+    sound_.ShowLevels(true);
+  }
+}
+
+void NowPlayingPanel::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (levelsShown_) {
+    levelsShown_ = false;
+    sound_.ShowLevels(false);
+  }
 }
 
 }  // namespace tw

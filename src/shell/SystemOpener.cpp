@@ -10,17 +10,21 @@
 
 namespace tw {
 
+void OpenWithDesktop(const QString& path) {
+  if (!QDesktopServices::openUrl(LocalPath::FileUrl(path))) {
+    QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Открыть"),
+                         QStringLiteral("Система не смогла открыть «%1»: для него не "
+                                        "назначена программа или нет средства открытия "
+                                        "файлов рабочего стола.")
+                             .arg(path));
+  }
+}
+
 void OpenInSystem(const FileHandOffs& handOffs, const QString& path) {
   if (handOffs.openInSystem) {
     handOffs.openInSystem(path);
   } else {
-    if (!QDesktopServices::openUrl(LocalPath::FileUrl(path))) {
-      QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Открыть"),
-                           QStringLiteral("Система не смогла открыть «%1»: для него не "
-                                          "назначена программа или нет средства открытия "
-                                          "файлов рабочего стола.")
-                               .arg(path));
-    }
+    OpenWithDesktop(path);
   }
 }
 

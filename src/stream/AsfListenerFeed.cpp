@@ -18,6 +18,9 @@ bool AsfListenerFeed::Drain(const Events& events) {
         OnPacket(item.bytes);
         bytes = true;
         break;
+      case StreamServerInbox::Item::Kind::Header:
+        OnHeader(item.bytes);
+        break;
       case StreamServerInbox::Item::Kind::End:
         OnSessionEnd();
         bytes = true;
@@ -73,6 +76,18 @@ void AsfListenerFeed::OnPacket(const QByteArray& packet) {
     fixed.append(packetSize_ - fixed.size(), '\0');
   }
   ring_.Append(MmshFraming::DataChunk(fixed, nextLocationId_++));
+}
+
+void AsfListenerFeed::OnHeader(const QByteArray& header) {
+  // Only a header of the session's length: a player that has described the stream with the
+  // old one and plays now cannot take a longer one.
+  if (!sessionOpen_ || header.size() != header_.size()) {
+    qCWarning(lcStreamServer) << "header of" << header.size() << "bytes ignored, the session's"
+                              << "is" << header_.size();
+    return;
+  }
+  header_ = header;
+  headerChunk_ = MmshFraming::HeaderChunk(header);
 }
 
 void AsfListenerFeed::OnSessionEnd() {

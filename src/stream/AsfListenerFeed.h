@@ -38,11 +38,13 @@ class AsfListenerFeed : public ListenerFeed {
   void OnSessionStart(const QByteArray& header, int packetSize, int bitsPerSecond,
                       const Events& events);
   void OnPacket(const QByteArray& packet);
+  // The session's header for the listeners who join from now on (another title on air).
+  void OnHeader(const QByteArray& header);
   void OnSessionEnd();
 
   StreamServerInbox& inbox_;
   bool sessionOpen_ = false;
-  QByteArray header_;       // ASF header + 50 Data Object bytes, fixed for the session
+  QByteArray header_;       // ASF header + 50 Data Object bytes, its length the session's
   QByteArray headerChunk_;  // the same as one $H chunk
   int packetSize_ = 0;
   quint32 nextLocationId_ = 0;

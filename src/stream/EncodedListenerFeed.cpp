@@ -191,6 +191,7 @@ std::shared_ptr<const FeedSnapshot> EncodedListenerFeed::Snapshot() {
   snapshot->titles = titles_;
   snapshot->noTitle = NoTitle();
   snapshot->starvesAt = lastFrames_ + kSilenceTimeout;
+  snapshot->offered = offered_;
   return snapshot;
 }
 

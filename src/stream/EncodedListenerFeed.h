@@ -49,6 +49,8 @@ class EncodedListenerFeed : public ListenerFeed {
   void ListenerLeft() override;
   std::shared_ptr<const FeedSnapshot> Snapshot() override;
   void EndRun() override;
+  // Whether the station offers the format now, as the snapshots tell the listener threads.
+  void SetOffered(bool on) { offered_ = on; }
 
  private:
   using TitleMark = FeedSnapshot::TitleMark;
@@ -75,6 +77,7 @@ class EncodedListenerFeed : public ListenerFeed {
   std::deque<TitleMark> heads_;  // the parts' heads (Ogg), each a chunk of its own at seq
   Clock::time_point lastFrames_;
   int listeners_ = 0;
+  bool offered_ = true;
 };
 
 }  // namespace tw

@@ -35,6 +35,8 @@ struct FeedSnapshot {
   // From when a listener that has waited out its own deadline is let go for want of bytes
   // (an encoder that never came or stopped); none for a feed whose listeners never starve.
   std::optional<Clock::time_point> starvesAt;
+  // False once the station has stopped offering the format: its listeners are let go.
+  bool offered = true;
 
   // The title block in effect from chunk seq on, in marks in order of seq.
   static const QByteArray& TitleIn(const std::deque<TitleMark>& marks, quint64 seq,

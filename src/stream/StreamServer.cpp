@@ -171,6 +171,13 @@ void StreamServer::Packet(const QByteArray& packet, qint64 sendTimeMs) {
   inbox_.Push(std::move(item));
 }
 
+void StreamServer::Header(const QByteArray& header) {
+  StreamServerInbox::Item item;
+  item.kind = StreamServerInbox::Item::Kind::Header;
+  item.bytes = header;
+  inbox_.Push(std::move(item));
+}
+
 void StreamServer::EndSession() {
   StreamServerInbox::Item item;
   item.kind = StreamServerInbox::Item::Kind::End;

@@ -42,7 +42,8 @@ class StreamServerWorker;
 //   Start binds synchronously and returns at once; Stop joins the server thread, which closes
 //   every client first (a few milliseconds) and reports each closed listener as disconnected
 //   (those signals arrive after Stop returns).
-// - StartSession, Packet, EndSession (AsfStreamSink): the audio engine thread, and the end of a
+// - StartSession, Packet, Header, EndSession (AsfStreamSink): the audio engine thread, and the end
+// of a
 //   session also from the main thread. They never wait for the server: each hands its bytes
 //   to the inbox (a short mutex between the callers only) and wakes the server thread.
 //   Packets arriving while the server is stopped are dropped; a session started before Start
@@ -109,6 +110,7 @@ class StreamServer : public QObject, public AsfStreamSink {
 
   void StartSession(const QByteArray& header, int packetSize, int bitsPerSecond) override;
   void Packet(const QByteArray& packet, qint64 sendTimeMs) override;
+  void Header(const QByteArray& header) override;
   void EndSession() override;
 
   // Listeners dropped as too slow since the server was made (any thread).

@@ -22,9 +22,9 @@ class EpollLoop;
 class StreamServerInbox {
  public:
   struct Item {
-    enum class Kind { Start, Packet, End };
+    enum class Kind { Start, Packet, Header, End };
     Kind kind = Kind::Packet;
-    QByteArray bytes;  // the header (Start) or the packet (Packet)
+    QByteArray bytes;  // the header (Start, Header) or the packet (Packet)
     int packetSize = 0;
     int bitsPerSecond = 0;
     qint64 sendTimeMs = 0;

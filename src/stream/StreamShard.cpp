@@ -188,7 +188,9 @@ void StreamShard::DropLaggards() {
   for (std::size_t i = listening_.size(); i-- > 0;) {
     StreamClient& c = *listening_[i];
     const FeedSnapshot* feed = writer_.SnapshotOf(c);
-    if (feed && feed->ring.IsLagging(c.at)) {
+    if (feed && !feed->offered) {
+      Close(c, "format switched off");
+    } else if (feed && feed->ring.IsLagging(c.at)) {
       slowDropped_.fetch_add(1, std::memory_order_relaxed);
       const auto now = Clock::now();
       if (slowListeners_.Note(now)) {

@@ -27,7 +27,7 @@ namespace tw {
 // Thread contract: Start, Take, Offer, CloseListeners and Stop on the first thread; none of
 // them waits for the listener thread except Stop, which joins it (its clients closed and given
 // back first). Everything else runs on the listener thread.
-class StreamShard : private ClientWriter::Owner {
+class StreamShard final : private ClientWriter::Owner {
  public:
   using Clock = StreamClient::Clock;
 
@@ -61,6 +61,7 @@ class StreamShard : private ClientWriter::Owner {
   void Run();
   void TakeMail();
   void OnClientEvent(quint64 id, quint32 events);
+  // At each offer: the listeners too far behind, and those of a format switched off, go.
   void DropLaggards();
   void FlushAll();
   void Sweep();

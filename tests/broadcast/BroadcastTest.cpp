@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "broadcast/Broadcast.h"
+#include "broadcast/Microphone.h"
 #include "platform/audio/FileCapture.h"
 #include "playlist/PlaylistTable.h"
 #include "support/EngineTestSupport.h"
@@ -57,6 +58,7 @@ class BroadcastTest : public ::testing::Test {
 
 TEST_F(BroadcastTest, PlaysTheListAsOneStreamThatCarriesEachTone) {
   const auto& t = test::SharedTones();
+  broadcast_.SetMetering(true);
   // 2 s of MP3, 1.5 s of WAV, then 1 s at 22050 Hz mono.
   list_.SetPaths({t.tagged, t.b660, t.mono22k});
   broadcast_.Settings().attributes.artist = u"Станция"_s;
@@ -91,6 +93,7 @@ TEST_F(BroadcastTest, PlaysTheListAsOneStreamThatCarriesEachTone) {
 TEST_F(BroadcastTest, MicrophoneIsMixedByItsVolume) {
   const auto& t = test::SharedTones();
   list_.SetPaths({t.silence});
+  broadcast_.SetMetering(true);
   broadcast_.SetCaptureFactory(
       [&](const BroadcastSettings&) { return std::make_unique<FileCapture>(t.mic1000); });
   double rms[2] = {};
@@ -112,6 +115,38 @@ TEST_F(BroadcastTest, MicrophoneIsMixedByItsVolume) {
   EXPECT_LT(rms[1], 0.002);
   // The microphone branch's meter sees the capture whatever the volume.
   EXPECT_GT(*std::max_element(micLevels_.begin(), micLevels_.end()), 50);
+}
+
+// The levels are worked out only while a view of them is on the screen: none for a station
+// nobody watches, and none once the last view has gone.
+TEST_F(BroadcastTest, LevelsComeOnlyWhileAViewShowsThem) {
+  Microphone sound(broadcast_);
+  list_.SetPaths({test::SharedTones().a440});
+  const auto play = [&] {
+    events_.clear();
+    musicLevels_.clear();
+    micLevels_.clear();
+    ASSERT_TRUE(broadcast_.Run().ok());
+    ASSERT_TRUE(WaitDone());
+  };
+  play();
+  EXPECT_TRUE(musicLevels_.empty());
+  EXPECT_TRUE(micLevels_.empty());
+
+  sound.ShowLevels(true);
+  sound.ShowLevels(true);
+  sound.ShowLevels(false);  // one of the two views is still there
+  int highest = 0;
+  sound.MusicLevel.Observe([&](int level) { highest = std::max(highest, level); });
+  play();
+  EXPECT_NEAR(double(musicLevels_.size()), 10, 1.5);
+  EXPECT_EQ(micLevels_.size(), musicLevels_.size());
+  EXPECT_GT(highest, 50);
+
+  sound.ShowLevels(false);
+  play();
+  EXPECT_TRUE(musicLevels_.empty());
+  EXPECT_EQ(sound.MusicLevel.Get(), 0);
 }
 
 TEST_F(BroadcastTest, MusicVolumeScalesTheTrack) {

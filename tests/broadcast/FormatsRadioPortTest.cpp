@@ -14,6 +14,7 @@
 #include "support/HttpGrab.h"
 #include "support/IcyStream.h"
 #include "support/LockedPlayerList.h"
+#include "support/Mp3Frames.h"
 #include "support/OggTitles.h"
 #include "support/TestSupport.h"
 
@@ -161,6 +162,78 @@ TEST_F(FormatsRadioPortTest, EachStreamHasItsCodecAndBitrateAndRunsOnlyWhileList
         << "the encoder stops after its last listener";
     EXPECT_TRUE(WaitUntil([&] { return output_.ClientCount() == 0; }, 5000));
   }
+}
+
+// A bitrate changed while listeners are on renews the encoder under them: they stay connected,
+// the stream goes on whole (MP3 and AAC frame by frame, Opus as a new logical stream with its
+// own headers) with no gap in the sound, at the new bitrate from then on.
+TEST_F(FormatsRadioPortTest, ABitrateChangeGoesOnAirForTheListenersAlreadyOn) {
+  Start(QStringList(12, Noise()));
+  const struct {
+    StreamFormat format;
+    QByteArray path;
+    int kbps;
+    double least;  // as in the test above
+  } cases[] = {
+      {StreamFormat::Mp3Low, "/stream-low.mp3", 128, 0.85},
+      {StreamFormat::Aac, "/stream.aac", 192, 0.75},
+      {StreamFormat::Opus, "/stream.opus", 160, 0.5},
+  };
+  std::vector<std::unique_ptr<HttpGrab>> listeners;
+  for (const auto& c : cases) {
+    listeners.push_back(std::make_unique<HttpGrab>(Port(), HttpGrab::Get(c.path)));
+  }
+  QElapsedTimer since;
+  since.start();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return std::all_of(listeners.begin(), listeners.end(),
+                           [](const auto& l) { return l->Body().size() > 32 * 1024; });
+      },
+      15000));
+  for (const auto& c : cases) {
+    EncodedStream::Settings settings = broadcast_.Encoding(c.format).CurrentSettings();
+    settings.kbps = c.kbps;
+    broadcast_.Encoding(c.format).SetSettings(settings);
+  }
+  // What was encoded before the change has left in a second or so; then six seconds heard.
+  ASSERT_TRUE(WaitUntil([&] { return since.elapsed() >= 6000; }, 8000));
+  std::vector<qsizetype> before;
+  for (const auto& l : listeners) {
+    before.push_back(l->Body().size());
+  }
+  QElapsedTimer timer;
+  timer.start();
+  ASSERT_TRUE(WaitUntil([&] { return timer.elapsed() >= 6000; }, 8000));
+  const double heard = double(since.elapsed()) / 1000;
+  QTemporaryDir dir;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const HttpGrab& l = *listeners[i];
+    SCOPED_TRACE(c.path.constData());
+    EXPECT_FALSE(l.Closed());
+    const double kbps = double(l.Body().size() - before[i]) * 8 / timer.elapsed();
+    EXPECT_GE(kbps, c.kbps * c.least);
+    EXPECT_LE(kbps, c.kbps * 1.15);
+    const QByteArray body = l.Body();
+    if (c.format == StreamFormat::Mp3Low) {
+      const test::Mp3Frames frames = test::WalkMp3Frames(body);
+      EXPECT_FALSE(frames.broken);
+      EXPECT_EQ(frames.kbps, (std::set<int>{64, 128}));
+    } else if (c.format == StreamFormat::Opus) {
+      const OggTitles ogg = OggTitles::Parse(body);
+      EXPECT_TRUE(ogg.pagesWhole);
+      EXPECT_EQ(ogg.heads, int(ogg.titles.size())) << "each part has both its headers";
+    }
+    // The sound runs on through the change: as long as the time listened (the first burst
+    // aside), never cut short where the encoder was renewed.
+    const QString path = dir.filePath(u"heard%1"_s.arg(i));
+    test::WriteBytes(path, body);
+    const double seconds = double(test::DecodeWithFfmpeg(path, 48000).size()) / 48000;
+    EXPECT_GE(seconds, heard - 1.0);
+    EXPECT_LE(seconds, heard + EncodedStream::kRingSeconds + 12.0);
+  }
+  EXPECT_EQ(output_.ClientCount(), 3);
 }
 
 // The titles follow the tracks: in the Opus stream as a new logical stream with its comment

@@ -205,6 +205,42 @@ TEST_F(IcecastFeed, TheOpusMountCarriesEachTracksTitleInItsComments) {
   }
 }
 
+// A format switched off on air leaves the server; switched on again, its mount comes back.
+// Switched off before the start, its mount is not sent at all.
+TEST_F(IcecastFeed, AFormatSwitchedOffLeavesTheServerAndOnComesBack) {
+  StationSettings& s = station_->Settings();
+  s.Icecast.MountOpus.Set(u"/tonwell.opus"_s);
+  s.Icecast.MountLow.Set(u"/tonwell-low.mp3"_s);
+  s.Formats.Mp3Low.Set(false);
+  ASSERT_TRUE(icecast_.Start());
+  station_->Radio().StartRadio();
+  const auto up = [&](const char16_t* mount) {
+    return test::WaitUntil([&] { return !icecast_.Source(QString::fromUtf16(mount)).isEmpty(); },
+                           15000);
+  };
+  const auto gone = [&](const char16_t* mount) {
+    return test::WaitUntil([&] { return icecast_.Source(QString::fromUtf16(mount)).isEmpty(); },
+                           10000);
+  };
+  ASSERT_TRUE(up(u"/tonwell.opus")) << ReportLines().join(u'\n').toStdString();
+  ASSERT_TRUE(up(kMount));
+  EXPECT_TRUE(icecast_.Source(u"/tonwell-low.mp3"_s).isEmpty());
+
+  s.Formats.Opus.Set(false);
+  EXPECT_TRUE(gone(u"/tonwell.opus"));
+  EXPECT_FALSE(station_->Radio().Icecast().Connected(StreamFormat::Opus));
+  s.Formats.Mp3Low.Set(true);
+  EXPECT_TRUE(up(u"/tonwell-low.mp3")) << ReportLines().join(u'\n').toStdString();
+  s.Formats.Opus.Set(true);
+  EXPECT_TRUE(up(u"/tonwell.opus"));
+  EXPECT_FALSE(icecast_.Source(QString::fromUtf16(kMount)).isEmpty()) << "the MP3 mount stays";
+
+  station_->Radio().StopRadio();
+  ASSERT_TRUE(WaitFor(u"done"_s));
+  EXPECT_TRUE(gone(u"/tonwell.opus"));
+  EXPECT_TRUE(gone(u"/tonwell-low.mp3"));
+}
+
 // A wrong password is a refusal: reported, and tried again after 1 s, then 2 s.
 TEST_F(IcecastFeed, AWrongPasswordIsReportedAndRetriedLaterEachTime) {
   ASSERT_TRUE(icecast_.Start());

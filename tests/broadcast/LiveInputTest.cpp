@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
+#include "broadcast/Broadcast.h"
 #include "broadcast/RadioControl.h"
 #include "broadcast/RadioFixture.h"
 #include "live/LiveInput.h"
@@ -140,6 +142,13 @@ class LiveInputTest : public test::RadioFixture {
     std::memcpy(out.data(), pcm.constData(), out.size() * sizeof(float));
     return out;
   }
+  // The title a Windows Media listener that joins now is given (its header's Track).
+  QString MmshTitle() {
+    const QByteArray out = RunTool(
+        u"ffprobe"_s, {u"-v"_s, u"quiet"_s, u"-show_entries"_s, u"format_tags=track"_s, u"-of"_s,
+                       u"default=nw=1:nk=1"_s, u"mmsh://127.0.0.1:%1/"_s.arg(Port())});
+    return QString::fromUtf8(out).trimmed();
+  }
   bool HasLine(const QString& line) const { return ReportLines().contains(line); }
   // Whether MP3 listeners coming one after another hear the playlist within a few seconds.
   bool PlaylistComesBack() {
@@ -252,10 +261,16 @@ TEST_F(LiveInputTest, TitleUpdatesAndRefusals) {
         return false;
       },
       10000));
+  // A Windows Media listener who joins during the show has it as the title, as it has the
+  // track on air at other times.
+  EXPECT_TRUE(WaitUntil([&] { return MmshTitle() == u"anna - Hello Мир"_s; }, 10000));
   for (const QString& line : ReportLines()) {
     EXPECT_FALSE(line.contains(u"wrong"_s) || line.contains(u"secret"_s)) << line.toStdString();
   }
   ASSERT_TRUE(WaitUntil([&] { return source->state() == QProcess::NotRunning; }, 15000));
+  ASSERT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get().isEmpty(); }, 10000));
+  const QString track = station_->Playlist().NowPlayingLabel.Get();
+  EXPECT_TRUE(WaitUntil([&] { return MmshTitle() == track; }, 10000)) << track.toStdString();
 }
 
 // A show recorded on its own: one MP3 file that ffprobe reads whole, as long as the show was
@@ -285,6 +300,62 @@ TEST_F(LiveInputTest, RecordsTheShowToAFileOfItsLength) {
   EXPECT_TRUE(probe.readAllStandardError().isEmpty());
   EXPECT_NEAR(probe.readAllStandardOutput().trimmed().toDouble(), seconds, 1.0);
   EXPECT_EQ(QDir(dir_.path() + u"/shows"_s).entryList(QDir::Files).size(), 1);
+}
+
+// While the show alone is on air the track waits where it paused, and so does the main
+// panel's track clock; when the show ends, the clock goes on from where it stood.
+TEST_F(LiveInputTest, TheTrackClockWaitsWithTheTrack) {
+  StartRadio();
+  const Observable<QString>& clock = station_->Radio().Shown.ElapsedText;
+  auto source = StartSource(Tone(u"live.mp3"_s), u"audio/mpeg"_s, u"mp3"_s, u"anna:secret"_s);
+  ASSERT_TRUE(WaitUntil([&] { return station_->Radio().Stream().PlaylistWaits(); }, 10000));
+  const QString held = clock.Get();
+  WaitUntil([] { return false; }, 2500);
+  EXPECT_EQ(clock.Get(), held);
+  ASSERT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get().isEmpty(); }, 15000));
+  EXPECT_TRUE(WaitUntil([&] { return !station_->Radio().Stream().PlaylistWaits(); }));
+  EXPECT_TRUE(WaitUntil([&] { return clock.Get() != held; }, 2500)) << held.toStdString();
+}
+
+// The operator's "Завершить прямой эфир" is a hand-over like the others: with crossfades on,
+// the presenter fades out over the crossfade as the playlist comes in, and only then is the
+// source let go.
+TEST_F(LiveInputTest, TheOperatorsEndFadesThePresenterOut) {
+  station_->Settings().Sound.Crossfade.Set(2);
+  const QString tone = dir_.path() + u"/long.mp3"_s;
+  RunTool(u"ffmpeg"_s, {u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                        u"sine=frequency=%1:duration=20:sample_rate=48000"_s.arg(kLiveHz), u"-ac"_s,
+                        u"2"_s, u"-c:a"_s, u"libmp3lame"_s, u"-y"_s, tone});
+  StartRadio();
+  auto source = StartSource(tone, u"audio/mpeg"_s, u"mp3"_s, u"anna:secret"_s);
+  ASSERT_TRUE(WaitUntil([&] { return station_->Radio().Stream().PlaylistWaits(); }, 10000));
+  HttpGrab listener(Port(), HttpGrab::Get("/stream.mp3"));
+  WaitUntil([] { return false; }, 1000);
+  station_->Live().EndLive();
+  EXPECT_FALSE(HasLine(u"Прямой эфир: anna отключен"_s));  // still fading
+  EXPECT_TRUE(WaitUntil([&] { return HasLine(u"Прямой эфир: anna отключен"_s); }, 5000));
+  WaitUntil([] { return false; }, 1500);
+  const std::vector<float> heard = Decode(listener.Body(), dir_.path());
+
+  // The presenter's share of the tones' energy, window by window.
+  const std::size_t window = kRate / 20;
+  std::vector<double> share;
+  for (std::size_t at = 0; at + window <= heard.size(); at += window / 4) {
+    const std::vector<float> w(heard.begin() + long(at), heard.begin() + long(at + window));
+    const double live = Power(w, kLiveHz, 0.05);
+    const double list = Power(w, 440, 0.05) + Power(w, 660, 0.05);
+    share.push_back(live / std::max(live + list, 1e-12));
+  }
+  const auto high = std::find_if(share.begin(), share.end(), [](double x) { return x > 0.9; });
+  ASSERT_NE(high, share.end()) << "the presenter was never heard";
+  const auto falling = std::find_if(high, share.end(), [](double x) { return x < 0.9; });
+  const auto low = std::find_if(falling, share.end(), [](double x) { return x < 0.1; });
+  ASSERT_NE(low, share.end()) << "the playlist never came back";
+  // Equal-power gains take 0.59 of the fade from 90% to 10%: about 1.2 s of a 2 s fade.
+  const double seconds = double(low - falling) * double(window / 4) / kRate;
+  EXPECT_NEAR(seconds, 1.2, 0.4);
+  source->kill();
+  source->waitForFinished(5000);
 }
 
 // A presenter who falls silent for the dead-air time hands the air back to the playlist, which

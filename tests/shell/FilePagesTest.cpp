@@ -21,9 +21,11 @@
 #include <QUrl>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include <QIcon>
 #include <QRegularExpression>
+#include "convert/Mp3Converter.h"
 #include "files/FileSearch.h"
 #include "playlist/Playlist.h"
 
@@ -134,7 +136,8 @@ TEST_F(FilePagesTest, SearchRowsGoToThePlaylistInListOrderByButtonAndKeys) {
 }
 
 // Where the desktop cannot open a file or its folder (here: the offscreen platform has no
-// opener at all), each command says so and names what it could not open.
+// opener at all), each command says so and names what it could not open: the menus' entries,
+// and the converter's actions after a conversion.
 TEST_F(FilePagesTest, TheDesktopsFailureToOpenAFileOrItsFolderIsShownWithThePath) {
   if (QDesktopServices::openUrl(QUrl::fromLocalFile(dir.path()))) {
     GTEST_SKIP() << "this platform opens files";
@@ -152,26 +155,35 @@ TEST_F(FilePagesTest, TheDesktopsFailureToOpenAFileOrItsFolderIsShownWithThePath
   ASSERT_TRUE(WaitUntil([&] { return Listed(browser).size() == 1; }));
   SelectInBrowser(browser, u"song.mp3"_s);
 
+  const auto entry = [this](const char* menuName, const QString& caption) {
+    return [this, menuName, caption] {
+      auto* menu = window->findChild<QMenu*>(QString::fromLatin1(menuName));
+      ASSERT_NE(menu, nullptr);
+      for (QAction* a : menu->actions()) {
+        if (a->text() == caption) {
+          a->trigger();
+          return;
+        }
+      }
+      ADD_FAILURE() << "no entry " << caption.toStdString();
+    };
+  };
+  const ConvertAfterActions& converted = station->Converter().AfterActions;
   const struct {
-    const char* menu;
-    QString entry;
+    const char* what;
+    std::function<void()> open;
     QString path;
   } cases[] = {
-      {"PopupMenuSearch", u"Воспроизвести в системе"_s, song},
-      {"PopupMenuSearch", u"Расположение файла"_s, Files()},
-      {"PopupMenuFM", u"Воспроизвести в системе"_s, song},
-      {"PopupMenu1", u"Воспроизвести в системе"_s, song},
-      {"PopupMenu1", u"Открыть папку с этим файлом"_s, Files()},
+      {"search: play", entry("PopupMenuSearch", u"Воспроизвести в системе"_s), song},
+      {"search: folder", entry("PopupMenuSearch", u"Расположение файла"_s), Files()},
+      {"browser: play", entry("PopupMenuFM", u"Воспроизвести в системе"_s), song},
+      {"playlist: play", entry("PopupMenu1", u"Воспроизвести в системе"_s), song},
+      {"playlist: folder", entry("PopupMenu1", u"Открыть папку с этим файлом"_s), Files()},
+      {"converted: open", [&] { converted.openFile(song); }, song},
+      {"converted: folder", [&] { converted.openFolder(song); }, Files()},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.menu) + " " + c.entry.toStdString());
-    auto* menu = window->findChild<QMenu*>(QString::fromLatin1(c.menu));
-    ASSERT_NE(menu, nullptr);
-    QAction* entry = nullptr;
-    for (QAction* a : menu->actions()) {
-      entry = a->text() == c.entry ? a : entry;
-    }
-    ASSERT_NE(entry, nullptr);
+    SCOPED_TRACE(c.what);
     QString shown;
     QTimer::singleShot(0, [&shown] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -179,7 +191,7 @@ TEST_F(FilePagesTest, TheDesktopsFailureToOpenAFileOrItsFolderIsShownWithThePath
         box->accept();
       }
     });
-    entry->trigger();
+    c.open();
     EXPECT_TRUE(shown.contains(u"«"_s + c.path + u"»"_s)) << shown.toStdString();
   }
 }

@@ -131,6 +131,8 @@ TEST_F(ShellTest, StartAndStopButtonsDriveTheRadioAndTheLamp) {
   EXPECT_EQ(Find<QLabel>("Label14")->text(), u"Lab - Tone"_s);
   EXPECT_EQ(Find<QLabel>("Label6")->text(), u"0:12"_s);  // long enough to outlast the checks
   EXPECT_EQ(window->findChild<QSystemTrayIcon*>()->toolTip(), u"Sonvale Station"_s);
+  // The window on the screen asks for the levels: the playlist's bar follows the tone.
+  EXPECT_TRUE(WaitUntil([&] { return station->Radio().Sound().MusicLevel.Get() > 50; }, 5000));
 
   // "Обнулить статистику" while the radio runs: 0:00, and the time goes on from there.
   ASSERT_TRUE(WaitUntil([&] { return station->Stats().RadioSeconds >= 1; }, 5000));

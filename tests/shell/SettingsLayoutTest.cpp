@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
@@ -42,23 +43,28 @@ class SettingsLayoutTest : public ShellTest {
   }
 
   static bool Shown(const QWidget* w, const QWidget* page) { return w->isVisibleTo(page); }
-};
 
-// On a wide screen a field stays as wide as its text needs: no port, nick or number stretches
-// across 1,900 px; and the fields of one page start in one line below each other.
-TEST_F(SettingsLayoutTest, FieldsKeepAReadableWidthAndStartInOneLineOnAWideScreen) {
-  ForEachPage(QSize(1920, 1080), [](QWidget* page) {
+  // No port, nick, path or number on the page stretches across a wide screen.
+  static void ExpectReadableFields(QWidget* page) {
     const int widest = page->fontMetrics().averageCharWidth() * 100;
     for (QWidget* field : page->findChildren<QWidget*>()) {
       const bool isField = (qobject_cast<QLineEdit*>(field) &&
                             !qobject_cast<QAbstractSpinBox*>(field->parentWidget()) &&
                             !qobject_cast<QComboBox*>(field->parentWidget())) ||
                            qobject_cast<QSpinBox*>(field) || qobject_cast<QComboBox*>(field) ||
-                           qobject_cast<QSlider*>(field);
+                           qobject_cast<QSlider*>(field) || qobject_cast<QProgressBar*>(field);
       if (isField && Shown(field, page)) {
         EXPECT_LE(field->width(), widest) << field->objectName().toStdString();
       }
     }
+  }
+};
+
+// On a wide screen a field stays as wide as its text needs: no port, nick or number stretches
+// across 1,900 px; and the fields of one page start in one line below each other.
+TEST_F(SettingsLayoutTest, FieldsKeepAReadableWidthAndStartInOneLineOnAWideScreen) {
+  ForEachPage(QSize(1920, 1080), [](QWidget* page) {
+    ExpectReadableFields(page);
     std::set<int> starts;
     for (QFormLayout* form : page->findChildren<QFormLayout*>()) {
       for (int row = 0; row < form->rowCount(); ++row) {
@@ -72,6 +78,21 @@ TEST_F(SettingsLayoutTest, FieldsKeepAReadableWidthAndStartInOneLineOnAWideScree
     }
     EXPECT_LE(starts.size(), 1u) << "fields start at " << starts.size() << " places";
   });
+}
+
+// The file search and the converter are forms like the settings pages, and keep their rule.
+TEST_F(SettingsLayoutTest, TheSearchAndConverterFieldsKeepAReadableWidthOnAWideScreen) {
+  window->resize(1920, 1080);
+  const std::pair<QString, const char*> pages[] = {{u"Поиск файлов"_s, "PageSearch"},
+                                                   {u"Конвертирование"_s, "PageConvert"}};
+  for (const auto& [caption, name] : pages) {
+    SCOPED_TRACE(name);
+    window->ShowPage(caption);
+    QApplication::processEvents();
+    QWidget* page = Find<QWidget>(name);
+    ASSERT_TRUE(page->isVisible());
+    ExpectReadableFields(page);
+  }
 }
 
 // In the window's first size nothing is cut: every switch, button and one-line label gets the

@@ -24,6 +24,7 @@
 #include "shell/QtTranslation.h"
 #include "shell/ShellFixture.h"
 #include "shell/Skins.h"
+#include "shell/WrappingTabBar.h"
 
 namespace tw::test {
 namespace {
@@ -172,6 +173,50 @@ TEST_F(ShellTest, ALongTitleLeavesTheWindowsWidthUnchanged) {
   EXPECT_EQ(window->width(), width);
   EXPECT_LE(window->minimumSizeHint().width(), MainWindow::kWidth);
   EXPECT_EQ(Find<QLabel>("Label14")->text(), title);  // the full text stays the label's
+}
+
+// However narrow the window may be made, and on a laptop's screen, in every skin, each page's
+// caption is whole: the tabs take more lines rather than scroll or cut one, the page starts
+// below the last line, and a click on a tab of any line opens that page.
+TEST_F(ShellTest, EveryPageCaptionIsWholeAndOpensItsPageAtAnyWindowWidth) {
+  auto* pages = Find<QTabWidget>("PageControl2");
+  auto* bar = qobject_cast<WrappingTabBar*>(pages->tabBar());
+  ASSERT_NE(bar, nullptr);
+  // The first window is made no taller for lines of tabs it does not need.
+  LetLayoutsSettle();
+  EXPECT_LE(window->height(), MainWindow::kHeight);
+  const QSize smallest(1, 1);  // the window keeps the least its layout allows
+  const QSize sizes[] = {smallest, QSize(984, 719), QSize(1366, 768)};
+  bool wrapped = false;
+  for (int skin : {Skins::kOffice2010, Skins::kIos4, Skins::kWeb}) {
+    window->Look().SetSkin(skin);
+    for (const QSize& size : sizes) {
+      window->resize(size);
+      LetLayoutsSettle();
+      SCOPED_TRACE(std::to_string(skin) + " " + std::to_string(window->width()) + "x" +
+                   std::to_string(window->height()));
+      EXPECT_TRUE(pages->rect().contains(bar->geometry()));
+      EXPECT_GE(pages->currentWidget()->mapTo(pages, QPoint(0, 0)).y(), bar->geometry().bottom());
+      for (int i = 0; i < pages->count(); ++i) {
+        const QRect area = bar->TabArea(i);
+        const int needs =
+            bar->fontMetrics().horizontalAdvance(pages->tabText(i)) + bar->iconSize().width();
+        EXPECT_GE(area.width(), needs) << pages->tabText(i).toStdString();
+        EXPECT_TRUE(bar->rect().contains(area)) << pages->tabText(i).toStdString();
+        for (int j = i + 1; j < pages->count(); ++j) {
+          EXPECT_FALSE(area.intersects(bar->TabArea(j))) << i << " " << j;
+        }
+      }
+      wrapped = wrapped || bar->Lines() > 1;
+      // The last tab is on the last line.
+      const int last = pages->count() - 1;
+      Click(bar, bar->TabArea(last).center());
+      EXPECT_EQ(pages->currentIndex(), last);
+      Click(bar, bar->TabArea(0).center());
+      EXPECT_EQ(pages->currentIndex(), 0);
+    }
+  }
+  EXPECT_TRUE(wrapped) << "no size needed a second line of tabs";
 }
 
 // At the window's first size each tool bar shows every command: none is left to an

@@ -302,6 +302,38 @@ TEST_F(StreamServerTest, BetweenSessionsRefusedThenTheNewHeaderIsServed) {
   EXPECT_EQ(chunks[0].payload, next);
 }
 
+// Another title on air: a header of the session's length is what listeners who join later
+// get, in the describe and the play answer alike; one of another length is no header of this
+// session's and is ignored.
+TEST_F(StreamServerTest, ARetitledHeaderOfTheSessionsLengthIsServedToLaterListeners) {
+  StartServing(10);
+  const QByteArray header = asf_->LiveHeader();
+  QByteArray retitled = header;
+  retitled[retitled.size() - 60] = char(retitled.at(retitled.size() - 60) ^ 0x5A);
+  struct Case {
+    const char* name;
+    QByteArray given;
+    QByteArray served;
+  } cases[] = {
+      {"same length", retitled, retitled},
+      {"longer", retitled + "x", retitled},
+      {"shorter", header.left(header.size() - 1), retitled},
+      {"back", header, header},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.Header(c.given);
+    WaitUntil([] { return false; }, 300);  // the server thread takes it in
+    for (const QByteArray& request : {kDescribeRequest, kPlayRequest}) {
+      HttpGrab client(port(), request);
+      ASSERT_TRUE(WaitUntil([&] { return !ParseChunks(client.Body()).empty(); }));
+      const MmshChunk first = ParseChunks(client.Body()).front();
+      EXPECT_EQ(first.type, 'H');
+      EXPECT_EQ(first.payload, c.served);
+    }
+  }
+}
+
 TEST_F(StreamServerTest, PlainHttpClientGetsBareAsf) {
   StartServing(10);
   HttpGrab client(port(), kBrowserRequest);

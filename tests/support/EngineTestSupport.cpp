@@ -134,7 +134,7 @@ double ToneAmplitude(const std::vector<float>& s, int sampleRate, double hz, dou
 
 void CapturingSink::StartSession(const QByteArray& header, int packetSize, int bitsPerSecond) {
   std::lock_guard lock(mutex_);
-  sessions_.push_back({header, packetSize, bitsPerSecond, {}, {}, false});
+  sessions_.push_back({header, {}, packetSize, bitsPerSecond, {}, {}, false});
 }
 
 void CapturingSink::Packet(const QByteArray& packet, qint64 sendTimeMs) {
@@ -151,6 +151,11 @@ void CapturingSink::EndSession() {
 std::vector<CapturingSink::Session> CapturingSink::Sessions() const {
   std::lock_guard lock(mutex_);
   return sessions_;
+}
+
+void CapturingSink::Header(const QByteArray& header) {
+  std::lock_guard lock(mutex_);
+  sessions_.back().laterHeaders.push_back(header);
 }
 
 QByteArray CapturingSink::File() const {

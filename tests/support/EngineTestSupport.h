@@ -55,6 +55,7 @@ class CapturingSink : public AsfStreamSink {
  public:
   struct Session {
     QByteArray header;
+    std::vector<QByteArray> laterHeaders;  // the headers given for the listeners who join later
     int packetSize = 0;
     int bitsPerSecond = 0;
     std::vector<QByteArray> packets;
@@ -64,6 +65,7 @@ class CapturingSink : public AsfStreamSink {
 
   void StartSession(const QByteArray& header, int packetSize, int bitsPerSecond) override;
   void Packet(const QByteArray& packet, qint64 sendTimeMs) override;
+  void Header(const QByteArray& header) override;
   void EndSession() override;
 
   std::vector<Session> Sessions() const;

@@ -9,7 +9,7 @@ namespace tw {
 // sink: the stream server fans the packets out to listeners, tests capture the bytes.
 //
 // Thread contract: every call comes from the audio engine thread, in order
-// StartSession, Packet..., EndSession (and possibly a new session after that). An
+// StartSession, Packet and Header..., EndSession (and possibly a new session after that). An
 // implementation must never block the caller: it copies or queues and returns.
 class AsfStreamSink {
  public:
@@ -23,6 +23,10 @@ class AsfStreamSink {
   // One ASF data packet of exactly packetSize bytes; sendTimeMs is its send time in the ASF
   // payload clock, from the start of the session.
   virtual void Packet(const QByteArray& packet, qint64 sendTimeMs) = 0;
+  // Within the session: the header that listeners who join from now on get, with other
+  // attributes (the title on air) but of the session header's length, so a player that
+  // fetched the old one before it plays still fits the new one. The packets are unchanged.
+  virtual void Header(const QByteArray& header) { Q_UNUSED(header); }
   // The session ended (the broadcast stopped or failed).
   virtual void EndSession() = 0;
 };

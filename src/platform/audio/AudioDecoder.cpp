@@ -47,6 +47,61 @@ const AVInputFormat* DemuxerOf(AudioContainer container) {
 constexpr double kShortfallSeconds = 0.2;
 constexpr double kShortfallShare = 0.01;
 
+// Whether frames of this format reach the caller without the converter: the same rate and
+// the same one or two channels in their usual order, in a sample format Interleave takes.
+bool Direct(const AVChannelLayout& in, AVSampleFormat format, int inRate, AudioFormat out) {
+  AVChannelLayout usual{};
+  av_channel_layout_default(&usual, in.nb_channels);
+  const bool sameLayout = av_channel_layout_compare(&in, &usual) == 0;
+  av_channel_layout_uninit(&usual);
+  const bool taken = format == AV_SAMPLE_FMT_FLT || format == AV_SAMPLE_FMT_FLTP ||
+                     format == AV_SAMPLE_FMT_S16 || format == AV_SAMPLE_FMT_S16P;
+  return sameLayout && taken && inRate == out.sampleRate && in.nb_channels == out.channels &&
+         out.channels <= 2;
+}
+
+// One decoded frame as interleaved floats, the samples the converter would give: a copy for
+// floats, 16-bit samples scaled by 1/32768 as it scales them.
+void Interleave(const AVFrame* f, int channels, float* to) {
+  const size_t n = size_t(f->nb_samples);
+  const size_t ch = size_t(channels);
+  constexpr float kS16 = 1.0f / 32768.0f;
+  switch (f->format) {
+    case AV_SAMPLE_FMT_FLT:
+      std::memcpy(to, f->extended_data[0], n * ch * sizeof(float));
+      break;
+    case AV_SAMPLE_FMT_S16: {
+      const auto* s = reinterpret_cast<const int16_t*>(f->extended_data[0]);
+      for (size_t i = 0; i < n * ch; ++i) {
+        to[i] = float(s[i]) * kS16;
+      }
+      break;
+    }
+    case AV_SAMPLE_FMT_FLTP:
+      if (ch == 2) {
+        const auto* l = reinterpret_cast<const float*>(f->extended_data[0]);
+        const auto* r = reinterpret_cast<const float*>(f->extended_data[1]);
+        for (size_t i = 0; i < n; ++i) {
+          to[2 * i] = l[i];
+          to[2 * i + 1] = r[i];
+        }
+      } else {
+        std::memcpy(to, f->extended_data[0], n * sizeof(float));
+      }
+      break;
+    case AV_SAMPLE_FMT_S16P:
+      for (size_t c = 0; c < ch; ++c) {
+        const auto* s = reinterpret_cast<const int16_t*>(f->extended_data[c]);
+        for (size_t i = 0; i < n; ++i) {
+          to[i * ch + c] = float(s[i]) * kS16;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 // What FFmpeg's blocking network calls ask, over and over, while they wait: give up?
@@ -80,6 +135,9 @@ struct AudioDecoder::Impl {
   int stream = -1;
   bool decoderDrained = false;  // the decoder was sent its end
   bool swrDrained = false;
+  // Frames go to the caller without the converter (see Direct); they come in this format.
+  bool direct = false;
+  int directFormat = AV_SAMPLE_FMT_NONE;
   bool titleTaken = false;  // TakeStreamTitle has looked once
 };
 
@@ -264,19 +322,25 @@ Result AudioDecoder::OpenInput(const QByteArray& location, const QString& path,
   }
   out_.sampleRate = target.sampleRate > 0 ? target.sampleRate : file_.sampleRate;
   out_.channels = target.channels > 0 ? target.channels : ChannelsFor(choice, file_.channels);
-  AVChannelLayout outLayout{};
-  av_channel_layout_default(&outLayout, out_.channels);
-  SwrContext* swr = nullptr;
-  rc = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_FLT, out_.sampleRate, &inLayout,
-                           c->sample_fmt, c->sample_rate, 0, nullptr);
-  av_channel_layout_uninit(&inLayout);
-  av_channel_layout_uninit(&outLayout);
-  impl->swr.reset(swr);
-  if (rc >= 0) {
-    rc = swr_init(swr);
-  }
-  if (rc < 0) {
-    return Result::Fail(u"Cannot convert "_s + path + u": "_s + AvErrorText(rc));
+  if (Direct(inLayout, c->sample_fmt, c->sample_rate, out_)) {
+    av_channel_layout_uninit(&inLayout);
+    impl->direct = true;
+    impl->directFormat = c->sample_fmt;
+  } else {
+    AVChannelLayout outLayout{};
+    av_channel_layout_default(&outLayout, out_.channels);
+    SwrContext* swr = nullptr;
+    rc = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_FLT, out_.sampleRate, &inLayout,
+                             c->sample_fmt, c->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&inLayout);
+    av_channel_layout_uninit(&outLayout);
+    impl->swr.reset(swr);
+    if (rc >= 0) {
+      rc = swr_init(swr);
+    }
+    if (rc < 0) {
+      return Result::Fail(u"Cannot convert "_s + path + u": "_s + AvErrorText(rc));
+    }
   }
   if (raw->duration > 0) {
     duration_ = double(raw->duration) / AV_TIME_BASE;
@@ -288,51 +352,74 @@ Result AudioDecoder::OpenInput(const QByteArray& location, const QString& path,
   return Result::Ok();
 }
 
-// Decodes until some converted frames are pending or the file has ended.
-bool AudioDecoder::Refill() {
+// Decodes until some converted frames are ready or the file has ended (-1). A direct frame
+// that fits in `room` frames is written to `to` (the count returned); any other goes to
+// pending_ (0 returned).
+int AudioDecoder::Refill(float* to, int room) {
   Impl& d = *impl_;
   AVCodecContext* c = d.codec.get();
   while (true) {
     int rc = avcodec_receive_frame(c, d.frame.get());
+    if (rc == 0 && d.direct) {
+      const AVFrame* f = d.frame.get();
+      const int n = f->nb_samples;
+      // A frame in another format than the stream began with cannot be taken as it is.
+      const bool usable =
+          n > 0 && f->format == d.directFormat && f->ch_layout.nb_channels == out_.channels;
+      int given = -1;
+      if (usable && n <= room) {
+        Interleave(f, out_.channels, to);
+        given = n;
+      } else if (usable) {
+        pending_.resize(size_t(n) * size_t(out_.channels));
+        Interleave(f, out_.channels, pending_.data());
+        given = 0;
+      }
+      av_frame_unref(d.frame.get());
+      if (given >= 0) {
+        return given;
+      }
+      continue;
+    }
     if (rc == 0) {
       const AVFrame* f = d.frame.get();
-      const int room = swr_get_out_samples(d.swr.get(), f->nb_samples);
+      const int made = swr_get_out_samples(d.swr.get(), f->nb_samples);
       const size_t base = pending_.size();
-      pending_.resize(base + size_t(std::max(room, 0)) * out_.channels);
+      pending_.resize(base + size_t(std::max(made, 0)) * out_.channels);
       uint8_t* dst = reinterpret_cast<uint8_t*>(pending_.data() + base);
-      const int got = swr_convert(d.swr.get(), &dst, room,
+      const int got = swr_convert(d.swr.get(), &dst, made,
                                   const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
       pending_.resize(base + size_t(std::max(got, 0)) * out_.channels);
       av_frame_unref(d.frame.get());
       if (got > 0) {
-        return true;
+        return 0;
       }
       continue;
     }
     if (rc == AVERROR_EOF) {
-      if (!d.swrDrained) {
+      if (!d.swrDrained && d.swr) {
         d.swrDrained = true;
-        const int room = swr_get_out_samples(d.swr.get(), 0);
-        if (room > 0) {
+        const int made = swr_get_out_samples(d.swr.get(), 0);
+        if (made > 0) {
           const size_t base = pending_.size();
-          pending_.resize(base + size_t(room) * out_.channels);
+          pending_.resize(base + size_t(made) * out_.channels);
           uint8_t* dst = reinterpret_cast<uint8_t*>(pending_.data() + base);
-          const int got = swr_convert(d.swr.get(), &dst, room, nullptr, 0);
+          const int got = swr_convert(d.swr.get(), &dst, made, nullptr, 0);
           pending_.resize(base + size_t(std::max(got, 0)) * out_.channels);
           if (got > 0) {
-            return true;
+            return 0;
           }
         }
       }
-      return false;
+      return -1;
     }
     if (rc != AVERROR(EAGAIN)) {
       // A decoder that cannot go on ends the file here.
       NoteDamage(u"cannot decode"_s, rc);
-      return false;
+      return -1;
     }
     if (d.decoderDrained) {
-      return false;
+      return -1;
     }
     if (d.interrupt) {
       d.interrupt->Rearm();
@@ -376,13 +463,16 @@ int AudioDecoder::Read(float* out, int frames) {
     if (available == 0) {
       pending_.clear();
       pendingPos_ = 0;
-      if (eof_ || !Refill()) {
+      const int given = eof_ ? -1 : Refill(out + size_t(done) * ch, frames - done);
+      if (given < 0) {
         if (!eof_) {
           eof_ = true;
           CheckLength();
         }
         break;
       }
+      done += given;
+      framesRead_ += given;
       continue;
     }
     const size_t take = std::min(available, size_t(frames - done));

@@ -15,7 +15,9 @@ namespace tw {
 struct AvInterrupt;
 
 // Decodes one audio file of any format FFmpeg reads into interleaved float frames, converted
-// to the format asked for (channel count and sample rate, libswresample).
+// to the format asked for (channel count and sample rate, libswresample). A file already in
+// that rate and channel order goes without the converter, mostly straight into the caller's
+// buffer.
 //
 // Thread contract: one thread at a time; the audio engine's thread while it plays, any thread
 // in tools and tests. Read blocks only on the file system.
@@ -65,7 +67,7 @@ class AudioDecoder {
   static int ChannelsFor(OutputChannels choice, int fileChannels);
 
  private:
-  bool Refill();
+  int Refill(float* to, int room);
   Result OpenInput(const QByteArray& location, const QString& shown, OutputChannels choice,
                    AudioFormat target, AudioContainer container,
                    std::unique_ptr<AvInterrupt> interrupt, ByteReader reader = {});

@@ -35,6 +35,7 @@ Result AudioEngine::Start(const EngineSettings& settings, AsfStreamSink& sink,
   }
   running_ = true;
   stop_ = false;
+  titleChanged_ = false;  // a title of the last run's is none of this one's
   thread_.Start("tw-engine",
                 [this, settings, sink = &sink, capture = std::move(capture)]() mutable {
                   Run(settings, sink, std::move(capture));
@@ -48,6 +49,14 @@ void AudioEngine::Stop() {
     stop_ = true;
   }
   wake_.notify_all();
+}
+
+void AudioEngine::SetTitle(const QString& title) {
+  {
+    std::lock_guard lock(titleMutex_);
+    title_ = title;
+  }
+  titleChanged_.store(true, std::memory_order_release);
 }
 
 void AudioEngine::Post(std::function<void()> fn) {
@@ -67,8 +76,9 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
   if (!chosen) {
     return Result::Fail(QString::fromUtf16(WmaEncoder::kInitFailed));
   }
+  StreamAttributes attributes = settings.attributes;  // its Track follows the title on air
   auto encoder = std::make_unique<WmaEncoder>();
-  if (Result r = encoder->Open(format, *chosen, settings.attributes, sink); !r) {
+  if (Result r = encoder->Open(format, *chosen, attributes, sink); !r) {
     return r;
   }
   if (Result r = capture->Open(format); !r) {
@@ -116,12 +126,14 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
     }
     limiter.Process(music.data(), n);
     capture->Read(mic.data(), n);
-    const int musicLevel = LevelMeter::Level(music.data(), count);
-    const int micLevel = LevelMeter::Level(mic.data(), count);
-    Post([this, musicLevel, micLevel] {
-      emit PlaylistLevel(musicLevel);
-      emit MicrophoneLevel(micLevel);
-    });
+    if (metering_.load(std::memory_order_relaxed)) {
+      const int musicLevel = LevelMeter::Level(music.data(), count);
+      const int micLevel = LevelMeter::Level(mic.data(), count);
+      Post([this, musicLevel, micLevel] {
+        emit PlaylistLevel(musicLevel);
+        emit MicrophoneLevel(micLevel);
+      });
+    }
     mixer_.Mix(mic.data(), music.data(), mix.data(), count);
     if (program_.Live()) {
       silence_.Reset();  // a live show's silence is the live input's to judge, not a track's
@@ -137,12 +149,21 @@ Result AudioEngine::Stream(const EngineSettings& settings, AsfStreamSink& sink,
       result = encoder->Finish();
       encoder = std::make_unique<WmaEncoder>();
       if (result) {
-        result = encoder->Open(format, *chosen, settings.attributes, sink);
+        result = encoder->Open(format, *chosen, attributes, sink);
       }
       if (!result) {
         return result;
       }
       inSession = 0;
+    }
+    if (titleChanged_.exchange(false, std::memory_order_acq_rel)) {
+      {
+        std::lock_guard lock(titleMutex_);
+        attributes.track = title_;
+      }
+      if (Result r = encoder->Retitle(attributes.track); !r) {
+        qCWarning(lcEngine) << "title:" << r.error();  // the listeners keep the last title
+      }
     }
     if (result = encoder->Write(mix.data(), n); !result) {
       break;

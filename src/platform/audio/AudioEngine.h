@@ -43,8 +43,8 @@ struct EngineSettings {
 // -> true-peak limiter (while normalisation is or was on) -> level meter -> mixer (with the
 // microphone capture and its level meter) -> Windows Media Audio encoder -> ASF packets to
 // the sink; the same mix goes to the other encodings (Encoding()) while anything wants them. It
-// works in blocks of 100 ms of audio, one level report per block, and paces its output by a
-// monotonic clock.
+// works in blocks of 100 ms of audio, one level report per block while the levels are asked
+// for (SetMetering), and paces its output by a monotonic clock.
 //
 // Thread contract: construct, Start, Stop, SetCurrentIndex and the getters on the main thread
 // (the thread the engine object lives in); none of them blocks, except the destructor, which
@@ -86,6 +86,9 @@ class AudioEngine : public QObject {
     source_.SetCrossfade(seconds);
     program_.SetCrossfade(seconds);
   }
+  // The title on air: the Windows Media listeners who join from now on get it as their
+  // header's Track attribute (any thread; a new run starts with the settings' own).
+  void SetTitle(const QString& title);
   // Ends the track on air as if it had run out (any thread).
   void SkipTrack() { source_.Skip(); }
   // Seconds of silence in the mix, with the microphone out of it, before DeadAir; 0: never.
@@ -94,6 +97,11 @@ class AudioEngine : public QObject {
   // ProgramSwitch (any thread).
   void SetLive(std::shared_ptr<LiveSource> live) { program_.SetLive(std::move(live)); }
   std::shared_ptr<LiveSource> LiveOnAir() const { return program_.OnAir(); }
+  // Whether the playlist waits where it paused while a live show has the air (any thread).
+  bool PlaylistWaits() const { return program_.PlaylistWaits(); }
+  // Whether the playlist's and the microphone's levels are worked out and reported (any
+  // thread; from the next block). Off until someone shows them: nobody else needs them.
+  void SetMetering(bool on) { metering_.store(on, std::memory_order_relaxed); }
   // Decoder channel choice for the next file opened at the start of a run.
   void SetChannels(OutputChannels choice) { source_.SetChannels(choice); }
   RealTimeMixer& Mixer() { return mixer_; }
@@ -142,10 +150,14 @@ class AudioEngine : public QObject {
   WorkerThread thread_;
   std::atomic<bool> running_{false};
   std::atomic<bool> stop_{false};
+  std::atomic<bool> metering_{false};
   std::mutex waitMutex_;
   std::condition_variable wake_;
   QString currentPath_;
   QString failedPath_;
+  std::mutex titleMutex_;
+  QString title_;  // under titleMutex_
+  std::atomic<bool> titleChanged_{false};
 };
 
 }  // namespace tw

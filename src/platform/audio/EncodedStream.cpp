@@ -25,9 +25,10 @@ struct EncodedStream::Session {
   EncodedStreamFormat format;
   SampleConverter converter;
   std::unique_ptr<StreamEncoder> encoder;
-  int titleSerial = -1;  // the title the sinks were told last
-  int partSerial = -1;   // the title the encoder's part began with
-  QByteArray head;       // of the part under way, for a format whose parts have one
+  int titleSerial = -1;     // the title the sinks were told last
+  int partSerial = -1;      // the title the encoder's part began with
+  int settingsSerial = -1;  // the settings the encoder was opened with
+  QByteArray head;          // of the part under way, for a format whose parts have one
 };
 
 EncodedStream::EncodedStream(EncoderFactory factory, const char* threadName)
@@ -43,7 +44,12 @@ EncodedStream::~EncodedStream() {
 
 void EncodedStream::SetSettings(const Settings& settings) {
   std::lock_guard lock(settingsMutex_);
+  if (settings.kbps == settings_.kbps && settings.sampleRate == settings_.sampleRate &&
+      settings.channels == settings_.channels) {
+    return;
+  }
   settings_ = settings;
+  settingsSerial_.fetch_add(1, std::memory_order_release);
 }
 
 EncodedStream::Settings EncodedStream::CurrentSettings() const {
@@ -175,6 +181,10 @@ void EncodedStream::Stop(Session& session) {
   session.encoder->Flush(frames);
   encoded_.fetch_add(session.encoder->LastCount(), std::memory_order_relaxed);
   Dispatch(session, frames);
+  EndSinks();
+}
+
+void EncodedStream::EndSinks() {
   std::lock_guard lock(sinksMutex_);
   for (Entry& e : sinks_) {
     if (e.started) {
@@ -182,6 +192,42 @@ void EncodedStream::Stop(Session& session) {
       e.started = false;
     }
   }
+}
+
+bool EncodedStream::Open(Session& session) {
+  session.settingsSerial = settingsSerial_.load(std::memory_order_acquire);
+  const Settings s = CurrentSettings();
+  session.encoder = factory_();
+  const int rate = session.encoder->InputRate(s.sampleRate);
+  const EncodedStreamFormat was = session.format;
+  session.format = {s.kbps, rate, s.channels};
+  Result r = Result::Ok();
+  // A renewal at the same rate keeps the converter, and with it the samples it holds.
+  if (was.sampleRate != rate || was.channels != s.channels) {
+    r = session.converter.Open(format_, {rate, s.channels});
+  }
+  if (r) {
+    r = session.encoder->Open(rate, s.channels, s.kbps);
+  }
+  if (!r) {
+    qCWarning(lcEncodedStream) << "cannot start:" << r.error();
+  }
+  return r.ok();
+}
+
+bool EncodedStream::Renew(Session& session) {
+  QByteArray rest;
+  session.encoder->Flush(rest);
+  encoded_.fetch_add(session.encoder->LastCount(), std::memory_order_relaxed);
+  if (!rest.isEmpty()) {
+    Dispatch(session, rest);
+  }
+  if (!Open(session)) {
+    EndSinks();
+    return false;
+  }
+  session.partSerial = -1;  // a part, with its head, for the new encoder
+  return true;
 }
 
 void EncodedStream::Work() {
@@ -204,21 +250,17 @@ void EncodedStream::Work() {
     }
     wanted_.store(wanted, std::memory_order_relaxed);
     if (wanted && !session) {
-      const Settings s = CurrentSettings();
       session = std::make_unique<Session>();
-      session->encoder = factory_();
-      const int rate = session->encoder->InputRate(s.sampleRate);
-      session->format = {s.kbps, rate, s.channels};
-      Result r = session->converter.Open(format_, {rate, s.channels});
-      if (r) {
-        r = session->encoder->Open(rate, s.channels, s.kbps);
-      }
-      if (!r) {
+      if (!Open(*session)) {
         // A format the codec refuses will not change within the run.
-        qCWarning(lcEncodedStream) << "cannot start:" << r.error();
         wanted_ = false;
         return;
       }
+    }
+    if (session && session->settingsSerial != settingsSerial_.load(std::memory_order_acquire) &&
+        !Renew(*session)) {
+      wanted_ = false;  // told: the stream ends until the next run
+      return;
     }
     // Everything the ring holds: encoded while wanted (and at the end), else dropped.
     for (;;) {

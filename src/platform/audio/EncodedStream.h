@@ -56,7 +56,10 @@ class EncodedStream {
   EncodedStream(const EncodedStream&) = delete;
   EncodedStream& operator=(const EncodedStream&) = delete;
 
-  // Taken at the next start of the encoder (a run's start, or the first consumer after none).
+  // A change while the encoder runs renews it at once, between two units of the stream: the
+  // old encoder's last units go out, and the new one goes on from the next sample. The sinks
+  // see one stream (no EndStream, no StartStream), so a listener stays on; a format whose
+  // parts have heads begins a new part, with its head, for the new encoder.
   void SetSettings(const Settings& settings);
   Settings CurrentSettings() const;
   void Attach(EncodedStreamSink& sink);
@@ -91,11 +94,18 @@ class EncodedStream {
   // A track begins on a format that carries its titles: the part's end, then its new head.
   void BeginPart(Session& session, const QString& title);
   void Stop(Session& session);
+  // Every sink that started gets its EndStream.
+  void EndSinks();
+  // The encoder made and opened for the settings; false (told) when the codec refuses them.
+  bool Open(Session& session);
+  // The settings changed while the encoder ran: the old one's rest out, a new one in its place.
+  bool Renew(Session& session);
 
   EncoderFactory factory_;
   const char* threadName_;
   mutable std::mutex settingsMutex_;
   Settings settings_;
+  std::atomic<int> settingsSerial_{0};
   std::mutex sinksMutex_;  // held by the encoder thread while it calls the sinks
   std::vector<Entry> sinks_;
   mutable std::mutex titleMutex_;

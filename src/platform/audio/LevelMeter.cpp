@@ -2,14 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace tw {
 
 int LevelMeter::Level(const float* samples, size_t count) {
-  float peak = 0;
+  // The peak taken over the samples' bits without their signs: for floats of one sign the
+  // bits order as the values do, and the integer maximum runs in vector registers where the
+  // float one cannot. A NaN counts as silence, as a comparison with it would.
+  constexpr uint32_t kMagnitude = 0x7fffffffu;
+  constexpr uint32_t kInfinity = 0x7f800000u;
+  uint32_t peakBits = 0;
   for (size_t i = 0; i < count; ++i) {
-    peak = std::max(peak, std::fabs(samples[i]));
+    uint32_t bits;
+    std::memcpy(&bits, samples + i, sizeof bits);
+    bits &= kMagnitude;
+    peakBits = std::max(peakBits, bits > kInfinity ? 0u : bits);
   }
+  float peak;
+  std::memcpy(&peak, &peakBits, sizeof peak);
   if (peak <= 0) {
     return 0;
   }

@@ -34,6 +34,7 @@ void ProgramSwitch::End() {
   pending_.reset();
   live_.reset();
   state_ = State::Playlist;
+  waits_.store(false, std::memory_order_relaxed);
 }
 
 void ProgramSwitch::TakeWanted() {
@@ -42,7 +43,8 @@ void ProgramSwitch::TakeWanted() {
     std::lock_guard lock(mutex_);
     wanted = wanted_;
   }
-  if (wanted == live_ || wanted == pending_) {
+  // Null is no source of its own: it hands back whatever is on air or waiting.
+  if (wanted && (wanted == live_ || wanted == pending_)) {
     return;
   }
   pending_.reset();
@@ -106,6 +108,7 @@ int ProgramSwitch::Read(PlaylistSource& playlist, float* out, int frames) {
     StartFade();
   }
   const std::size_t samples = std::size_t(frames) * std::size_t(format_.channels);
+  waits_.store(state_ == State::Live, std::memory_order_relaxed);
   switch (state_) {
     case State::Playlist:
       return playlist.Read(out, frames);

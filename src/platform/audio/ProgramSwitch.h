@@ -39,6 +39,9 @@ class ProgramSwitch {
   int Read(PlaylistSource& playlist, float* out, int frames);
   // Engine thread: whether a live source is on air (or fading in or out) now.
   bool Live() const { return state_ != State::Playlist; }
+  // Whether the playlist is held where it paused: the live source alone on air, no fade
+  // reading either (any thread). The track clock stands still meanwhile.
+  bool PlaylistWaits() const { return waits_.load(std::memory_order_relaxed); }
   // The run's end: whatever was live is let go.
   void End();
 
@@ -56,6 +59,7 @@ class ProgramSwitch {
   std::shared_ptr<LiveSource> onAir_;   // under the mutex, for OnAir
   std::atomic<bool> changed_{false};
   std::atomic<int> crossfade_{0};
+  std::atomic<bool> waits_{false};
 
   // Engine thread.
   AudioFormat format_;

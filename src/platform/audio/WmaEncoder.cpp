@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 
+#include "platform/audio/AsfHeaderPadding.h"
 #include "platform/audio/AsfPacketSplitter.h"
 #include "platform/audio/AvError.h"
 #include "platform/audio/AvHandles.h"
@@ -24,7 +25,100 @@ namespace {
 
 constexpr int kIoBufferSize = 32768;
 
+// The muxer's settings and the attributes it writes; the same for a session's header and
+// every header rebuilt for it, so they differ only in their attributes.
+void SetUpMuxer(AVFormatContext* out, const StreamAttributes& attributes) {
+  av_opt_set_int(out->priv_data, "packet_size", WmaEncoder::kPacketSize, 0);
+  // No encoder version in the header: the header is the same for the same settings.
+  out->flags |= AVFMT_FLAG_BITEXACT;
+  const std::pair<const char*, const QString*> tags[] = {
+      {"title", &attributes.title},       {"artist", &attributes.artist},
+      {"album", &attributes.album},       {"genre", &attributes.genre},
+      {"WM/Year", &attributes.year},      {"track", &attributes.track},
+      {"copyright", &attributes.comment},
+  };
+  for (const auto& [key, value] : tags) {
+    if (!value->isEmpty()) {
+      av_dict_set(&out->metadata, key,
+                  value->left(WmaEncoder::kMaxAttributeLength).toUtf8().constData(), 0);
+    }
+  }
+}
+
+int AppendCallback(void* self, uint8_t* data, int size) {
+  static_cast<QByteArray*>(self)->append(reinterpret_cast<const char*>(data), size);
+  return size;
+}
+
+// The header a muxer set up as the session's writes for the codec and these attributes (the
+// Header Object and the Data Object's start), or empty when it cannot be made.
+QByteArray MuxHeader(const AVCodecContext* codec, const StreamAttributes& attributes) {
+  AVFormatContext* raw = nullptr;
+  if (avformat_alloc_output_context2(&raw, nullptr, "asf", nullptr) < 0) {
+    return {};
+  }
+  AvOutput out(raw);
+  AVStream* st = avformat_new_stream(raw, nullptr);
+  if (st == nullptr || avcodec_parameters_from_context(st->codecpar, codec) < 0) {
+    return {};
+  }
+  st->time_base = codec->time_base;
+  SetUpMuxer(raw, attributes);
+  QByteArray written;
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+  AvIo io(
+      avio_alloc_context(buffer, kIoBufferSize, 1, &written, nullptr, &AppendCallback, nullptr));
+  if (!io) {
+    av_free(buffer);
+    return {};
+  }
+  io->seekable = 0;
+  raw->pb = io.get();
+  raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+  if (avformat_write_header(raw, nullptr) < 0) {
+    return {};
+  }
+  avio_flush(raw->pb);
+  out.reset();  // the muxer before its I/O
+  if (written.size() < 24) {
+    return {};
+  }
+  quint64 objectBytes = 0;
+  for (int i = 7; i >= 0; --i) {
+    objectBytes = (objectBytes << 8) | quint8(written[16 + i]);
+  }
+  const quint64 bytes = objectBytes + AsfPacketSplitter::kDataObjectStart;
+  return bytes <= quint64(written.size()) ? written.left(qsizetype(bytes)) : QByteArray();
+}
+
 }  // namespace
+
+// Stands between the splitter and the encoder's sink: the session's header goes out at the
+// session's fixed length.
+class WmaEncoder::PaddedSink : public AsfStreamSink {
+ public:
+  PaddedSink(AsfStreamSink& out, int headerBytes) : out_(out), headerBytes_(headerBytes) {}
+  void StartSession(const QByteArray& header, int packetSize, int bitsPerSecond) override {
+    const QByteArray padded = AsfHeaderPadding::Pad(header, headerBytes_);
+    if (padded.isEmpty()) {
+      // Not what the muxer was measured to write: the session goes on with this header, and
+      // no other title fits it.
+      qCWarning(lcEncoder) << "session header of" << header.size() << "bytes, not padded";
+      headerBytes_ = 0;
+    }
+    out_.StartSession(padded.isEmpty() ? header : padded, packetSize, bitsPerSecond);
+  }
+  void Packet(const QByteArray& packet, qint64 sendTimeMs) override {
+    out_.Packet(packet, sendTimeMs);
+  }
+  void EndSession() override { out_.EndSession(); }
+  void Header(const QByteArray& header) override { out_.Header(header); }
+  int HeaderBytes() const { return headerBytes_; }
+
+ private:
+  AsfStreamSink& out_;
+  int headerBytes_;
+};
 
 struct WmaEncoder::Impl {
   // Declared before the muxer: the muxer must go first, then its I/O.
@@ -33,7 +127,9 @@ struct WmaEncoder::Impl {
   AvCodec codec;
   AvFramePtr frame{av_frame_alloc()};
   AvPacketPtr packet{av_packet_alloc()};
+  std::unique_ptr<PaddedSink> sink;
   std::unique_ptr<AsfPacketSplitter> splitter;
+  StreamAttributes attributes;
   Result ioResult = Result::Ok();
   AudioFormat format;
   int frameSize = 0;
@@ -120,22 +216,19 @@ Result WmaEncoder::Open(AudioFormat format, const WmaFormat& chosen,
   if (rc < 0) {
     return fail("parameters:", rc);
   }
-  av_opt_set_int(out->priv_data, "packet_size", kPacketSize, 0);
-  // No encoder version in the header: the header is the same for the same settings.
-  out->flags |= AVFMT_FLAG_BITEXACT;
-  const std::pair<const char*, const QString*> tags[] = {
-      {"title", &attributes.title},       {"artist", &attributes.artist},
-      {"album", &attributes.album},       {"genre", &attributes.genre},
-      {"WM/Year", &attributes.year},      {"track", &attributes.track},
-      {"copyright", &attributes.comment},
-  };
-  for (const auto& [key, value] : tags) {
-    if (!value->isEmpty()) {
-      av_dict_set(&out->metadata, key, value->left(kMaxAttributeLength).toUtf8().constData(), 0);
-    }
+  SetUpMuxer(out, attributes);
+  // Every header of the session has the length of one whose Track attribute is as long as it
+  // may be (and a Padding Object at the least), so another title fits in the same bytes.
+  StreamAttributes widest = attributes;
+  widest.track = QString(kMaxAttributeLength, u'x');
+  const QByteArray widestHeader = MuxHeader(c, widest);
+  if (widestHeader.isEmpty()) {
+    return fail("header size:", AVERROR(EINVAL));
   }
-
-  d->splitter = std::make_unique<AsfPacketSplitter>(sink, kPacketSize, chosen.bitsPerSecond);
+  d->attributes = attributes;
+  d->sink =
+      std::make_unique<PaddedSink>(sink, int(widestHeader.size()) + AsfHeaderPadding::kMinBytes);
+  d->splitter = std::make_unique<AsfPacketSplitter>(*d->sink, kPacketSize, chosen.bitsPerSecond);
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
   d->io.reset(avio_alloc_context(buffer, kIoBufferSize, 1, d.get(), nullptr,
                                  &WmaEncoder::WriteCallback, nullptr));
@@ -155,6 +248,27 @@ Result WmaEncoder::Open(AudioFormat format, const WmaFormat& chosen,
   }
   d->format = format;
   impl_ = std::move(d);
+  return Result::Ok();
+}
+
+Result WmaEncoder::Retitle(const QString& track) {
+  if (!impl_ || impl_->finished) {
+    return Result::Fail(QString::fromUtf16(kOutputError));
+  }
+  Impl& d = *impl_;
+  if (track == d.attributes.track) {
+    return Result::Ok();
+  }
+  StreamAttributes attributes = d.attributes;
+  attributes.track = track;
+  const QByteArray header =
+      AsfHeaderPadding::Pad(MuxHeader(d.codec.get(), attributes), d.sink->HeaderBytes());
+  if (header.isEmpty()) {
+    qCWarning(lcEncoder) << "no header for the title" << track.left(80);
+    return Result::Fail(QString::fromUtf16(kOutputError));
+  }
+  d.attributes = attributes;
+  d.sink->Header(header);
   return Result::Ok();
 }
 
@@ -213,11 +327,22 @@ Result WmaEncoder::Write(const float* interleaved, int frames) {
   int pos = 0;
   while (pos < frames) {
     const int n = std::min(frames - pos, d.frameSize - d.filled);
-    for (int c = 0; c < ch; ++c) {
-      float* plane = reinterpret_cast<float*>(d.frame->extended_data[c]) + d.filled;
-      const float* src = interleaved + size_t(pos) * ch + c;
+    const float* from = interleaved + size_t(pos) * ch;
+    if (ch == 2) {
+      // The stream's usual stereo in one pass over the block, which the compiler turns into
+      // vector shuffles; the general loop below strides by a count it cannot know.
+      float* left = reinterpret_cast<float*>(d.frame->extended_data[0]) + d.filled;
+      float* right = reinterpret_cast<float*>(d.frame->extended_data[1]) + d.filled;
       for (int i = 0; i < n; ++i) {
-        plane[i] = src[size_t(i) * ch];
+        left[i] = from[2 * i];
+        right[i] = from[2 * i + 1];
+      }
+    } else {
+      for (int c = 0; c < ch; ++c) {
+        float* plane = reinterpret_cast<float*>(d.frame->extended_data[c]) + d.filled;
+        for (int i = 0; i < n; ++i) {
+          plane[i] = from[size_t(i) * ch + size_t(c)];
+        }
       }
     }
     d.filled += n;

@@ -14,7 +14,8 @@ namespace tw {
 
 // Windows Media Audio (FFmpeg's wmav2) in ASF, written through a custom I/O callback into an
 // AsfStreamSink: the session header at Open, then each data packet as the muxer completes
-// it. The encoder knows nothing else of its sink.
+// it, and a header of the same length with another title for the listeners who join later.
+// The encoder knows nothing else of its sink.
 //
 // Failures carry the stream output's texts: "Failed to init codec" when the codec or the
 // muxer cannot be set up, "Windows Media output error." when encoding or writing fails.
@@ -41,6 +42,10 @@ class WmaEncoder {
   // header to the sink. The sink must outlive the encoder's session.
   Result Open(AudioFormat format, const WmaFormat& chosen, const StreamAttributes& attributes,
               AsfStreamSink& sink);
+  // From now on the header that listeners who join get carries `track` as its Track
+  // attribute (the title on air); the packets and the header's length stay the session's.
+  // Fails only when no header can be made, and the header is then left as it was.
+  Result Retitle(const QString& track);
   // Encodes `frames` frames of the opened format.
   Result Write(const float* interleaved, int frames);
   // Encodes what is buffered, writes the last packets and ends the session.
@@ -54,6 +59,7 @@ class WmaEncoder {
   Result Drain();
   static int WriteCallback(void* self, uint8_t* data, int size);
 
+  class PaddedSink;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

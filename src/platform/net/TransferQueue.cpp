@@ -24,8 +24,11 @@ void TransferQueue::Work(const std::stop_token& stop) {
     Transfer transfer;
     {
       std::unique_lock lock(mutex_);
-      if (!posted_.wait(lock, stop, [this] { return !transfers_.empty(); })) {
-        return;  // the queue is going: what is left is dropped
+      // A stop makes the wait return what its condition says; the queue going drops every
+      // job not begun, however many wait.
+      if (!posted_.wait(lock, stop, [this] { return !transfers_.empty(); }) ||
+          stop.stop_requested()) {
+        return;
       }
       transfer = std::move(transfers_.front());
       transfers_.pop_front();

@@ -20,13 +20,29 @@
 
 #include "platform/system/LocalPath.h"
 #include "platform/tags/Id3v1Cp1251.h"
+#include "platform/tags/Id3v2TitleScan.h"
 #include "platform/text/Cp1251.h"
 
 namespace tw {
 namespace {
 
-// Tag text arrives as wide text; the station holds only what Windows-1251 can say. Plain ASCII,
-// the usual case, needs no round trip through the code page.
+// Tags at the start of a file up to this size are scanned for a list's titles without TagLib.
+constexpr qsizetype kMaxScannedTag = 256 * 1024;
+// The first read of a file for its title: a plain tag of a few frames fits.
+constexpr qsizetype kFirstRead = 4096;
+
+// The station holds only what Windows-1251 can say. Plain ASCII, the usual case, needs no
+// round trip through the code page.
+QString StationText(const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80) {
+      return Cp1251::Decode(Cp1251::Encode(text));
+    }
+  }
+  return text;
+}
+
+// Tag text arrives as wide text.
 QString StationText(const TagLib::String& s) {
   if (s.isEmpty()) {
     return {};
@@ -104,6 +120,48 @@ class StreamOnly : public TagLib::File {
   bool save() override { return false; }
 };
 
+// The lead artist and title of a plain tag at the file's start, from one or two reads into a
+// buffer each thread keeps; false when TagLib is to read the file.
+bool ScanTitle(int fd, Id3v2Frames& out) {
+  thread_local QByteArray buffer;
+  const auto readAt0 = [&](qsizetype size) {
+    buffer.resize(size);
+    qsizetype got = 0;
+    while (got < size) {
+      const ssize_t n = ::pread(fd, buffer.data() + got, size_t(size - got), off_t(got));
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n <= 0) {
+        break;
+      }
+      got += n;
+    }
+    return QByteArrayView(buffer.constData(), got);
+  };
+  Id3v2TitleScan::Texts texts;
+  QByteArrayView bytes = readAt0(kFirstRead);
+  Id3v2TitleScan::Outcome outcome = Id3v2TitleScan::Scan(bytes, texts);
+  if (outcome == Id3v2TitleScan::Outcome::kNeedMore) {
+    const qsizetype whole = Id3v2TitleScan::TagSize(bytes);
+    if (whole > kMaxScannedTag) {
+      return false;
+    }
+    outcome = Id3v2TitleScan::Scan(readAt0(whole), texts);
+  }
+  if (outcome != Id3v2TitleScan::Outcome::kRead) {
+    return false;  // no tag at the start (TagLib looks further), or not a plain one
+  }
+  out.found = true;
+  out.leadArtist = StationText(texts.leadArtist);
+  // ID3v2.3 and older separate the values with "/".
+  if (texts.majorVersion < 4) {
+    out.leadArtist = out.leadArtist.section(u'/', 0, 0);
+  }
+  out.title = StationText(texts.title);
+  return true;
+}
+
 // Opens a regular file for reading without waiting on a FIFO; -1 when the path names none.
 // isFile: whether it is a regular file (also one the user may not read).
 int OpenRegular(const QByteArray& name, bool& isFile) {
@@ -134,6 +192,10 @@ Id3v2Frames TagReader::ReadId3v2(const QString& path, Id3v2Scope scope) {
   // A file the user may not read is still a file; only its tags stay unknown.
   const int fd = OpenRegular(LocalPath::Encode(path), out.isFile);
   if (fd < 0) {
+    return out;
+  }
+  if (scope == Id3v2Scope::kTitle && ScanTitle(fd, out)) {
+    ::close(fd);
     return out;
   }
   Id3v1Cp1251::Install();

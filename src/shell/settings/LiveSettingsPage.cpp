@@ -121,6 +121,24 @@ LiveSettingsPage::LiveSettingsPage(LiveInput& live, QWidget* parent) : QWidget(p
           u"Ведущий подключается программой-источником по адресу "
           "icecast://имя:пароль@адрес_станции:порт_радио/точка_монтирования."_s)
       ->setWordWrap(true);
+  form.Group(u"Запись эфира"_s);
+  form.Check("LiveRecord", u"Записывать эфир"_s, s.Record);
+  QRadioButton* all = form.Radio("LiveRecordAll", u"Весь эфир, по файлу в час"_s);
+  QRadioButton* shows =
+      form.Radio("LiveRecordShows", u"Только прямой эфир, по файлу на передачу"_s);
+  // One stored word for the two buttons: "all" or "live".
+  Follow<QString>(this, s.RecordWhat, [all, shows](const QString& what) {
+    const bool live = what == QStringView(LiveSettings::kRecordLive);
+    all->setChecked(!live);
+    shows->setChecked(live);
+  });
+  connect(shows, &QRadioButton::toggled, this, [&s](bool live) {
+    s.RecordWhat.Set(
+        QString::fromUtf16(live ? LiveSettings::kRecordLive : LiveSettings::kRecordAll));
+  });
+  form.Line("LiveRecordFolder", u"Папка записей:"_s, s.RecordFolder);
+  form.Note(u"Пустая папка: records в папке станции. Файлы MP3 называются по дате и времени."_s)
+      ->setWordWrap(true);
   form.Finish();
 }
 

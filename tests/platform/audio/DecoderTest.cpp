@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cstring>
 #include <vector>
 
 #include "platform/audio/AudioDecoder.h"
@@ -70,6 +71,44 @@ TEST(AudioDecoder, ConvertedToneKeepsItsPitch) {
     left.push_back(stereo[size_t(i) * 2]);
   }
   EXPECT_NEAR(test::ToneFrequency(left, 44100, 0.1, 0.9), 660, 5);
+}
+
+// A file already at the rate and channels asked for skips the converter: its samples must
+// still be the ones the converter gives (ffmpeg's own float output), bit for bit, whatever
+// block sizes the caller reads in.
+TEST(AudioDecoder, FramesThatNeedNoConversionAreTheConvertersSamples) {
+  const auto& t = test::SharedTones();
+  // Stereo with a quieter right channel, so channels that trade places show.
+  const QStringList uneven{u"-af"_s, u"pan=stereo|c0=c0|c1=0.25*c1"_s};
+  const QString mp3 = test::MakeTone(t.dir, u"uneven.mp3"_s, 440, 0.7, 44100, 2, uneven);
+  const QString wav = test::MakeTone(t.dir, u"uneven.wav"_s, 550, 0.7, 32000, 2, uneven);
+  const QString flac = test::MakeTone(t.dir, u"tone.flac"_s, 330, 0.7, 48000, 1);
+  const struct {
+    const char* what;
+    QString path;
+    int block;
+  } cases[] = {
+      {"MP3, planar float stereo", mp3, 4410}, {"MP3 in blocks smaller than its frames", mp3, 700},
+      {"WAV, 16-bit stereo", wav, 1000},       {"WAV, 16-bit mono", t.mono22k, 4410},
+      {"FLAC, 16-bit mono", flac, 333},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AudioDecoder d;
+    ASSERT_TRUE(d.Open(c.path, OutputChannels::AsFile).ok());
+    std::vector<float> ours;
+    std::vector<float> buf(size_t(c.block) * size_t(d.Format().channels));
+    while (const int n = d.Read(buf.data(), c.block)) {
+      ours.insert(ours.end(), buf.begin(), buf.begin() + n * d.Format().channels);
+    }
+    const QByteArray raw = test::RunTool(
+        u"ffmpeg"_s, {u"-v"_s, u"error"_s, u"-i"_s, c.path, u"-f"_s, u"f32le"_s, u"-"_s});
+    ASSERT_FALSE(raw.isEmpty());
+    std::vector<float> theirs(size_t(raw.size()) / sizeof(float));
+    std::memcpy(theirs.data(), raw.constData(), theirs.size() * sizeof(float));
+    EXPECT_EQ(ours.size(), theirs.size());
+    EXPECT_TRUE(ours == theirs);
+  }
 }
 
 TEST(AudioDecoder, OpensAFileWithACyrillicName) {

@@ -40,11 +40,15 @@ TEST(LevelMeter, PeakOnASixtyDecibelScale) {
   struct Case {
     float peak;
     int level;
+    float beside = 0.0f;  // a second sample further on
   };
-  for (const Case& c : {Case{0.0f, 0}, Case{1.0f, 100}, Case{-1.0f, 100},
-                        Case{float(std::pow(10.0, -30.0 / 20)), 50}, Case{1e-5f, 0}}) {
+  for (const Case& c :
+       {Case{0.0f, 0}, Case{1.0f, 100}, Case{-1.0f, 100},
+        Case{float(std::pow(10.0, -30.0 / 20)), 50}, Case{1e-5f, 0}, Case{-0.5f, 90, 0.25f},
+        Case{-0.0f, 0}, Case{INFINITY, 100}, Case{NAN, 90, -0.5f}}) {
     std::vector<float> block(4410, 0.0f);
     block[100] = c.peak;
+    block[3001] = c.beside;
     EXPECT_EQ(LevelMeter::Level(block.data(), block.size()), c.level) << c.peak;
   }
 }

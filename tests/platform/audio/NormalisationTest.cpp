@@ -44,6 +44,7 @@ Output Broadcast(const QString& file, std::optional<double> target,
   };
   bool finished = false;
   QObject::connect(&engine, &AudioEngine::Finished, [&] { finished = true; });
+  engine.SetMetering(true);
   QObject::connect(&engine, &AudioEngine::PlaylistLevel,
                    [&](int level) { out.maxLevel = std::max(out.maxLevel, level); });
   EXPECT_TRUE(engine.Start(settings, sink, std::make_unique<NullCapture>()).ok());

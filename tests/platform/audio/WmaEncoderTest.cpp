@@ -174,6 +174,53 @@ TEST(WmaEncoder, SameSettingsGiveTheSameHeaderLength) {
   EXPECT_EQ(sessions[0].header, sessions[1].header);
 }
 
+// Another title on air gives a header for the listeners who join later: the session's length
+// whatever the title's (a player that described the stream with the old header plays with
+// the new one), read with the session's packets as one stream carrying the new title. The
+// session's own attributes give back the session's header, byte for byte.
+TEST(WmaEncoder, RetitledHeadersKeepTheSessionsLengthAndPackets) {
+  struct Case {
+    const char* name;
+    QString track;
+    QString heard;  // what a reader finds as the track
+  } cases[] = {
+      {"a show", u"anna - Утро с Анной"_s, u"anna - Утро с Анной"_s},
+      {"no title", QString(), QString()},
+      {"longest", QString(30000, u'Ж'), QString(WmaEncoder::kMaxAttributeLength, u'Ж')},
+      {"back", u"Artist - Title"_s, u"Artist - Title"_s},
+      {"the same again", u"Artist - Title"_s, u"Artist - Title"_s},
+  };
+  test::CapturingSink sink;
+  WmaEncoder e;
+  ASSERT_TRUE(e.Open({44100, 2}, {128000}, Attributes(u"Artist - Title"_s), sink).ok());
+  for (const Case& c : cases) {
+    ASSERT_TRUE(e.Retitle(c.track).ok()) << c.name;
+  }
+  ASSERT_TRUE(EncodeTone(e, 440, 1.0).ok());
+  const test::CapturingSink::Session s = sink.Sessions().at(0);
+  // One header for each change of title, none for the same one again.
+  ASSERT_EQ(s.laterHeaders.size(), 4u);
+  EXPECT_EQ(s.laterHeaders.back(), s.header);
+  for (std::size_t i = 0; i < s.laterHeaders.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const QByteArray& header = s.laterHeaders[i];
+    EXPECT_EQ(header.size(), s.header.size());
+    EXPECT_TRUE(header.endsWith(s.header.right(AsfPacketSplitter::kDataObjectStart)));
+    QByteArray file = header;
+    for (const QByteArray& p : s.packets) {
+      file += p;
+    }
+    const QString path = test::SharedTones().dir + u"/retitled.asf"_s;
+    test::WriteBytes(path, file);
+    const QJsonObject probe = test::Probe(path);
+    const QJsonObject tags = probe[u"format"_s].toObject()[u"tags"_s].toObject();
+    EXPECT_EQ(tags[u"track"_s].toString(), cases[i].heard);
+    EXPECT_EQ(tags[u"artist"_s].toString(), u"Радио Тест"_s);
+    const std::vector<float> decoded = test::DecodeWithFfmpeg(path, 44100);
+    EXPECT_NEAR(double(decoded.size()) / 44100, 1.0, 0.3);
+  }
+}
+
 TEST(AsfPacketSplitter, KeepsWholePacketsAndDropsTheTrailer) {
   test::CapturingSink sink;
   AsfPacketSplitter split(sink, 10, 1000);
