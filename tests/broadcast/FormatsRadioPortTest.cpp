@@ -226,11 +226,12 @@ TEST_F(FormatsRadioPortTest, ABitrateChangeGoesOnAirForTheListenersAlreadyOn) {
       EXPECT_EQ(ogg.heads, int(ogg.titles.size())) << "each part has both its headers";
     }
     // The sound runs on through the change: as long as the time listened (the first burst
-    // aside), never cut short where the encoder was renewed.
+    // aside, and the last second's batch not offered yet), never cut short where the encoder
+    // was renewed.
     const QString path = dir.filePath(u"heard%1"_s.arg(i));
     test::WriteBytes(path, body);
     const double seconds = double(test::DecodeWithFfmpeg(path, 48000).size()) / 48000;
-    EXPECT_GE(seconds, heard - 1.0);
+    EXPECT_GE(seconds, heard - 2.0);
     EXPECT_LE(seconds, heard + EncodedStream::kRingSeconds + 12.0);
   }
   EXPECT_EQ(output_.ClientCount(), 3);
