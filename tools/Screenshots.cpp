@@ -6,6 +6,8 @@
 // --icon-theme sets the desktop's icon theme ("hicolor" stands for a desktop without one);
 // --skin takes every page in that skin (the default one otherwise).
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScrollArea>
@@ -141,15 +143,22 @@ int main(int argc, char** argv) {
   tw::MainWindow window(station);
   prompt.SetParent(&window);
   station.Start();
+  // Through the view page's own switches, so its pictures show the skin they are taken in.
+  auto* skinList = window.findChild<QComboBox*>(u"sComboBox4"_s);
+  auto* skinnedSwitch = window.findChild<QCheckBox*>(u"CheckBox83"_s);
+  if (skinList == nullptr || skinnedSwitch == nullptr) {
+    QTextStream(stderr) << "no skin switches on the view page" << Qt::endl;
+    return 1;
+  }
   const std::pair<int, const char16_t*> skins[] = {{tw::Skins::kOffice2010, u"office2010"},
                                                    {tw::Skins::kIos4, u"ios4"},
                                                    {tw::Skins::kWeb, u"web"}};
   for (const auto& [skin, name] : skins) {
     if (skinName == QString::fromUtf16(name)) {
-      window.Look().SetSkin(skin);
+      skinList->setCurrentIndex(skin);
     }
   }
-  window.Look().SetSkinned(skinName != u"off"_s);
+  skinnedSwitch->setChecked(skinName != u"off"_s);
   window.show();
   if (size.isValid()) {
     window.resize(size);
@@ -219,13 +228,13 @@ int main(int argc, char** argv) {
   window.resize(first);
 
   for (const auto& [skin, name] : skins) {
-    window.Look().SetSkin(skin);
+    skinList->setCurrentIndex(skin);
     ok = Save(window, out, u"skin-"_s + QString::fromUtf16(name)) && ok;
   }
-  window.Look().SetSkinned(false);
+  skinnedSwitch->setChecked(false);
   ok = Save(window, out, u"skin-off"_s) && ok;
-  window.Look().SetSkinned(true);
-  window.Look().SetSkin(tw::Skins::kDefaultSkin);
+  skinnedSwitch->setChecked(true);
+  skinList->setCurrentIndex(tw::Skins::kDefaultSkin);
 
   window.close();
   station.Close();

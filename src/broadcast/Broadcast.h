@@ -81,6 +81,8 @@ class Broadcast : public QObject {
   double TrackGainDb() const { return engine_.TrackGainDb(); }
   // A live presenter's sound in the playlist's place (null: the playlist again).
   void SetLive(std::shared_ptr<LiveSource> live) { engine_.SetLive(std::move(live)); }
+  // The live source on air or fading (null while the playlist alone plays).
+  std::shared_ptr<LiveSource> LiveOnAir() const { return engine_.LiveOnAir(); }
   // Whether the playlist waits where it paused while the show alone is on air.
   bool PlaylistWaits() const { return engine_.PlaylistWaits(); }
   // The encodings of the same mix, where their consumers attach (see EncodedStream).

@@ -20,6 +20,8 @@ namespace tw {
 namespace {
 
 constexpr int kTickMs = 100;
+// The longest fade (the crossfade's 10 s) and a margin: past it the source is let go anyway.
+constexpr int kMaxFadeOutMs = 12000;
 // What the listen page shows as the title of a show that has sent none.
 constexpr char16_t kLiveTitle[] = u"Прямой эфир";
 
@@ -172,8 +174,26 @@ void LiveInput::EndLive() {
   if (!source_) {
     return;
   }
-  source_->Abort();  // the stream server closes its connection; the report line follows then
+  const std::shared_ptr<LiveSource> leaving = source_;
+  const bool wasOnAir = onAir_;
   HandBack();
+  if (!wasOnAir || radio_.Stream().LiveOnAir() != leaving) {
+    leaving->Abort();  // the stream server closes its connection; the report line follows then
+    return;
+  }
+  // The presenter fades out as the playlist fades in: cut at once, the sound would drop to
+  // silence first. The connection closes once the engine has let the source go.
+  auto* watch = new QTimer(this);
+  watch->setInterval(kTickMs);
+  auto waited = std::make_shared<int>(0);
+  connect(watch, &QTimer::timeout, this, [this, watch, leaving, waited] {
+    *waited += kTickMs;
+    if (radio_.Stream().LiveOnAir() != leaving || *waited >= kMaxFadeOutMs) {
+      leaving->Abort();
+      watch->deleteLater();
+    }
+  });
+  watch->start();
 }
 
 void LiveInput::OnDisconnected(quint64 id, const QString& name) {

@@ -121,7 +121,7 @@ ChatPage::~ChatPage() = default;
 
 void ChatPage::BindViewCommands() {
   Bind(ui_->EditDeleteLine, relay_.Options.DeleteLineNumber);
-  connect(ui_->ToolButtonClearView, &QToolButton::clicked, &relay_, &ChatRelay::ClearView);
+  connect(ui_->ToolButtonClearView, &QPushButton::clicked, &relay_, &ChatRelay::ClearView);
   connect(ui_->ButtonSaveChat, &QPushButton::clicked, this, [this] { relay_.SaveChat(); });
   connect(ui_->ButtonCopy, &QPushButton::clicked, this, [this] { Copy(false); });
   connect(ui_->ButtonDeleteLine, &QPushButton::clicked, &relay_,

@@ -57,6 +57,8 @@ QLabel* VersionPanel(QHBoxLayout* row, QWidget* parent, const QString& caption,
   panel->setObjectName(QString::fromLatin1(objectName));
   panel->setToolTip(hint.isEmpty() ? caption : hint);
   panel->setFrameShape(QFrame::StyledPanel);
+  // An empty value (no genre yet) still reads as a field, not as a check box.
+  panel->setMinimumWidth(panel->fontMetrics().averageCharWidth() * 6);
   CopyOnClick(panel);
   row->addWidget(panel);
   return panel;

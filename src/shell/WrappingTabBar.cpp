@@ -1,7 +1,9 @@
 #include "shell/WrappingTabBar.h"
 
 #include <QHelpEvent>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabWidget>
@@ -31,6 +33,34 @@ std::vector<int> Wrap(const std::vector<int>& widths, int limit) {
 
 int LineCount(const std::vector<int>& line) {
   return line.empty() ? 0 : line.back() + 1;
+}
+
+// The picture with a thin light outline. A skin that fills the chosen tab with the pictures'
+// own blue would otherwise leave it hard to see; on a light tab the outline does not show.
+QIcon Outlined(const QIcon& icon, QSize size, qreal ratio) {
+  const QImage picture =
+      icon.pixmap(size, ratio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage light(picture.size(), QImage::Format_ARGB32_Premultiplied);
+  light.fill(Qt::transparent);
+  {
+    QPainter painter(&light);
+    painter.drawImage(0, 0, picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(light.rect(), Qt::white);
+  }
+  QImage outlined(picture.size(), QImage::Format_ARGB32_Premultiplied);
+  outlined.fill(Qt::transparent);
+  {
+    QPainter painter(&outlined);
+    for (int dx = -1; dx <= 1; ++dx) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        painter.drawImage(dx, dy, light);
+      }
+    }
+    painter.drawImage(0, 0, picture);
+  }
+  outlined.setDevicePixelRatio(picture.devicePixelRatio());
+  return QIcon(QPixmap::fromImage(outlined));
 }
 
 }  // namespace
@@ -227,8 +257,19 @@ void WrappingTabBar::paintEvent(QPaintEvent* /*event*/) {
         : sameLine(i + 1) && current == i + 1 ? QStyleOptionTab::NextIsSelected
                                               : QStyleOptionTab::NotAdjacent;
     option.state.setFlag(QStyle::State_MouseOver, i == hovered_);
+    if (i == current && !option.icon.isNull()) {
+      option.icon = Outlined(option.icon, option.iconSize, devicePixelRatio());
+    }
     option.rect = area;
+    painter.save();
+    // A style draws the chosen tab reaching down into the page; above the last line that
+    // would cover the tabs below it.
+    if (area.bottom() < placed.height - 1) {
+      painter.setClipRect(QRect(area.left() - area.height(), 0, area.width() + 2 * area.height(),
+                                area.bottom() + 1));
+    }
     painter.drawControl(QStyle::CE_TabBarTabShape, option);
+    painter.restore();
     option.rect = oneLine;
     painter.save();
     painter.translate(area.center() - oneLine.center());

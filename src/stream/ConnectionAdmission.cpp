@@ -29,8 +29,7 @@ void ConnectionAdmission::SetLimits(Limits limits) {
 
 ConnectionAdmission::Verdict ConnectionAdmission::Check(const QString& key, const QString& address,
                                                         int fd, int open) const {
-  if (limits_.perAddress > 0 && From(key) >= limits_.perAddress &&
-      !limits_.exemptAddresses.contains(address)) {
+  if (limits_.perAddress > 0 && From(key) >= limits_.perAddress && !Exempt(address)) {
     return Verdict::PastAddressLimit;
   }
   if ((limits_.total > 0 && open >= limits_.total) || InReserve(fd)) {

@@ -45,6 +45,8 @@ class ConnectionAdmission {
   void Taken(const QString& key);
   void Released(const QString& key);
   int From(const QString& key) const;
+  // Whether the address is one no per-address limit applies to.
+  bool Exempt(const QString& address) const { return limits_.exemptAddresses.contains(address); }
   // True when descriptor fd is one the listeners may not keep (it lies in the reserve).
   bool InReserve(int fd) const { return ceiling_ > 0 && fd >= ceiling_; }
 

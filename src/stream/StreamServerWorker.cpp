@@ -65,6 +65,7 @@ constexpr auto kAcceptBackoff = 250ms;
 constexpr char16_t kRefusedLine[] = u"Соединение отклонено (%1): %2";
 constexpr char16_t kPastAddressLimit[] = u"превышено число соединений с одного адреса";
 constexpr char16_t kShortOfDescriptors[] = u"не хватает дескрипторов для новых соединений";
+constexpr char16_t kFastHandshakes[] = u"слишком часто открываются новые HTTPS-соединения";
 constexpr char16_t kRefusedCount[] = u" (всего отклонено за минуту: %1)";
 // How often request and linger time-outs are checked.
 constexpr int kSweepIntervalMs = 500;
@@ -139,6 +140,7 @@ void StreamServerWorker::Run(TcpListener& listener, int maxListeners,
   secure_ = secure.contexts ? secure : SecurePort{};
   port_ = listener.Port();
   admission.total = maxListeners + kExtraConnections;
+  handshakes_.SetLimits(HandshakeRate::For(admission.perAddress));
   admission_.SetLimits(std::move(admission));
   acceptPaused_ = false;
   failed_ = false;
@@ -392,6 +394,18 @@ bool StreamServerWorker::Accept(TcpListener& listener, bool secure) {
       NoteRefusedAddress(a.address);
       continue;
     }
+    if (secure) {
+      // Before any of the handshake is done: a refused one costs only its accept.
+      const HandshakeRate::Verdict rate =
+          handshakes_.Take(key, admission_.Exempt(a.address), Clock::now());
+      if (rate != HandshakeRate::Verdict::Taken) {
+        SocketIo::Close(a.fd);
+        NoteFastHandshakes(rate == HandshakeRate::Verdict::AddressTooFast
+                               ? a.address
+                               : u"*:"_s + QString::number(secure_.listener->Port()));
+        continue;
+      }
+    }
     if (verdict == ConnectionAdmission::Verdict::Full) {
       const int fd = EvictIdleFor(a.fd);
       if (fd < 0) {
@@ -494,6 +508,13 @@ void StreamServerWorker::NoteRefusedAddress(const QString& address) {
   }
 }
 
+void StreamServerWorker::NoteFastHandshakes(const QString& where) {
+  lastFastHandshakes_ = where;
+  if (fastHandshakes_.Note(Clock::now())) {
+    TellRefusals(true);
+  }
+}
+
 void StreamServerWorker::NoteShortOfDescriptors() {
   if (shortOfDescriptors_.Note(Clock::now())) {
     TellRefusals(true);
@@ -519,6 +540,7 @@ void StreamServerWorker::TellRefusals(bool onlyDue) {
   };
   tell(refusedAddresses_, lastRefusedAddress_, kPastAddressLimit);
   tell(shortOfDescriptors_, u"*:"_s + QString::number(port_), kShortOfDescriptors);
+  tell(fastHandshakes_, lastFastHandshakes_, kFastHandshakes);
 }
 
 void StreamServerWorker::OnClientEvent(quint64 id, quint32 events) {
@@ -789,6 +811,7 @@ void StreamServerWorker::Close(Client& c, const char* why) {
 
 void StreamServerWorker::Sweep() {
   TellRefusals(true);
+  handshakes_.Forget(Clock::now());
   // Only connections still reading their request can be evicted: the others leave the
   // order's front as they come to it (the readers go within the request time-out).
   while (!acceptOrder_.empty()) {

@@ -21,6 +21,7 @@
 #include "stream/ConnectionAdmission.h"
 #include "stream/EncodedListenerFeed.h"
 #include "stream/FeedSnapshot.h"
+#include "stream/HandshakeRate.h"
 #include "stream/PacketRing.h"
 #include "stream/RadioPortRoute.h"
 #include "stream/ShardReturns.h"
@@ -149,6 +150,8 @@ class StreamServerWorker final : private ClientWriter::Owner {
   // The report's and stderr's lines of refusals, each kind at most once a minute.
   void NoteRefusedAddress(const QString& address);
   void NoteShortOfDescriptors();
+  // where: the host that starts secure sessions too often, or "*:port" for all of them.
+  void NoteFastHandshakes(const QString& where);
   void TellRefusals(bool onlyDue);
   void OnClientEvent(quint64 id, quint32 events);
   void ReadRequest(Client& c);
@@ -215,6 +218,9 @@ class StreamServerWorker final : private ClientWriter::Owner {
   WarningThrottle refusedAddresses_;
   QString lastRefusedAddress_;
   WarningThrottle shortOfDescriptors_;
+  HandshakeRate handshakes_;
+  WarningThrottle fastHandshakes_;
+  QString lastFastHandshakes_;
   bool flushPending_ = false;  // packets in the ring that the listeners have not been offered
   Clock::time_point nextFlush_;
   quint64 slowDroppedAtStart_ = 0;  // the total when this run began

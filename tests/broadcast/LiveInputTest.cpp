@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -314,6 +315,47 @@ TEST_F(LiveInputTest, TheTrackClockWaitsWithTheTrack) {
   ASSERT_TRUE(WaitUntil([&] { return station_->Live().LiveName.Get().isEmpty(); }, 15000));
   EXPECT_TRUE(WaitUntil([&] { return !station_->Radio().Stream().PlaylistWaits(); }));
   EXPECT_TRUE(WaitUntil([&] { return clock.Get() != held; }, 2500)) << held.toStdString();
+}
+
+// The operator's "Завершить прямой эфир" is a hand-over like the others: with crossfades on,
+// the presenter fades out over the crossfade as the playlist comes in, and only then is the
+// source let go.
+TEST_F(LiveInputTest, TheOperatorsEndFadesThePresenterOut) {
+  station_->Settings().Sound.Crossfade.Set(2);
+  const QString tone = dir_.path() + u"/long.mp3"_s;
+  RunTool(u"ffmpeg"_s, {u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                        u"sine=frequency=%1:duration=20:sample_rate=48000"_s.arg(kLiveHz), u"-ac"_s,
+                        u"2"_s, u"-c:a"_s, u"libmp3lame"_s, u"-y"_s, tone});
+  StartRadio();
+  auto source = StartSource(tone, u"audio/mpeg"_s, u"mp3"_s, u"anna:secret"_s);
+  ASSERT_TRUE(WaitUntil([&] { return station_->Radio().Stream().PlaylistWaits(); }, 10000));
+  HttpGrab listener(Port(), HttpGrab::Get("/stream.mp3"));
+  WaitUntil([] { return false; }, 1000);
+  station_->Live().EndLive();
+  EXPECT_FALSE(HasLine(u"Прямой эфир: anna отключен"_s));  // still fading
+  EXPECT_TRUE(WaitUntil([&] { return HasLine(u"Прямой эфир: anna отключен"_s); }, 5000));
+  WaitUntil([] { return false; }, 1500);
+  const std::vector<float> heard = Decode(listener.Body(), dir_.path());
+
+  // The presenter's share of the tones' energy, window by window.
+  const std::size_t window = kRate / 20;
+  std::vector<double> share;
+  for (std::size_t at = 0; at + window <= heard.size(); at += window / 4) {
+    const std::vector<float> w(heard.begin() + long(at), heard.begin() + long(at + window));
+    const double live = Power(w, kLiveHz, 0.05);
+    const double list = Power(w, 440, 0.05) + Power(w, 660, 0.05);
+    share.push_back(live / std::max(live + list, 1e-12));
+  }
+  const auto high = std::find_if(share.begin(), share.end(), [](double x) { return x > 0.9; });
+  ASSERT_NE(high, share.end()) << "the presenter was never heard";
+  const auto falling = std::find_if(high, share.end(), [](double x) { return x < 0.9; });
+  const auto low = std::find_if(falling, share.end(), [](double x) { return x < 0.1; });
+  ASSERT_NE(low, share.end()) << "the playlist never came back";
+  // Equal-power gains take 0.59 of the fade from 90% to 10%: about 1.2 s of a 2 s fade.
+  const double seconds = double(low - falling) * double(window / 4) / kRate;
+  EXPECT_NEAR(seconds, 1.2, 0.4);
+  source->kill();
+  source->waitForFinished(5000);
 }
 
 // A presenter who falls silent for the dead-air time hands the air back to the playlist, which

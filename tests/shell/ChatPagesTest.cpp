@@ -91,7 +91,7 @@ TEST_F(ChatPagesTest, EnterSendsTheInputBoxAndTheViewShowsTheLine) {
   Click(Find<QPushButton>("Button22"), {5, 5});  // "STATION" with the empty box
   EXPECT_TRUE(ann->Got("#00ST|"));
   EXPECT_EQ(view->count(), 2);
-  Click(Find<QToolButton>("ToolButtonClearView"), {5, 5});
+  Click(Find<QPushButton>("ToolButtonClearView"), {5, 5});
   EXPECT_EQ(view->count(), 0);
 }
 

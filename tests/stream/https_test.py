@@ -11,6 +11,8 @@ repeat), with certificates made by openssl at test time:
 - SIGHUP reads the files again: new connections get the new certificate, a listener already
   playing keeps playing;
 - a connection that never finishes its handshake gives its place up at the silent deadline;
+- a host that finishes handshakes in a loop gets only its share of them, while a listener
+  from another address plays on and new connections from it are served;
 - a presenter's source client sending over TLS puts its sound on air;
 - the listen page on the secure port plays in headless Chromium (skipped without it).
 """
@@ -349,6 +351,117 @@ def check_stalled_handshakes(program, work):
     print("stalled handshakes: closed at the silent deadline, their places given back")
 
 
+# The flood's host may start its burst of sessions and then a few a second (the station's
+# default of 16 connections a host: 32 at once, then 4 a second); a margin for the timing.
+FLOOD_SECONDS = 6
+FLOOD_ALLOWED = 32 + 4 * FLOOD_SECONDS + 16
+
+
+def handshake_loop(port, cert, seconds, counts):
+    """Full TLS handshakes from 127.0.0.1, one after another, for seconds: (done, refused)
+    added to counts."""
+    context = ssl.create_default_context(cafile=str(cert))
+    context.options |= ssl.OP_NO_TICKET  # every one a full handshake
+    done = refused = 0
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=5) as raw:
+                with context.wrap_socket(raw, server_hostname="127.0.0.1"):
+                    done += 1
+        except (OSError, ssl.SSLError):
+            refused += 1
+    counts.put((done, refused))
+
+
+def cpu_seconds(pid):
+    fields = Path("/proc/%d/stat" % pid).read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def listen_from(address, port, cert, stop, heard):
+    """A TLS listener of /stream.mp3 from the loopback address given, in a thread of its own,
+    until stop is set or the station closes it; heard(n) for each n bytes received."""
+    context = ssl.create_default_context(cafile=str(cert))
+    raw = socket.socket()
+    raw.bind((address, 0))
+    raw.settimeout(10)
+    raw.connect(("127.0.0.1", port))
+    listener = context.wrap_socket(raw, server_hostname="127.0.0.1")
+    listener.sendall(b"GET /stream.mp3 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n")
+
+    def run():
+        with listener:
+            while not stop.is_set():
+                try:
+                    piece = listener.recv(65536)
+                except (OSError, ssl.SSLError):
+                    return
+                if not piece:
+                    return
+                heard(len(piece))
+    thread = threading.Thread(target=run, daemon=True)
+    thread.start()
+    return thread
+
+
+def check_handshake_flood(program, work):
+    import multiprocessing
+    cert, key = make_certificate(work / "flood-tls", "127.0.0.1")
+    # Loopback is no admin address here, so the per-address limits apply to it.
+    station, base, port = secure_station(program, work, "flood", cert, key,
+                                         ["[Station]", "AdminAddresses=192.0.2.1"])
+    with station:
+        # A listener from another loopback address, playing before the flood begins.
+        received = []  # (time, bytes)
+        stop = threading.Event()
+        reader = listen_from("127.0.0.2", port, cert, stop,
+                             lambda n: received.append((time.monotonic(), n)))
+        time.sleep(3)  # past the first burst
+        counts = multiprocessing.Queue()
+        cpu_before = cpu_seconds(station.process.pid)
+        began = time.monotonic()
+        floods = [multiprocessing.Process(target=handshake_loop,
+                                          args=(port, cert, FLOOD_SECONDS, counts))
+                  for _ in range(4)]
+        for f in floods:
+            f.start()
+        try:
+            time.sleep(1)
+            # A new connection from the other address is served meanwhile.
+            run = subprocess.run(["curl", "-sS", "--cacert", str(cert), "-m", "10",
+                                  "--interface", "127.0.0.2", base + "/status.json"],
+                                 capture_output=True, timeout=40)
+            assert run.returncode == 0 and json.loads(run.stdout).get("onAir"), \
+                "a connection from another address during the flood: rc %d %r" % (
+                    run.returncode, run.stderr[-200:])
+        finally:
+            for f in floods:
+                f.join(FLOOD_SECONDS + 30)
+        ended = time.monotonic()
+        cpu = (cpu_seconds(station.process.pid) - cpu_before) / (ended - began)
+        done = refused = 0
+        for _ in floods:
+            d, r = counts.get(timeout=10)
+            done += d
+            refused += r
+        time.sleep(1)
+        stop.set()
+        reader.join(10)
+        heard = sum(n for at, n in received if began + 1 <= at <= ended)
+        rate = heard / (ended - began - 1)
+        print("flood: %d handshakes done, %d refused in %.1f s; the station used %.0f%% of a core;"
+              " the other listener got %.0f bytes/s" % (done, refused, ended - began, cpu * 100,
+                                                        rate))
+        assert refused > 0, "the flood was never refused (%d handshakes)" % done
+        assert done <= FLOOD_ALLOWED, "%d handshakes from one host in %d s" % (done, FLOOD_SECONDS)
+        # 128 kbit/s is 16,000 bytes a second; it comes in half-second batches.
+        assert rate > 12000, "the other listener got only %.0f bytes/s" % rate
+        report = (station.folder / "report.txt").read_bytes().decode("cp1251", errors="replace")
+        assert "слишком часто открываются новые HTTPS-соединения" in report, report[-600:]
+    print("flood: one host's handshakes held to its share; the other listener played on")
+
+
 def tone_power(samples, hz, rate):
     """The power of one frequency in mono float samples (Goertzel)."""
     w = 2 * math.pi * hz / rate
@@ -432,10 +545,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--station", required=True, help="tonwell-station")
     parser.add_argument("--only",
-                        help="run one check: serves, bad, reload, stalled, live, browser")
+                        help="run one check: serves, bad, reload, stalled, flood, live, "
+                             "browser")
     args = parser.parse_args()
     checks = {"serves": check_serves, "bad": check_bad_files, "reload": check_reload,
-              "stalled": check_stalled_handshakes, "live": check_live_source,
+              "stalled": check_stalled_handshakes, "flood": check_handshake_flood,
+              "live": check_live_source,
               "browser": check_browser}
     for name, run in checks.items():
         if args.only and args.only != name:
