@@ -7,7 +7,7 @@ namespace tw {
 namespace {
 
 constexpr double kTotalBurst = 400;
-constexpr double kTotalPerSecond = 100;
+constexpr double kTotalPerSecond = 50;
 
 }  // namespace
 

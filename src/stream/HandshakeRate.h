@@ -34,8 +34,9 @@ class HandshakeRate {
 
   // Per host: twice the open connections it may hold at once, refilled at a quarter of them a
   // second (16 connections: 32 at once, then 4 a second). The port: 400 at once (a reconnect
-  // after a network failure), then 100 a second, at most a few per cent of a core even with an
-  // RSA key.
+  // after a network failure), then 50 a second. A full handshake costs this system's TLS
+  // library about 3 ms of CPU with an ECDSA key (bench/tls_flood.sh), so the port's bound keeps
+  // handshakes to about a sixth of the thread; a refused connection costs a few microseconds.
   static Limits For(int connectionsPerAddress);
 
   void SetLimits(const Limits& limits);

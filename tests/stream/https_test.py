@@ -379,6 +379,32 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def listen_from(address, port, cert, stop, heard):
+    """A TLS listener of /stream.mp3 from the loopback address given, in a thread of its own,
+    until stop is set or the station closes it; heard(n) for each n bytes received."""
+    context = ssl.create_default_context(cafile=str(cert))
+    raw = socket.socket()
+    raw.bind((address, 0))
+    raw.settimeout(10)
+    raw.connect(("127.0.0.1", port))
+    listener = context.wrap_socket(raw, server_hostname="127.0.0.1")
+    listener.sendall(b"GET /stream.mp3 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n")
+
+    def run():
+        with listener:
+            while not stop.is_set():
+                try:
+                    piece = listener.recv(65536)
+                except (OSError, ssl.SSLError):
+                    return
+                if not piece:
+                    return
+                heard(len(piece))
+    thread = threading.Thread(target=run, daemon=True)
+    thread.start()
+    return thread
+
+
 def check_handshake_flood(program, work):
     import multiprocessing
     cert, key = make_certificate(work / "flood-tls", "127.0.0.1")
@@ -387,27 +413,10 @@ def check_handshake_flood(program, work):
                                          ["[Station]", "AdminAddresses=192.0.2.1"])
     with station:
         # A listener from another loopback address, playing before the flood begins.
-        context = ssl.create_default_context(cafile=str(cert))
-        raw = socket.socket()
-        raw.bind(("127.0.0.2", 0))
-        raw.settimeout(10)
-        raw.connect(("127.0.0.1", port))
-        listener = context.wrap_socket(raw, server_hostname="127.0.0.1")
-        listener.sendall(b"GET /stream.mp3 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n")
         received = []  # (time, bytes)
         stop = threading.Event()
-
-        def listen():
-            while not stop.is_set():
-                try:
-                    piece = listener.recv(65536)
-                except (OSError, ssl.SSLError):
-                    return
-                if not piece:
-                    return
-                received.append((time.monotonic(), len(piece)))
-        reader = threading.Thread(target=listen, daemon=True)
-        reader.start()
+        reader = listen_from("127.0.0.2", port, cert, stop,
+                             lambda n: received.append((time.monotonic(), n)))
         time.sleep(3)  # past the first burst
         counts = multiprocessing.Queue()
         cpu_before = cpu_seconds(station.process.pid)
@@ -438,7 +447,6 @@ def check_handshake_flood(program, work):
             refused += r
         time.sleep(1)
         stop.set()
-        listener.close()
         reader.join(10)
         heard = sum(n for at, n in received if began + 1 <= at <= ended)
         rate = heard / (ended - began - 1)
