@@ -9,7 +9,16 @@
 #   mp3     - the station binary again, its listeners on GET /stream.mp3 (the MP3 encoding of
 #             the same mix, 128 kbit/s, plain HTTP) instead of MMSH: the same fan-out, the
 #             second encoder on;
-#   icecast - Icecast 2 with one 128 kbit/s MP3 mount (the peer).
+#   formats - the station binary again, the same number of listeners spread evenly over its four
+#             HTTP formats (/stream.mp3, /stream.aac, /stream.opus, /stream-low.mp3), so the
+#             three other encoders run too;
+#   icecast - Icecast 2 with one 128 kbit/s MP3 mount (the peer), started here as the shared
+#             loadgen/icecast_fanout.sh starts it (the same configuration), so that it runs on
+#             the servers' cores (PIN) and its load on the generator's (PIN_LOAD).
+# A round's listeners are held by as many httpfan processes side by side as the descriptor limit
+# needs (a process holds at most the limit), one per format in the formats round, and their
+# figures are summed into one report: the server's CPU as the mean of their samples (each over
+# its own window of the same length), the held share over all the listeners asked for.
 # One table of all three: server CPU (% of one core over the window), resident memory, the share
 # of listeners that got at least 95% of the rate, the listeners streaming when the connect phase
 # ended and its length, and for ours the main thread's CPU seconds over the whole round.
@@ -33,6 +42,15 @@
 #                                    in ns)
 #   stream_mp3_<N/1000>k_cpu_pct, _held_pct, _rss_mb, _admitted, _admit_s
 #                                    the same for the station's MP3 listeners against Icecast
+#   fanout_<N>_cpu                   the station's CPU in cores / Icecast's, at N (MMSH)
+#   fanout_<N>_cpu_per_listener      the same per listener streaming at the connect phase's end
+#                                    (Icecast admits fewer): the ratio is the goal's figure
+#   fanout_<N>_held_pct              % of the N listeners held at >=95% of the rate (station)
+#   fanout_<N>_admitted              listeners streaming: station / Icecast
+#   fanout_formats_<N>_cpu           the station's CPU in cores with N listeners over the four
+#                                    formats / Icecast's with N on its one mount
+#   fanout_formats_<N>_held_pct      % of them held at >=95% of their format's rate, and
+#   fanout_formats_<N>_held_pct_<format> the same for each format
 #   mp3_second_encoder_cpu_per_audio_s
 #                                    the station's CPU seconds per second of audio with one MP3
 #                                    listener (the second encoder running; ours=) and with none
@@ -40,12 +58,16 @@
 # (N/1000 rounds down: 1000 -> 1k, 15000 -> 15k.)
 #
 # Descriptors: each process has its own limit (ulimit -Hn, 20,000 on the benchmark machines);
-# httpfan needs N + 64 and the server N + its own files, so N tops out a little under the limit
-# (19,000 is the largest round that fits 20,000 with room to spare).
+# httpfan needs its listeners + 64 (the round is split over more processes when they do not
+# fit one), the server N + its own files + the reserve it keeps from its listeners (1/64 of the
+# limit, 312 of 20,000), so the station admits a little under 19,700 at that limit.
 #
 # Usage: bench/stream_fanout.sh ["1000 5000 10000 15000"] [window_s]
 # Env: BUILD (release build folder, default build/bench), LOADGEN (../shared/tools/loadgen),
-#      MODES (which servers, "station mp3 bare icecast"), SKIP_ICECAST=1 (same as leaving it out),
+#      MODES (which servers, "station mp3 bare icecast"; "formats" as well on request),
+#      SKIP_ICECAST=1 (same as leaving it out), FORMAT_RATES (the four formats' bytes/s on the
+#      wire, e.g. "16000 12000 8000 8000" for MP3 128k, AAC 96k, Opus 64k, MP3 64k; by default
+#      each is measured first with one listener alone over a window),
 #      PORT (the bare server's port, 18620), STATION_PORT (the station's radio port, 18621),
 #      THREADS (httpfan threads, 4), RATE (new connections/s, 1000), INFLIGHT (requests without
 #      an answer yet, 256), CTIMEOUT (connect-phase bound, 120 s), IDLE (seconds the station's
@@ -74,16 +96,16 @@ SERVER_PIN=()
 LOAD_PIN=()
 [ -n "${PIN:-}" ] && SERVER_PIN=(taskset -c "$PIN")
 [ -n "${PIN_LOAD:-}" ] && LOAD_PIN=(taskset -c "$PIN_LOAD")
-# Icecast's script starts its own httpfan: both lists for it, the same cores in all.
-ICE_PIN=()
-[ -n "${PIN:-}" ] && ICE_PIN=(taskset -c "$PIN${PIN_LOAD:+,$PIN_LOAD}")
+FORMAT_PATHS=(/stream.mp3 /stream.aac /stream.opus /stream-low.mp3)
+FORMAT_NAMES=(mp3 aac opus mp3low)
+read -r -a FORMAT_BPS <<< "${FORMAT_RATES:-16000 12000 8000 8000}"
 has_mode() { [[ " $MODES " == *" $1 "* ]]; }
 
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 largest=0
 for N in $NS; do [ "$N" -gt "$largest" ] && largest=$N; done
-if [ "$(ulimit -n)" -lt $((largest + 64)) ]; then
-  echo "stream_fanout: open-file limit $(ulimit -n) is too low for $largest clients" >&2
+if [ "$(ulimit -n)" -lt 1064 ]; then
+  echo "stream_fanout: open-file limit $(ulimit -n) is too low" >&2
   exit 1
 fi
 
@@ -120,13 +142,85 @@ wait_port() {
   return 1
 }
 
+# One round of N listeners: fan LABEL N PORT PIDS PART... (PIDS: the server's processes for
+# httpfan's -P, the first the one whose CPU is the figure). Each PART is "path Bps [mmsh]" and
+# takes an even share of the N; a share that does not fit one process's descriptors goes to
+# several. The processes run side by side; their reports are summed into one of httpfan's form
+# (with a "part" line for each PART) appended to LABEL.txt.
+fan() {
+  local label=$1 n=$2 port=$3 pids=$4
+  shift 4
+  local parts=("$@") limit procs=1
+  limit=$(ulimit -n)
+  while [ $(( (n + ${#parts[@]} * procs - 1) / (${#parts[@]} * procs) + 64 )) -ge "$limit" ]; do
+    procs=$((procs * 2))
+  done
+  local all=$((${#parts[@]} * procs)) threads=$(( (THREADS + ${#parts[@]} * procs - 1) / (${#parts[@]} * procs) ))
+  local pidargs=() p
+  for p in $pids; do pidargs+=(-P "$p"); done
+  local i=0 files=() jobs=() given=0
+  for part in "${parts[@]}"; do
+    read -r path bps kind <<< "$part"
+    local request=(-u "$path" -b "$bps")
+    [ "${kind:-}" = mmsh ] && request+=(-A "NSPlayer/4.1.0.3856" -x "Pragma: xPlayStrm=1")
+    for _ in $(seq 1 "$procs"); do
+      local share=$(( n / all )) out="$WORK/${label}_${n}_part$i.txt"
+      [ $i -lt $(( n % all )) ] && share=$((share + 1))
+      given=$((given + share))
+      echo "part path=$path Bps=$bps N=$share" > "$out"
+      "${LOAD_PIN[@]}" "$HTTPFAN" -p "$port" -n "$share" -t "$threads" -w "$WIN" -W 5 \
+        -c "$CTIMEOUT" -r $(( (RATE + all - 1) / all )) -i $(( (INFLIGHT + all - 1) / all )) \
+        "${request[@]}" "${pidargs[@]}" -o "$WORK/${label}_${n}_part$i.csv" >> "$out" 2>&1 &
+      jobs+=($!)
+      files+=("$out")
+      i=$((i + 1))
+    done
+  done
+  wait "${jobs[@]}"
+  # Summed: counts added, the CPU samples averaged, the longest connect phase, the largest RSS.
+  awk '
+    /^part / { for (i = 2; i <= NF; i++) { split($i, kv, "="); part[kv[1]] = kv[2] } }
+    /^N=/ { for (i = 1; i <= NF; i++) { split($i, kv, "=")
+              if (kv[1] == "N") { n += kv[2]; pn = kv[2] }
+              if (kv[1] == "window_s") w = kv[2]
+              if (kv[1] == "connect_s" && kv[2] > c) c = kv[2]
+              if (kv[1] == "streaming_at_connect") a += kv[2]
+              if (kv[1] == "failed") f += kv[2]
+              if (kv[1] == "alive_end") e += kv[2] } }
+    /^expected_Bps=/ { for (i = 1; i <= NF; i++) { split($i, kv, "=")
+              if (kv[1] == "ok95") { ok += kv[2]; pok = kv[2] }
+              if (kv[1] == "rate_min" && (rmin == "" || kv[2] < rmin)) rmin = kv[2]
+              if (kv[1] == "total_MBps") mb += kv[2] }
+              key = part["path"]; pathn[key] += pn; pathok[key] += pok; bps[key] = part["Bps"] }
+    /^pid0=/ { for (i = 1; i <= NF; i++) { split($i, kv, "=")
+              if (kv[1] == "pid0") pid = kv[2]
+              if (kv[1] == "cpu_pct") { cpu += kv[2]; samples++ }
+              if (kv[1] == "busiest_thread_pct" && kv[2] > busy) busy = kv[2]
+              if (kv[1] == "threads" && kv[2] > thr) thr = kv[2]
+              if (kv[1] == "rss_max_kB" && kv[2] > rss) rss = kv[2] } }
+    END {
+      if (n == 0) exit
+      for (k in pathn) printf "part path=%s Bps=%s N=%d ok95=%d frac_ok95=%.4f\n", k, bps[k], pathn[k], pathok[k], pathok[k] / pathn[k]
+      printf "N=%d processes=%d window_s=%s connect_s=%s streaming_at_connect=%d failed=%d alive_end=%d\n", n, samples, w, c, a, f, e
+      printf "expected_Bps=parts ok95=%d frac_ok95=%.4f rate_min=%s total_MBps=%.2f\n", ok, ok / n, rmin, mb
+      if (samples > 0) printf "pid0=%s cpu_pct=%.1f busiest_thread_pct=%s threads=%s rss_max_kB=%s\n", pid, cpu / samples, busy, thr, rss
+    }' "${files[@]}" | tee -a "$WORK/$label.txt"
+  [ "$given" -eq "$n" ] || echo "stream_fanout: $given of $n listeners given out" >&2
+}
+
 # Runs every round against one of ours: rounds LABEL PID PORT. Writes LABEL.txt (httpfan's
 # figures) and LABEL.main ("N main_cpu_s wall_s", idle rate taken off).
 rounds() {
   local label=$1 pid=$2 port=$3
-  # MMSH play requests at the WMA stream's rate on the wire, or plain GETs of the MP3 stream.
-  local request=(-u / -b 17300 -A "NSPlayer/4.1.0.3856" -x "Pragma: xPlayStrm=1")
-  [ "$label" = mp3 ] && request=(-u /stream.mp3 -b 16000)
+  # MMSH play requests at the WMA stream's rate on the wire, plain GETs of the MP3 stream, or
+  # the four HTTP formats a quarter each.
+  local parts=("/ 17300 mmsh")
+  [ "$label" = mp3 ] && parts=("/stream.mp3 16000")
+  if [ "$label" = formats ]; then
+    parts=()
+    local f
+    for f in 0 1 2 3; do parts+=("${FORMAT_PATHS[$f]} ${FORMAT_BPS[$f]}"); done
+  fi
   : > "$WORK/$label.txt"
   : > "$WORK/$label.main"
   local i0 i1
@@ -141,9 +235,7 @@ rounds() {
     local m0 m1 t0 t1
     m0=$(thread_ns "$pid" "$pid")
     t0=$(date +%s.%N)
-    "${LOAD_PIN[@]}" "$HTTPFAN" -p "$port" -n "$N" -t "$THREADS" -w "$WIN" -W 5 \
-      -c "$CTIMEOUT" -r "$RATE" -i "$INFLIGHT" "${request[@]}" -P "$pid" \
-      -o "$WORK/${label}_$N.csv" | tee -a "$WORK/$label.txt"
+    fan "$label" "$N" "$port" "$pid" "${parts[@]}"
     sleep 3   # let the server see every close before the next round
     m1=$(thread_ns "$pid" "$pid")
     t1=$(date +%s.%N)
@@ -166,13 +258,17 @@ stop() {  # pid: ends one of ours and waits (bounded) for it
 }
 
 # Nothing of an earlier run's servers in this run's table.
-for label in station mp3 bare icecast; do rm -f "$WORK/$label.txt" "$WORK/$label.main" "$WORK/$label.rows"; done
+for label in station mp3 formats bare icecast; do rm -f "$WORK/$label.txt" "$WORK/$label.main" "$WORK/$label.rows"; done
 
 echo "nproc $(nproc), descriptor limit $(ulimit -n) per process, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # Starts the station binary in a folder of its own (and a user folder of its own for the key the
 # station keeps); sets STATION.
 start_station() {
+  if (exec 3<>"/dev/tcp/127.0.0.1/$STATION_PORT") 2>/dev/null; then
+    echo "stream_fanout: something already serves port $STATION_PORT" >&2
+    exit 1
+  fi
   SHOME=$WORK/station_home
   rm -rf "$SHOME"
   mkdir -p "$SHOME/user"
@@ -233,6 +329,30 @@ if has_mode mp3; then
   trap - EXIT
 fi
 
+if has_mode formats; then
+  start_station
+  if [ -z "${FORMAT_RATES:-}" ]; then
+    # Opus and AAC are not of a constant rate: each format's own rate, as one listener alone
+    # gets it over a window as long as the rounds', is what its listeners are held to.
+    probes=()
+    for f in 0 1 2 3; do
+      "${LOAD_PIN[@]}" "$HTTPFAN" -p "$STATION_PORT" -n 1 -t 1 -w "$WIN" -W 5 -c 20 \
+        -u "${FORMAT_PATHS[$f]}" -b "${FORMAT_BPS[$f]}" > "$WORK/rate_$f.txt" 2>&1 &
+      probes+=($!)
+    done
+    wait "${probes[@]}"
+    for f in 0 1 2 3; do
+      r=$(awk '/^expected_Bps=/ { for (i = 1; i <= NF; i++) { split($i, kv, "=")
+                 if (kv[1] == "rate_med") printf "%.0f", kv[2] } }' "$WORK/rate_$f.txt")
+      [ -n "$r" ] && [ "$r" -gt 0 ] && FORMAT_BPS[f]=$r
+    done
+  fi
+  echo "formats' rates, bytes/s: ${FORMAT_NAMES[*]} = ${FORMAT_BPS[*]}"
+  rounds formats "$STATION" "$STATION_PORT"
+  stop "$STATION"
+  trap - EXIT
+fi
+
 if has_mode bare; then
   "${SERVER_PIN[@]}" "$BUILD/bench/bench_stream_fanout" --port "$PORT" \
     > "$WORK/server.out" 2> "$WORK/server.err" &
@@ -267,7 +387,74 @@ if has_mode icecast; then
   [ -s "$WORK/in128.mp3" ] || ffmpeg -nostdin -loglevel error -f lavfi \
     -i "sine=frequency=440:duration=120" -ac 2 -ar 44100 -c:a libmp3lame -b:a 128k -y "$WORK/in128.mp3"
   echo "icecast: load $(cut -d' ' -f1-3 /proc/loadavg)"
-  "${ICE_PIN[@]}" "$LOADGEN/icecast_fanout.sh" "$NS" "$WIN" "$THREADS" | tee "$WORK/icecast.txt"
+  # The shared script's configuration and source, with the server and its source on the
+  # servers' cores.
+  ICEPORT=${ICEPORT:-18000}
+  PASS=benchsrc
+  mkdir -p "$WORK/icelog"
+  chown icecast2:icecast "$WORK/icelog" 2>/dev/null
+  cat > "$WORK/icecast.xml" <<XML
+<icecast>
+  <location>bench</location><admin>bench@localhost</admin>
+  <limits>
+    <clients>20000</clients>
+    <sources>4</sources>
+    <queue-size>1048576</queue-size>
+    <client-timeout>30</client-timeout>
+    <header-timeout>15</header-timeout>
+    <source-timeout>10</source-timeout>
+    <burst-on-connect>1</burst-on-connect>
+    <burst-size>65536</burst-size>
+  </limits>
+  <authentication>
+    <source-password>$PASS</source-password>
+    <relay-password>$PASS</relay-password>
+    <admin-user>admin</admin-user><admin-password>$PASS</admin-password>
+  </authentication>
+  <hostname>127.0.0.1</hostname>
+  <listen-socket><port>$ICEPORT</port><bind-address>127.0.0.1</bind-address></listen-socket>
+  <fileserve>1</fileserve>
+  <paths>
+    <basedir>/usr/share/icecast2</basedir>
+    <logdir>$WORK/icelog</logdir>
+    <webroot>/usr/share/icecast2/web</webroot>
+    <adminroot>/usr/share/icecast2/admin</adminroot>
+  </paths>
+  <logging>
+    <accesslog>access.log</accesslog><errorlog>error.log</errorlog>
+    <loglevel>2</loglevel><logsize>100000</logsize>
+  </logging>
+  <security>
+    <chroot>0</chroot>
+    <changeowner><user>icecast2</user><group>icecast</group></changeowner>
+  </security>
+</icecast>
+XML
+  "${SERVER_PIN[@]}" icecast2 -c "$WORK/icecast.xml" > "$WORK/icecast.out" 2>&1 &
+  ICE=$!
+  trap 'kill "$ICE" 2>/dev/null' EXIT
+  sleep 1
+  "${SERVER_PIN[@]}" ffmpeg -nostdin -loglevel error -re -stream_loop -1 -i "$WORK/in128.mp3" \
+    -c copy -content_type audio/mpeg -f mp3 "icecast://source:$PASS@127.0.0.1:$ICEPORT/live" \
+    > "$WORK/ffsrc.out" 2>&1 &
+  SRC=$!
+  trap 'kill "$SRC" "$ICE" 2>/dev/null' EXIT
+  for _ in $(seq 1 50); do
+    curl -s -m 2 "http://127.0.0.1:$ICEPORT/status-json.xsl" 2>/dev/null | grep -q listenurl && break
+    sleep 0.2
+  done
+  sleep 3
+  echo "icecast pid $ICE, source ffmpeg pid $SRC"
+  : > "$WORK/icecast.txt"
+  for N in $NS; do
+    echo "=== icecast N=$N load $(cut -d' ' -f1-3 /proc/loadavg)"
+    fan icecast "$N" "$ICEPORT" "$ICE $SRC" "/live 16000" > /dev/null
+    tail -n 3 "$WORK/icecast.txt"
+    sleep 5   # let Icecast drop the closed listeners
+  done
+  stop "$SRC"
+  stop "$ICE"
+  trap - EXIT
 fi
 
 # One row per N: the figures httpfan printed for each server.
@@ -281,7 +468,7 @@ table() {  # file -> "N cpu% rss_MB ok95% admitted admit_s" per run
                  if (kv[1] == "cpu_pct") u = kv[2]; if (kv[1] == "rss_max_kB") r = kv[2] }
                printf "%s %s %.1f %.1f %s %s\n", n, u, r / 1024, f * 100, a, c }' "$1"
 }
-for label in station mp3 bare icecast; do
+for label in station mp3 formats bare icecast; do
   if [ -s "$WORK/$label.txt" ]; then table "$WORK/$label.txt"; fi > "$WORK/$label.rows"
   [ -f "$WORK/$label.main" ] || : > "$WORK/$label.main"
 done
@@ -323,6 +510,31 @@ if has_mode mp3; then
   done
 fi
 
+# The held share of one format's listeners in a round: held LABEL N PATH -> % or -
+held_of() {
+  awk -v n="$2" -v path="$3" '
+    /^part / { for (i = 2; i <= NF; i++) { split($i, kv, "=")
+                 if (kv[1] == "path") p = kv[2]; if (kv[1] == "frac_ok95") f = kv[2] }
+               if (p == path) mine = f; next }
+    /^N=/ { split($1, kv, "="); if (kv[2] == n && mine != "") { printf "%.1f\n", mine * 100; exit }
+            mine = "" }' "$WORK/$1.txt" 2>/dev/null
+}
+if has_mode formats; then
+  echo
+  printf "%-6s| %-42s| %-27s| %-36s\n" "" "station binary, four formats, N/4 each" \
+    ">=95% mp3 aac opus mp3low" "Icecast 2 (HTTP, mp3 128k)"
+  # shellcheck disable=SC2059
+  printf "%-6s|$hdr %6s | %6s %6s %6s %6s |$hdr\n" N "CPU %" "RSS MB" ">=95%" admitted "admit s" \
+    "main s" mp3 aac opus low "CPU %" "RSS MB" ">=95%" admitted "admit s"
+  for N in $NS; do
+    # shellcheck disable=SC2046,SC2059
+    printf "%-6s|$hdr %6s | %6s %6s %6s %6s |$hdr\n" "$N" $(row formats "$N") \
+      "$(main_s formats "$N")" "$(held_of formats "$N" /stream.mp3)" \
+      "$(held_of formats "$N" /stream.aac)" "$(held_of formats "$N" /stream.opus)" \
+      "$(held_of formats "$N" /stream-low.mp3)" $(row icecast "$N")
+  done
+fi
+
 # The figures for scripts.
 result() {  # name ours peer
   awk -v name="$1" -v o="$2" -v p="$3" 'BEGIN {
@@ -351,6 +563,31 @@ if has_mode mp3; then
   read -r with without < "$WORK/mp3.cost"
   result mp3_second_encoder_cpu_per_audio_s "${with:-}" "${without:-}"
 fi
+# Cores, and cores per listener streaming, of ours against Icecast's.
+cores() { awk -v c="$1" 'BEGIN { if (c == "-" || c == "") print "-"; else printf "%.3f", c / 100 }'; }
+per_listener() {  # cpu% admitted -> cores per listener
+  awk -v c="$1" -v a="$2" 'BEGIN { if (c == "-" || c == "" || a + 0 == 0) print "-"; else printf "%.8f", c / 100 / a }'
+}
+for N in $NS; do
+  if has_mode station; then
+    result "fanout_${N}_cpu" "$(cores "$(field station "$N" 1)")" "$(cores "$(field icecast "$N" 1)")"
+    result "fanout_${N}_cpu_per_listener" \
+      "$(per_listener "$(field station "$N" 1)" "$(field station "$N" 4)")" \
+      "$(per_listener "$(field icecast "$N" 1)" "$(field icecast "$N" 4)")"
+    result "fanout_${N}_held_pct" "$(field station "$N" 3)" ""
+    result "fanout_${N}_admitted" "$(field station "$N" 4)" "$(field icecast "$N" 4)"
+  fi
+  if has_mode formats; then
+    result "fanout_formats_${N}_cpu" "$(cores "$(field formats "$N" 1)")" \
+      "$(cores "$(field icecast "$N" 1)")"
+    result "fanout_formats_${N}_held_pct" "$(field formats "$N" 3)" ""
+    result "fanout_formats_${N}_admitted" "$(field formats "$N" 4)" "$(field icecast "$N" 4)"
+    for f in 0 1 2 3; do
+      result "fanout_formats_${N}_held_pct_${FORMAT_NAMES[$f]}" \
+        "$(held_of formats "$N" "${FORMAT_PATHS[$f]}")" ""
+    done
+  fi
+done
 smallest=$largest
 for N in $NS; do [ "$N" -lt "$smallest" ] && smallest=$N; done
 per1k() {  # label N -> main-thread CPU s per 1,000 listeners

@@ -43,7 +43,7 @@ class ListenerFeed {
   struct Events {
     std::function<void()> newSession;  // every listener of the old one must go first
     std::function<void()> failed;      // the session cannot be served
-    std::function<void()> offerNow;    // listeners wait for these first bytes: no half second
+    std::function<void()> offerNow;    // listeners wait for these first bytes: no offer interval
   };
 
   virtual ~ListenerFeed() = default;

@@ -6,6 +6,7 @@ void PacketRing::Reset(qint64 lagCapBytes) {
   baseSeq_ += quint64(chunks_.size());
   chunks_.clear();
   appendedBytes_ = 0;
+  offeredBytes_ = 0;
   lagCapBytes_ = lagCapBytes;
 }
 
@@ -20,7 +21,7 @@ void PacketRing::Append(QByteArray bytes, bool end) {
 
 void PacketRing::Trim() {
   while (!chunks_.empty() &&
-         appendedBytes_ - (chunks_.front().startByte + chunks_.front().bytes.size()) >
+         offeredBytes_ - (chunks_.front().startByte + chunks_.front().bytes.size()) >
              lagCapBytes_) {
     chunks_.pop_front();
     ++baseSeq_;
@@ -34,7 +35,7 @@ bool PacketRing::IsLagging(const Position& p) const {
   if (p.seq >= EndSeq()) {
     return false;
   }
-  return appendedBytes_ - (At(p.seq).startByte + p.written) > lagCapBytes_;
+  return offeredBytes_ - (At(p.seq).startByte + p.written) > lagCapBytes_;
 }
 
 quint64 PacketRing::BurstStart(qint64 burstBytes) const {

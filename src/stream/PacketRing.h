@@ -9,9 +9,11 @@ namespace tw {
 // One feed's recent output as the stream server sends it: a ring of immutable, implicitly
 // shared chunks, each framed once and written to every listener of the feed as it is. A
 // listener is only a position in the ring; one that falls more than the lag cap behind the
-// newest byte is a laggard, to be dropped, never waited for. Nothing here knows the stream's
-// format: the ASF session of the radio port fills one ring, and each other encoding of the same
-// mix fills a ring of its own (see StreamServerWorker).
+// newest byte it has been offered (at the offer before this one: it has had a whole offer's
+// time to take those) is a laggard, to be dropped, never waited for. So the bytes of one offer,
+// however many, never count against a listener before it could take them. Nothing here knows the
+// stream's format: the ASF session of the radio port fills one ring, and each other encoding of the
+// same mix fills a ring of its own (see StreamServerWorker).
 //
 // Thread contract: one thread at a time: the feed's ring on the stream server's first thread
 // (the owner's between runs); a copy of it (FeedSnapshot) is read by any number of listener
@@ -35,6 +37,8 @@ class PacketRing {
   void Append(QByteArray bytes, bool end = false);
   // A new lag cap without forgetting anything (a feed whose rate is known only later).
   void SetLagCap(qint64 lagCapBytes) { lagCapBytes_ = lagCapBytes; }
+  // The listeners are offered what the ring holds now: lag counts from its newest byte on.
+  void MarkOffered() { offeredBytes_ = appendedBytes_; }
   // Forgets the chunks every listener still placed in is a laggard of.
   void Trim();
 
@@ -43,7 +47,8 @@ class PacketRing {
   const Chunk& At(quint64 seq) const { return chunks_[std::size_t(seq - baseSeq_)]; }
   qint64 LagCapBytes() const { return lagCapBytes_; }
 
-  // More than the lag cap behind the newest byte, or placed in a chunk already forgotten.
+  // More than the lag cap behind the newest byte offered, or placed in a chunk already
+  // forgotten.
   bool IsLagging(const Position& p) const;
   // Where a new listener starts: up to burstBytes of the newest chunks, never before an end
   // marker (that session is over).
@@ -53,6 +58,7 @@ class PacketRing {
   std::deque<Chunk> chunks_;
   quint64 baseSeq_ = 0;  // sequence number of chunks_.front()
   qint64 appendedBytes_ = 0;
+  qint64 offeredBytes_ = 0;  // appendedBytes_ at the last MarkOffered
   qint64 lagCapBytes_ = 0;
 };
 

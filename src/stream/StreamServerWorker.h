@@ -53,7 +53,7 @@ class TlsContextBox;
 // a client is only a position in its feed's ring. The worker keeps the connections, the limits and
 // the writing: a client whose position falls more than the lag cap behind the newest byte is
 // dropped and reported, never waited for, and no client gets more than a bounded write per pass, so
-// one fast reader cannot starve the others. New chunks are offered to the listeners every half
+// one fast reader cannot starve the others. New chunks are offered to the listeners every
 // second, a few per write (the system calls are the cost that counts). The status for the listen
 // page and the page itself are answers without a feed, built from the station's latest published
 // status and the live listener count.

@@ -142,12 +142,18 @@ TEST_F(FormatsRadioPortTest, EachStreamHasItsCodecAndBitrateAndRunsOnlyWhileList
       }
       EXPECT_TRUE(found) << status.Body().constData();
 
-      // The bitrate as heard: the bytes of six seconds of the stream at its live pace (it comes in
-      // half-second batches).
+      // The bitrate as heard: the bytes of about six seconds of the stream at its live pace, over
+      // whole batches (it comes a batch an offer), from one batch's arrival to another's.
+      const auto nextBatch = [&] {
+        const qsizetype now = listener.Body().size();
+        return WaitUntil([&] { return listener.Body().size() > now; }, 3000);
+      };
+      ASSERT_TRUE(nextBatch());
       const qsizetype before = listener.Body().size();
       QElapsedTimer timer;
       timer.start();
-      ASSERT_TRUE(WaitUntil([&] { return timer.elapsed() >= 6000; }, 8000));
+      ASSERT_TRUE(WaitUntil([&] { return timer.elapsed() >= 5800; }, 8000));
+      ASSERT_TRUE(nextBatch());
       const double kbps = double(listener.Body().size() - before) * 8 / timer.elapsed();
       EXPECT_GE(kbps, c.kbps * c.least);
       EXPECT_LE(kbps, c.kbps * 1.15);
@@ -220,11 +226,12 @@ TEST_F(FormatsRadioPortTest, ABitrateChangeGoesOnAirForTheListenersAlreadyOn) {
       EXPECT_EQ(ogg.heads, int(ogg.titles.size())) << "each part has both its headers";
     }
     // The sound runs on through the change: as long as the time listened (the first burst
-    // aside), never cut short where the encoder was renewed.
+    // aside, and the last second's batch not offered yet), never cut short where the encoder
+    // was renewed.
     const QString path = dir.filePath(u"heard%1"_s.arg(i));
     test::WriteBytes(path, body);
     const double seconds = double(test::DecodeWithFfmpeg(path, 48000).size()) / 48000;
-    EXPECT_GE(seconds, heard - 1.0);
+    EXPECT_GE(seconds, heard - 2.0);
     EXPECT_LE(seconds, heard + EncodedStream::kRingSeconds + 12.0);
   }
   EXPECT_EQ(output_.ClientCount(), 3);

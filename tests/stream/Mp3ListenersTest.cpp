@@ -379,8 +379,10 @@ TEST_F(Mp3Listeners, AStalledListenerIsDroppedAndTheLimitCountsBothKinds) {
   HttpGrab stalled(port(), kMp3Request, false);
   ASSERT_TRUE(WaitUntil([&] { return connected_.size() == 2; }));
   std::vector<Mp3Player::Step> steps{Mp3Player::Start()};
-  for (int i = 0; i < 12; ++i) {
-    steps.push_back(Mp3Player::Frames(tone440()));  // 48 s of audio, well past the lag cap
+  // 96 s of audio: well past the lag cap, and still playing for some offers after the stalled
+  // listener is found behind by the cap at one.
+  for (int i = 0; i < 24; ++i) {
+    steps.push_back(Mp3Player::Frames(tone440()));
   }
   player_.Run(sink(), steps, 20);
   ASSERT_TRUE(WaitUntil([&] { return disconnected_.size() == 1; }, 30000))

@@ -16,32 +16,42 @@ PacketRing RingOf(int chunks) {
   for (int i = 0; i < chunks; ++i) {
     ring.Append(QByteArray(40, char('a' + i)));
   }
+  ring.MarkOffered();
   return ring;
 }
 
-// A listener may trail the newest byte by the cap, not by one byte more; the end of a chunk
-// and the start of the next are the same place; a place in a forgotten chunk is lost.
-TEST(PacketRingTest, LagIsMeasuredInBytesBehindTheNewestUpToTheCap) {
+// A listener may trail the newest byte offered by the cap, not by one byte more; the end of a
+// chunk and the start of the next are the same place; a place in a forgotten chunk is lost; the
+// bytes appended since the last offer count for neither, however many (the listener has not had
+// the time to take them).
+TEST(PacketRingTest, LagIsMeasuredInBytesBehindTheNewestOfferedUpToTheCap) {
   struct Case {
     const char* what;
-    int chunks;  // 40 bytes each
+    int chunks;  // 40 bytes each, offered
+    int later;   // 40 bytes each, appended after the offer
     bool trim;
     Position at;
     bool lagging;
   };
   const Case cases[] = {
-      {"at the oldest byte, 120 behind", 3, false, {0, 0}, true},
-      {"101 behind", 3, false, {0, 19}, true},
-      {"exactly the cap behind", 3, false, {0, 20}, false},
-      {"the end of a chunk", 3, false, {0, 40}, false},
-      {"the start of the next", 3, false, {1, 0}, false},
-      {"caught up", 3, false, {3, 0}, false},
-      {"in a chunk trimmed away", 4, true, {0, 39}, true},
-      {"kept but 120 behind", 4, true, {1, 0}, true},
-      {"kept and at the cap", 4, true, {1, 20}, false},
+      {"at the oldest byte, 120 behind", 3, 0, false, {0, 0}, true},
+      {"101 behind", 3, 0, false, {0, 19}, true},
+      {"exactly the cap behind", 3, 0, false, {0, 20}, false},
+      {"the end of a chunk", 3, 0, false, {0, 40}, false},
+      {"the start of the next", 3, 0, false, {1, 0}, false},
+      {"caught up", 3, 0, false, {3, 0}, false},
+      {"in a chunk trimmed away", 4, 0, true, {0, 39}, true},
+      {"kept but 120 behind", 4, 0, true, {1, 0}, true},
+      {"kept and at the cap", 4, 0, true, {1, 20}, false},
+      {"at the cap of the offer, far behind the newest", 3, 5, false, {0, 20}, false},
+      {"and still there after a trim", 3, 5, true, {0, 20}, false},
+      {"past the cap of the offer", 3, 5, true, {0, 19}, true},
   };
   for (const Case& c : cases) {
     PacketRing ring = RingOf(c.chunks);
+    for (int i = 0; i < c.later; ++i) {
+      ring.Append(QByteArray(40, 'x'));
+    }
     if (c.trim) {
       ring.Trim();
     }
