@@ -2,10 +2,10 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 #include "chat/OperatorActions.h"
 #include "shell/Binding.h"
@@ -17,6 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr int kRowSpacing = 2;             // close rows leave the listener list its height
 constexpr int kMaxRestartSeconds = 86400;  // a day is the longest pause worth announcing
 
 QLineEdit* Field(QFormLayout* form, const char* name, const QString& label,
@@ -40,11 +41,14 @@ ListenerQualityPanel::ListenerQualityPanel(Station& station, std::function<quint
                                            QWidget* parent)
     : QWidget(parent) {
   OperatorActionOptions& o = station.Actions().Options;
-  auto* row = new QVBoxLayout(this);
+  // The two groups side by side, so the whole panel fits under the listener list on a small
+  // laptop's screen and the list keeps its rows.
+  auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
 
   auto* quality = new QGroupBox(u"Качество радио пользователей"_s, this);
   auto* qualityForm = new QFormLayout(quality);
+  qualityForm->setVerticalSpacing(kRowSpacing);
   Field(qualityForm, "sEdit4", u"Frames In Buffer:"_s, o.FramesInBuffer);
   Field(qualityForm, "sEdit3", u"Latency:"_s, o.PlayerLatency);
   Field(qualityForm, "sEdit2", u"Polling Interval:"_s, o.PollingInterval);
@@ -59,6 +63,7 @@ ListenerQualityPanel::ListenerQualityPanel(Station& station, std::function<quint
 
   auto* restart = new QGroupBox(u"Рестарт радио"_s, this);
   auto* restartForm = new QFormLayout(restart);
+  restartForm->setVerticalSpacing(kRowSpacing);
   auto* seconds = new QSpinBox(restart);
   seconds->setObjectName(u"SpinEdit4"_s);
   seconds->setRange(0, kMaxRestartSeconds);

@@ -1,7 +1,6 @@
 #include "shell/ListenersChatPage.h"
 
 #include <QMenu>
-#include <QScrollArea>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -9,6 +8,7 @@
 #include "shell/ListenerActions.h"
 #include "shell/ListenerQualityPanel.h"
 #include "shell/ListenersPage.h"
+#include "shell/WholeHeightScrollArea.h"
 
 namespace tw {
 
@@ -23,8 +23,8 @@ constexpr int kChatShare = 400;
 ListenersChatPage::ListenersChatPage(Station& station, QWidget* parent)
     : QSplitter(Qt::Horizontal, parent) {
   setObjectName(u"PageListenersChat"_s);
-  // The list over the quality panel, which scrolls: the list keeps its rows and the panel
-  // never makes the page taller than the window.
+  // The list over the whole quality panel, which only scrolls sideways: the list takes the
+  // height the panel leaves.
   auto* left = new QSplitter(Qt::Vertical, this);
   left->setObjectName(u"ListenersSideSplitter"_s);
   left->setChildrenCollapsible(false);
@@ -32,13 +32,9 @@ ListenersChatPage::ListenersChatPage(Station& station, QWidget* parent)
   listeners_->setObjectName(u"PageListeners"_s);
   left->addWidget(listeners_);
   const auto selected = [this] { return listeners_->SelectedRowId(); };
-  auto* quality = new QScrollArea(left);
-  quality->setWidgetResizable(true);
-  quality->setFrameShape(QFrame::NoFrame);
-  quality->setWidget(new ListenerQualityPanel(station, selected));
-  left->addWidget(quality);
-  left->setStretchFactor(0, 3);
-  left->setStretchFactor(1, 1);
+  left->addWidget(new WholeHeightScrollArea(new ListenerQualityPanel(station, selected), left));
+  left->setStretchFactor(0, 1);
+  left->setStretchFactor(1, 0);
   addWidget(left);
 
   chat_ = new ChatPage(station, this);

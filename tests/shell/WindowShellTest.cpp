@@ -261,6 +261,16 @@ TEST_F(ShellTest, ListenerListShowsEveryColumnAndManyRows) {
   const int last = list->header()->count() - 1;
   EXPECT_GE(list->viewport()->width(), columns + CaptionWidth(list->header(), last));
   EXPECT_GE(list->viewport()->height(), 8 * list->fontMetrics().height());
+  // The panel below shows whole: no command half hidden under the list.
+  for (const char* name :
+       {"ButtonQualityToSelected", "ButtonQualityToAll", "ButtonRestartNotice"}) {
+    auto* button = Find<QWidget>(name);
+    const QWidget* page = Find<QWidget>("PageListenersChat");
+    const QRect at(button->mapTo(page, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(button->visibleRegion().boundingRect().height() == button->height() &&
+                page->rect().contains(at))
+        << name;
+  }
 }
 
 // A full list of long nicks reads whole, whatever the font; the private panel names whom it
