@@ -31,6 +31,10 @@ void CapWidth(QWidget* field, int chars) {
 
 }  // namespace
 
+void FormTidy::CapOwnRow(QWidget* field) {
+  CapWidth(field, 2 * kFieldChars);
+}
+
 void FormTidy::Apply(QWidget* page) {
   std::vector<QWidget*> labels;
   int width = 0;
@@ -43,7 +47,7 @@ void FormTidy::Apply(QWidget* page) {
       // A row of its own first: Qt keeps it where the field goes, so it answers as the field.
       if (QLayoutItem* item = form->itemAt(row, QFormLayout::SpanningRole)) {
         if (QWidget* field = item->widget()) {
-          CapWidth(field, 2 * kFieldChars);
+          FormTidy::CapOwnRow(field);
           // A switch, a button or a list of fixed entries keeps its own width; a note wraps
           // in the whole row.
           if (!Grows(field) && qobject_cast<QLabel*>(field) == nullptr) {

@@ -14,6 +14,9 @@ namespace tw {
 class FormTidy {
  public:
   static void Apply(QWidget* page);
+  // Caps a growing field that has a row of its own (a message line outside a form, say) at
+  // the width such a row gets inside a tidied form.
+  static void CapOwnRow(QWidget* field);
 };
 
 }  // namespace tw

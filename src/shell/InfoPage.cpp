@@ -119,14 +119,17 @@ QWidget* InfoPage::BuildStatistics() {
   codecs->setObjectName(u"ButtonCodecs"_s);
   codecs->setEnabled(false);
   codecs_ = codecs;
-  auto* buttons = new QVBoxLayout;
+  // The commands sit under the figures they refresh or clear, not at the far edge of a wide
+  // window; a row keeps them in place while the values' widths change.
+  auto* buttons = new QHBoxLayout;
   buttons->addWidget(refresh);
   buttons->addWidget(reset);
   buttons->addWidget(codecs);
   buttons->addStretch(1);
-  auto* row = new QHBoxLayout(group);
-  row->addLayout(form, 1);
-  row->addLayout(buttons);
+  auto* column = new QVBoxLayout(group);
+  column->addLayout(form);
+  column->addSpacing(column->spacing());
+  column->addLayout(buttons);
   return group;
 }
 

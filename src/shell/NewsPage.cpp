@@ -16,6 +16,7 @@
 
 #include "audience/News.h"
 #include "shell/CommandIcons.h"
+#include "shell/FormTidy.h"
 #include "shell/ToolCommand.h"
 
 namespace tw {
@@ -69,6 +70,9 @@ QWidget* NewsPage::BuildMessage() {
   auto* line = new QLineEdit(group);
   line->setObjectName(u"Edit4"_s);
   bindings_.Line(line, news_.NewsLine());
+  // The line is as wide as a long message in a settings form, with its commands right after
+  // it: on a wide screen the buttons stay by the text they send.
+  FormTidy::CapOwnRow(line);
   h->addWidget(line, 1);
   auto* announce = new QPushButton(u"Объявить"_s, group);
   announce->setObjectName(u"Button8"_s);
@@ -78,6 +82,7 @@ QWidget* NewsPage::BuildMessage() {
   show->setObjectName(u"Button33"_s);
   connect(show, &QPushButton::clicked, this, &NewsPage::ShowNewsLine);
   h->addWidget(show);
+  h->addStretch(0);
   return group;
 }
 

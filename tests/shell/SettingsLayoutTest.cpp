@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <set>
 
 #include "shell/ShellFixture.h"
@@ -80,11 +81,13 @@ TEST_F(SettingsLayoutTest, FieldsKeepAReadableWidthAndStartInOneLineOnAWideScree
   });
 }
 
-// The file search and the converter are forms like the settings pages, and keep their rule.
-TEST_F(SettingsLayoutTest, TheSearchAndConverterFieldsKeepAReadableWidthOnAWideScreen) {
+// The file search, the converter and the news message are forms like the settings pages, and
+// keep their rule.
+TEST_F(SettingsLayoutTest, OtherPagesFieldsKeepAReadableWidthOnAWideScreen) {
   window->resize(1920, 1080);
   const std::pair<QString, const char*> pages[] = {{u"Поиск файлов"_s, "PageSearch"},
-                                                   {u"Конвертирование"_s, "PageConvert"}};
+                                                   {u"Конвертирование"_s, "PageConvert"},
+                                                   {u"Новости"_s, "PageNews"}};
   for (const auto& [caption, name] : pages) {
     SCOPED_TRACE(name);
     window->ShowPage(caption);
@@ -92,6 +95,38 @@ TEST_F(SettingsLayoutTest, TheSearchAndConverterFieldsKeepAReadableWidthOnAWideS
     QWidget* page = Find<QWidget>(name);
     ASSERT_TRUE(page->isVisible());
     ExpectReadableFields(page);
+  }
+}
+
+// The statistics' commands stay by the figures they refresh or clear, at the first size and on
+// a wide screen, not at the far edge of the window.
+TEST_F(SettingsLayoutTest, TheStatisticsCommandsSitByTheFigures) {
+  for (const QSize size : {QSize(984, 719), QSize(1920, 1080)}) {
+    SCOPED_TRACE(size.width());
+    window->resize(size);
+    window->ShowPage(u"Информация"_s);
+    QApplication::processEvents();
+    QWidget* page = Find<QWidget>("PageInfo");
+    ASSERT_TRUE(page->isVisible());
+    QRect figures;
+    // From the captions to where the texts end, whatever width the form gives their labels.
+    for (const char* name : {"StatPeakListeners", "StatTrackLoudness"}) {
+      QWidget* value = Find<QWidget>(name);
+      const QWidget* caption =
+          value->parentWidget()->findChild<QFormLayout*>()->labelForField(value);
+      ASSERT_NE(caption, nullptr);
+      figures |= QRect(caption->mapTo(page, QPoint(0, 0)), caption->size());
+      figures |= QRect(value->mapTo(page, QPoint(0, 0)),
+                       QSize(std::min(value->width(), value->sizeHint().width()), value->height()));
+    }
+    const int near = page->fontMetrics().height() * 3;
+    for (const char* name : {"ButtonRefreshStatistics", "ButtonResetStatistics", "ButtonCodecs"}) {
+      const QWidget* button = Find<QWidget>(name);
+      const QRect at(button->mapTo(page, QPoint(0, 0)), button->size());
+      EXPECT_TRUE(at.intersects(figures.adjusted(-near, -near, near, near)))
+          << name << " at " << at.x() << "," << at.y() << "; figures end at " << figures.right()
+          << "," << figures.bottom();
+    }
   }
 }
 

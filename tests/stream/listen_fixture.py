@@ -10,6 +10,7 @@ StationFixture, the real thing: the station program headless in a folder of its 
 playlist of two short tagged tones that repeat, on a free radio port.
 """
 
+import fcntl
 import http.server
 import json
 import os
@@ -17,6 +18,7 @@ import random
 import signal
 import socket
 import subprocess
+import tempfile
 import threading
 import time
 import urllib.request
@@ -166,10 +168,34 @@ class FixtureServer:
         self.httpd.server_close()
 
 
+def claim_port(port):
+    # The claim the C++ tests make (tests/support/TestSupport.cpp): a port handed out is not
+    # handed out again by any test program on this machine for two minutes, so two tests side by
+    # side never both get it before either binds it.
+    folder = os.path.join(tempfile.gettempdir(), "tw-test-ports")
+    try:
+        os.makedirs(folder, exist_ok=True)
+        lock = open(os.path.join(folder, "lock"), "a+")
+    except OSError:
+        return True
+    with lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        claim = os.path.join(folder, str(port))
+        try:
+            if time.time() - os.stat(claim).st_mtime < 120:
+                return False
+        except FileNotFoundError:
+            pass
+        with open(claim, "w"):
+            pass
+        os.utime(claim)
+        return True
+
+
 def free_port():
     # As the C++ tests pick theirs: below the kernel's range for port 0, from a random start,
     # probed on every address (the station binds them all) without SO_REUSEADDR, so a port any
-    # socket holds, on loopback or elsewhere, is never handed out.
+    # socket holds, on loopback or elsewhere, is never handed out; then claimed.
     first, count = 20000, 12000
     start = random.randrange(count)
     for i in range(count):
@@ -179,6 +205,7 @@ def free_port():
                 s.bind(("", port))
             except OSError:
                 continue
+        if claim_port(port):
             return port
     raise RuntimeError("no free port")
 
@@ -198,6 +225,7 @@ def steady_port():
                 s.bind(("127.0.0.1", port))
             except OSError:
                 continue
+        if claim_port(port):
             return port
     return free_port()
 

@@ -1,12 +1,18 @@
 #include "support/TestSupport.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
@@ -94,11 +100,47 @@ bool RecordingPrompt::InputText(const QString& caption, const QString& label, QS
   return inputAnswer;
 }
 
+namespace {
+
+// Claims port for two minutes among every test program on this machine: a caller binds its port
+// some time after asking, and two tests running side by side must not both be handed it in that
+// time. The claims are files in one folder, changed under one lock; one older than two minutes
+// is free again. False when the port is claimed; true when the folder cannot be used, so the tests
+// still get ports as before.
+bool ClaimPort(int port) {
+  const QByteArray folder = QFile::encodeName(QDir::tempPath() + QStringLiteral("/tw-test-ports"));
+  ::mkdir(folder.constData(), 0777);
+  const int lock =
+      ::open(QByteArray(folder + "/lock").constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+  if (lock < 0) {
+    return true;
+  }
+  ::flock(lock, LOCK_EX);
+  const QByteArray claim = QByteArray(folder + "/" + QByteArray::number(port));
+  struct stat st {};
+  const bool held = ::stat(claim.constData(), &st) == 0 && std::time(nullptr) - st.st_mtime < 120;
+  bool claimed = false;
+  if (!held) {
+    const int fd = ::open(claim.constData(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::futimens(fd, nullptr);  // a reused claim file starts its two minutes now
+      ::close(fd);
+      claimed = true;
+    }
+  }
+  ::flock(lock, LOCK_UN);
+  ::close(lock);
+  return claimed;
+}
+
+}  // namespace
+
 int FreePort() {
   // Below the kernel's range for port 0 (32768 and up), so no connection's local end and no
   // server bound to port 0 by another test at the same time takes it; a random start keeps two
-  // callers apart. The probe is a plain socket on every address without SO_REUSEADDR (which
-  // Qt's servers set), so a port any socket holds is never handed out.
+  // callers apart, and the claim keeps them apart when the starts meet. The probe is a plain
+  // socket on every address without SO_REUSEADDR (which Qt's servers set), so a port any socket
+  // holds is never handed out.
   constexpr int kFirst = 20000;
   constexpr int kCount = 12000;
   const int start = int(QRandomGenerator::global()->bounded(kCount));
@@ -114,7 +156,7 @@ int FreePort() {
     address.sin_port = htons(quint16(port));
     const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
-    if (free) {
+    if (free && ClaimPort(port)) {
       return port;
     }
   }
