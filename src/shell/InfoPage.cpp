@@ -114,7 +114,8 @@ QWidget* InfoPage::BuildStatistics() {
     station_.ResetStatistics();
     Refresh();
   });
-  // The codec list comes with the stream output.
+  // Disabled until the window wires the broadcast commands, which enable it: the list is the
+  // encoder library's, known without a stream running.
   auto* codecs = new QPushButton(u"Установленные кодеки"_s, group);
   codecs->setObjectName(u"ButtonCodecs"_s);
   codecs->setEnabled(false);
