@@ -27,6 +27,15 @@ class FormatSettingsTest : public test::RadioFixture {
   void StartRadio() {
     station_->Radio().StartRadio();
     ASSERT_TRUE(WaitFor(u"item 0"_s));
+    // The port serves streams once the Windows Media session has reached it (a moment after
+    // the first item on a busy machine); before that a listener is told 503.
+    ASSERT_TRUE(WaitUntil(
+        [this] {
+          HttpGrab head(Port(), "HEAD /stream.mp3 HTTP/1.0\r\n\r\n");
+          WaitUntil([&] { return head.Closed(); }, 5000);
+          return head.Head().startsWith("HTTP/1.0 200 ");
+        },
+        20000));
   }
   quint16 Port() const { return quint16(station_->Radio().StreamPort()); }
   // The whole answer to a short request.
@@ -80,7 +89,9 @@ TEST_F(FormatSettingsTest, ABitrateChangedOnAirIsHeardByTheListenerAlreadyOn) {
   auto& formats = station_->Settings().Formats;
   StartRadio();
   HttpGrab listener(Port(), HttpGrab::Get("/stream-low.mp3"));
-  ASSERT_TRUE(WaitUntil([&] { return listener.Body().size() > 8000; }, 15000));
+  ASSERT_TRUE(WaitUntil([&] { return listener.Body().size() > 8000; }, 15000))
+      << listener.Received().size() << " bytes, closed " << listener.Closed() << ": "
+      << listener.Received().left(200).constData();
   for (const int kbps : {80, 96, 112, 128}) {  // the spin box stepped up
     formats.Mp3LowBitrate.Set(kbps);
   }
