@@ -27,15 +27,7 @@ class FormatSettingsTest : public test::RadioFixture {
   void StartRadio() {
     station_->Radio().StartRadio();
     ASSERT_TRUE(WaitFor(u"item 0"_s));
-    // The port serves streams once the Windows Media session has reached it (a moment after
-    // the first item on a busy machine); before that a listener is told 503.
-    ASSERT_TRUE(WaitUntil(
-        [this] {
-          HttpGrab head(Port(), "HEAD /stream.mp3 HTTP/1.0\r\n\r\n");
-          WaitUntil([&] { return head.Closed(); }, 5000);
-          return head.Head().startsWith("HTTP/1.0 200 ");
-        },
-        20000));
+    ASSERT_TRUE(HttpGrab::WaitForStreams(Port()));
   }
   quint16 Port() const { return quint16(station_->Radio().StreamPort()); }
   // The whole answer to a short request.

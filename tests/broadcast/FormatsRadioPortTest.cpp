@@ -67,15 +67,7 @@ class FormatsRadioPortTest : public ::testing::Test {
     ASSERT_TRUE(broadcast_.Run().ok());
     ASSERT_TRUE(WaitUntil([this] { return events_.contains(u"item 0"_s); }));
     output_.PublishStatus(status_);
-    // The port serves streams once the Windows Media session has reached it (a moment after
-    // the first item on a busy machine).
-    ASSERT_TRUE(WaitUntil(
-        [this] {
-          HttpGrab head(Port(), "HEAD /stream.mp3 HTTP/1.0\r\n\r\n");
-          WaitUntil([&] { return head.Closed(); }, 5000);
-          return head.Head().startsWith("HTTP/1.0 200 ");
-        },
-        20000));
+    ASSERT_TRUE(HttpGrab::WaitForStreams(Port()));
   }
   quint16 Port() const { return quint16(output_.Port()); }
   QString Url(const QByteArray& path) const {

@@ -2,6 +2,8 @@
 
 #include <QHostAddress>
 
+#include "support/TestSupport.h"
+
 namespace tw::test {
 
 HttpGrab::HttpGrab(quint16 port, const QByteArray& request, bool reading) {
@@ -32,6 +34,16 @@ QByteArray HttpGrab::Body() const {
 
 QByteArray HttpGrab::Get(const QByteArray& path, const QByteArray& headers) {
   return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: test\r\n" + headers + "\r\n";
+}
+
+bool HttpGrab::WaitForStreams(quint16 port, int timeoutMs) {
+  return WaitUntil(
+      [port] {
+        HttpGrab head(port, "HEAD /stream.mp3 HTTP/1.0\r\n\r\n");
+        WaitUntil([&] { return head.Closed(); }, 5000);
+        return head.Head().startsWith("HTTP/1.0 200 ");
+      },
+      timeoutMs);
 }
 
 }  // namespace tw::test

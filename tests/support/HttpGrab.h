@@ -24,6 +24,11 @@ class HttpGrab {
   // "GET path HTTP/1.1" with a host and the extra header lines (each ending in CR LF).
   static QByteArray Get(const QByteArray& path, const QByteArray& headers = {});
 
+  // Waits until the port serves streams: a moment after the broadcast's first item on a busy
+  // machine, once the Windows Media session has reached it (before that a listener is told
+  // 503). False when it does not within timeoutMs.
+  static bool WaitForStreams(quint16 port, int timeoutMs = 20000);
+
  private:
   QTcpSocket socket_;
   QByteArray received_;
